@@ -1,0 +1,93 @@
+#pragma once
+
+// The backend pattern, written once: every property of a backend object sits
+// behind the object's recursive mutex; getters lock and copy, setters lock,
+// compare, assign and emit the change signal while still holding the lock,
+// and an equal value emits nothing.
+
+#include <QJSEngine>
+#include <QMutexLocker>
+#include <QObject>
+#include <QQmlEngine>
+#include <QRecursiveMutex>
+
+#include <type_traits>
+
+namespace tavrik {
+
+template <typename T>
+T lockedRead(QRecursiveMutex& mutex, const T& field)
+{
+    QMutexLocker lock(&mutex);
+    return field;
+}
+
+// Returns whether the value changed (and the signal was emitted).
+template <typename Owner, typename T, typename Signal>
+bool lockedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& value, Signal changed)
+{
+    QMutexLocker lock(&mutex);
+    if (field == value)
+        return false;
+    field = value;
+    Q_EMIT(owner->*changed)();
+    return true;
+}
+
+// Hands a process-wide singleton to QML without giving QML its ownership.
+template <typename T>
+T* sharedWithQml(T* object)
+{
+    QJSEngine::setObjectOwnership(object, QJSEngine::CppOwnership);
+    return object;
+}
+
+} // namespace tavrik
+
+// Inside the class body: the QML singleton and its one process-wide instance.
+// The class declares a private default constructor.
+#define TAVRIK_SINGLETON(Class)                                                                        \
+    QML_SINGLETON                                                                                      \
+public:                                                                                                \
+    static Class* instance()                                                                           \
+    {                                                                                                  \
+        static Class object;                                                                           \
+        return &object;                                                                                \
+    }                                                                                                  \
+    static Class* create(QQmlEngine*, QJSEngine*) { return tavrik::sharedWithQml(instance()); }      \
+    Class(const Class&) = delete;                                                                      \
+    Class& operator=(const Class&) = delete;                                                           \
+                                                                                                       \
+protected:                                                                                             \
+    mutable QRecursiveMutex m_mutex;                                                                   \
+                                                                                                       \
+private:
+
+// A property that Python writes and QML reads: READ and NOTIFY, a locked
+// getter `name()`, a compare-and-emit setter `Setter(const Type&)` and the
+// signal `nameChanged()`.
+#define TAVRIK_PROPERTY(Type, name, Setter, initial)                                                   \
+    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                               \
+public:                                                                                                \
+    Type name() const { return tavrik::lockedRead(m_mutex, m_##name); }                               \
+    bool Setter(const Type& value)                                                                     \
+    {                                                                                                  \
+        return tavrik::lockedWrite(this, m_mutex, m_##name, value, &std::remove_pointer_t<decltype(this)>::name##Changed); \
+    }                                                                                                  \
+    Q_SIGNAL void name##Changed();                                                                     \
+                                                                                                       \
+private:                                                                                               \
+    Type m_##name = initial;
+
+// A value that never changes after construction: READ CONSTANT, no lock.
+#define TAVRIK_CONSTANT(Type, name, value)                                                             \
+    Q_PROPERTY(Type name READ name CONSTANT)                                                           \
+public:                                                                                                \
+    Type name() const { return value; }                                                                \
+                                                                                                       \
+private:
+
+// A property with its constant default twin `nameDefault`.
+#define TAVRIK_PROPERTY_WITH_DEFAULT(Type, name, Setter, defaultValue)                                 \
+    TAVRIK_PROPERTY(Type, name, Setter, defaultValue)                                                  \
+    TAVRIK_CONSTANT(Type, name##Default, defaultValue)

@@ -1,0 +1,118 @@
+#include "core/log.h"
+
+#include <QDateTime>
+#include <QMessageLogger>
+
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+QElapsedTimer logTimer;
+
+namespace {
+
+QString levelTag(QtMsgType type)
+{
+    switch (type) {
+    case QtDebugMsg: return QStringLiteral("[DEBUG]");
+    case QtInfoMsg: return QStringLiteral("[INFO ]");
+    case QtWarningMsg: return QStringLiteral("[WARN ]");
+    case QtCriticalMsg: return QStringLiteral("[CRIT ]");
+    case QtFatalMsg: return QStringLiteral("[FATAL]");
+    }
+    return QString();
+}
+
+void logFormatted(QtMsgType type, const char* format, va_list args)
+{
+    const std::vector<char> text = formatMessage(format, args);
+    const QMessageLogger logger;
+    const char* layout = text.empty() ? "Konnte die Nachricht nicht formatieren (%s)" : "%s";
+    const char* argument = text.empty() ? format : text.data();
+    switch (type) {
+    case QtDebugMsg: logger.debug(layout, argument); break;
+    case QtInfoMsg: logger.info(layout, argument); break;
+    case QtWarningMsg: logger.warning(layout, argument); break;
+    case QtCriticalMsg: logger.critical(layout, argument); break;
+    case QtFatalMsg: logger.fatal(layout, argument);
+    }
+}
+
+} // namespace
+
+QString formatLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message,
+                      qint64 elapsedMs, const QString& dateTime)
+{
+    const bool fromPython = context.category && std::strcmp(context.category, "py") == 0;
+    const QString layout = fromPython ? QStringLiteral("%6[%1][%3:%4:%5][Py] %2")
+                                      : QStringLiteral("%6[%1][%3:%4:%5] %2");
+    // The multi-argument arg() fills each marker once and never rescans inserted text.
+    QString line = layout.arg(dateTime, message, QString::number(elapsedMs / 60000),
+                              QString::number((elapsedMs % 60000) / 1000),
+                              QString::number(elapsedMs % 1000), levelTag(type));
+    if (context.file) {
+        line = QStringLiteral("%1 (File: %2, Line: %4, Function: %3)")
+                   .arg(line, QString::fromUtf8(context.file), QString::fromUtf8(context.function),
+                        QString::number(context.line));
+    }
+    return line;
+}
+
+void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    const QString dateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QByteArray line = formatLogLine(type, context, message, logTimer.elapsed(), dateTime).toLocal8Bit();
+    std::fprintf(stderr, "%s\n", line.constData());
+    if (type == QtFatalMsg) {
+        std::fflush(stderr);
+        // No static destructors while other threads may still run.
+        _exit(1);
+    }
+}
+
+std::vector<char> formatMessage(const char* format, va_list args)
+{
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length < 0)
+        return {};
+    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    va_list write;
+    va_copy(write, args);
+    const int written = std::vsnprintf(buffer.data(), buffer.size(), format, write);
+    va_end(write);
+    if (written < 0)
+        return {};
+    return buffer;
+}
+
+#define TAVRIK_LOG_FUNCTION(name, type)                                                                \
+    void name(const char* format, ...)                                                                  \
+    {                                                                                                   \
+        va_list args;                                                                                   \
+        va_start(args, format);                                                                         \
+        logFormatted(type, format, args);                                                               \
+        va_end(args);                                                                                   \
+    }
+
+TAVRIK_LOG_FUNCTION(logDebug, QtDebugMsg)
+TAVRIK_LOG_FUNCTION(logInfo, QtInfoMsg)
+TAVRIK_LOG_FUNCTION(logWarning, QtWarningMsg)
+TAVRIK_LOG_FUNCTION(logCritical, QtCriticalMsg)
+
+void logFatal(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    logFormatted(QtFatalMsg, format, args);
+    va_end(args);
+    _exit(1); // reached only without the program's handler installed
+}
+
+QDebug logDebugStream() { return QMessageLogger().debug(); }
+QDebug logInfoStream() { return QMessageLogger().info(); }
+QDebug logWarningStream() { return QMessageLogger().warning(); }
+QDebug logCriticalStream() { return QMessageLogger().critical(); }
+QDebug logFatalStream() { return QDebug(QtFatalMsg); }

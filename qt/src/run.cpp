@@ -1,0 +1,100 @@
+#include "run.h"
+
+#include "core/log.h"
+#include "networkguard.h"
+#include "startup.h"
+#include "tavrik/gui/gui.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+
+#include <memory>
+
+namespace {
+
+std::unique_ptr<QQmlApplicationEngine> engine;
+
+struct CommandLine
+{
+    QCommandLineParser parser;
+    QCommandLineOption fullscreen{QStringLiteral("f"), QStringLiteral("Startet die Anwendung im Fullscreen-Modus")};
+    QCommandLineOption pointingHandCursor{
+        QStringLiteral("pointing-hand-cursor"),
+        QStringLiteral("Verwende den PointingHandCursor als Standard-Cursor (experimentell - Cursor kann von der "
+                       "Anwendung nicht mehr geändert werden)")};
+    QCommandLineOption makeStubs{QStringLiteral("make-stubs"), QStringLiteral("Erstelle die Python Stub-Files (*.pyi)")};
+    QCommandLineOption help = parser.addHelpOption();
+    QCommandLineOption version = parser.addVersionOption();
+    bool parsed = false;
+
+    explicit CommandLine(const QStringList& arguments)
+    {
+        parser.setApplicationDescription(QStringLiteral("Tavrik Lavorix"));
+        parser.addOptions({fullscreen, pointingHandCursor, makeStubs});
+        parsed = parser.parse(arguments);
+    }
+};
+
+// The parser's text quotes the arguments, so it is escaped for the rich-text dialog.
+void reportInvalidArguments(const QString& error)
+{
+    Q_EMIT Gui::instance()->message(
+        QStringLiteral("Ungültige(r) Parameter"),
+        QStringLiteral("Beim Programmstart wurden ungültige Parameter übergeben:<br>") + error.toHtmlEscaped()
+            + QStringLiteral("<br><br><b>Falls dieser Fehler im Produktivbetrieb auftritt, bitte der Firma Tavrik "
+                             "Bescheid geben.</b>"),
+        QStringLiteral("warning"), 0);
+}
+
+int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine)
+{
+    Gui::instance()->setTitle(QStringLiteral("Tavrik Lavorix"));
+
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    engine = std::make_unique<QQmlApplicationEngine>();
+    engine->setNetworkAccessManagerFactory(new OfflineNetworkAccessManagerFactory);
+    engine->addImportPath(QStringLiteral(":/"));
+    QObject::connect(
+        engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
+        Qt::QueuedConnection);
+    engine->load(mainDocument);
+    Gui::instance()->setReady();
+    if (!commandLine.parsed)
+        reportInvalidArguments(commandLine.parser.errorText());
+
+    return QApplication::exec();
+}
+
+} // namespace
+
+int runPanel(int argc, char* argv[], const QUrl& mainDocument)
+{
+    startup::createBackendSingletons();
+    startup::installLogging();
+    startup::importEnvironmentFile(QStringLiteral("/etc/environment"));
+    qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
+    startup::setApplicationIdentity();
+    startup::applyStoredSettings();
+
+    int exitCode = 0;
+    {
+        QApplication app(argc, argv);
+        const startup::SplitArguments arguments = startup::splitArguments(QCoreApplication::arguments());
+        CommandLine commandLine(arguments.qt);
+        const bool stubMode = commandLine.parser.isSet(commandLine.makeStubs);
+        if (commandLine.parser.isSet(commandLine.help))
+            commandLine.parser.showHelp(0);
+        if (commandLine.parser.isSet(commandLine.version))
+            commandLine.parser.showVersion();
+        if (commandLine.parser.isSet(commandLine.fullscreen))
+            Gui::instance()->setFullscreen(true);
+
+        if (!stubMode)
+            exitCode = loadAndRun(app, mainDocument, commandLine);
+
+        engine.reset();
+    }
+    return exitCode;
+}

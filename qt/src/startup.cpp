@@ -1,0 +1,100 @@
+#include "startup.h"
+
+#include "core/log.h"
+#include "tavrik/actuator/actuator.h"
+#include "tavrik/auto/auto.h"
+#include "tavrik/chart/chart.h"
+#include "tavrik/config/config.h"
+#include "tavrik/gpio/gpio.h"
+#include "tavrik/gui/gui.h"
+#include "tavrik/sensor/sensor.h"
+#include "tavrik/settings/settings.h"
+#include "tavrik/shell/shell.h"
+#include "tavrik/simulator/simulator.h"
+#include "tavrik/wifi/wifi.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace startup {
+
+void createBackendSingletons()
+{
+    Actuator::instance();
+    Auto::instance();
+    Chart::instance();
+    Config::instance();
+    GPIO::instance();
+    Gui::instance();
+    Sensor::instance();
+    Settings::instance();
+    Shell::instance();
+    Simulator::instance();
+    Wifi::instance();
+}
+
+void installLogging()
+{
+    logTimer.start();
+    qInstallMessageHandler(messageHandler);
+    std::setbuf(stdout, nullptr);
+    std::setbuf(stderr, nullptr);
+}
+
+void importEnvironmentFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream stream(&file);
+    QString line;
+    while (stream.readLineInto(&line)) {
+        const qsizetype separator = line.indexOf(QLatin1Char('='));
+        if (separator < 0 || !line.startsWith(QLatin1String("TAVRIK")))
+            continue;
+        const QByteArray name = line.left(separator).toLocal8Bit();
+        const QByteArray value = line.mid(separator + 1).toLocal8Bit();
+        if (qEnvironmentVariableIsSet(name.constData()) && qgetenv(name.constData()) == value)
+            continue;
+        qputenv(name.constData(), value);
+    }
+}
+
+void setApplicationIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("TavrikGmbH"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("tavrik.de"));
+    QCoreApplication::setApplicationName(QStringLiteral("Lavorix"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QCoreApplication::setApplicationVersion(QStringLiteral("2505211"));
+    logDebugStream() << "TAVRIK_VERSION:" << QCoreApplication::applicationVersion();
+}
+
+void applyStoredSettings()
+{
+    const QSettings settings;
+    qputenv("TAVRIK_CONFIG_DIR", QFileInfo(settings.fileName()).absolutePath().toLocal8Bit());
+    Gui::instance()->setDarkThemeEnabled(settings.value(QStringLiteral("window/dark"), true).toBool());
+}
+
+SplitArguments splitArguments(const QStringList& arguments)
+{
+    SplitArguments split{{}, {interpreterProgram}};
+    bool separated = false;
+    for (const QString& argument : arguments) {
+        if (separated)
+            split.interpreter.append(argument);
+        else if (argument == QLatin1String("-") || argument == QLatin1String("--"))
+            separated = true;
+        else
+            split.qt.append(argument);
+    }
+    return split;
+}
+
+} // namespace startup

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace startup {
+
+// The interpreter's argv always starts with the controller's virtual environment.
+inline const QString interpreterProgram = QStringLiteral("/opt/tavrik/lx/py/venv/bin/python3");
+
+struct SplitArguments
+{
+    QStringList qt;          // up to the first "-" or "--"
+    QStringList interpreter; // interpreterProgram, then everything after the separator
+};
+
+// Creates the eleven backend singletons on the calling (GUI) thread, in start order.
+void createBackendSingletons();
+
+// Starts the log clock, installs the message handler, unbuffers stdout and stderr.
+void installLogging();
+
+// Imports every "TAVRIK..." variable of an environment file; a missing file is skipped.
+void importEnvironmentFile(const QString& path);
+
+// Organisation, application, version and the INI settings format.
+void setApplicationIdentity();
+
+// Exports TAVRIK_CONFIG_DIR and seeds the theme from "window/dark".
+void applyStoredSettings();
+
+SplitArguments splitArguments(const QStringList& arguments);
+
+} // namespace startup

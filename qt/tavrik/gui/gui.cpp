@@ -1,0 +1,140 @@
+#include "tavrik/gui/gui.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+
+#include <cmath>
+
+Gui::Gui()
+{
+    // The name toastNotify's signature uses, so it can be queued from the worker thread.
+    qRegisterMetaType<Gui::ColorEnum>("ColorEnum");
+    qRegisterMetaType<Gui::GuiValueEnum>("Gui::GuiValueEnum");
+    qRegisterMetaType<Gui::PageEnum>("Gui::PageEnum");
+    qRegisterMetaType<Gui::PopupEnum>("Gui::PopupEnum");
+}
+
+Gui::~Gui() = default;
+
+QString Gui::title() const { return m_title; }
+
+void Gui::setTitle(const QString& title)
+{
+    if (m_title == title)
+        return;
+    m_title = title;
+    Q_EMIT titleChanged();
+}
+
+bool Gui::fullscreen() const { return m_fullscreen; }
+
+void Gui::setFullscreen(bool fullscreen)
+{
+    if (m_fullscreen == fullscreen)
+        return;
+    m_fullscreen = fullscreen;
+    Q_EMIT fullscreenChanged(fullscreen);
+}
+
+double Gui::itemsScaleFactor() const { return tavrik::lockedRead(m_mutex, m_itemsScaleFactor); }
+
+void Gui::applyItemsScaleToDefault(double factor) { scaleSizes(factor, true); }
+
+void Gui::applyItemsScale(double factor) { scaleSizes(factor, false); }
+
+void Gui::scaleSizes(double factor, bool fromDefaults)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto scaled = [&](double current, double defaultValue) {
+        return (fromDefaults ? defaultValue : current) * factor;
+    };
+    // std::lround rounds halves away from zero.
+    const auto rounded = [&](int current, int defaultValue) {
+        return static_cast<int>(std::lround(scaled(current, defaultValue)));
+    };
+    setFSizeXs(scaled(m_fSizeXs, fSizeXsDefault()));
+    setFSizeS(scaled(m_fSizeS, fSizeSDefault()));
+    setFSizeM(scaled(m_fSizeM, fSizeMDefault()));
+    setFSizeL(scaled(m_fSizeL, fSizeLDefault()));
+    setHSize(scaled(m_hSize, hSizeDefault()));
+    setControlHeight(rounded(m_controlHeight, controlHeightDefault()));
+    setBoxLeftMargin(rounded(m_boxLeftMargin, boxLeftMarginDefault()));
+    tavrik::lockedWrite(this, m_mutex, m_itemsScaleFactor, fromDefaults ? factor : m_itemsScaleFactor * factor,
+                        &Gui::itemsScaleFactorChanged);
+}
+
+void Gui::postMessage(const QString& title, const QString& text, const QString& category)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_ready) {
+            m_pendingMessages.enqueue({title, text, category});
+            return;
+        }
+    }
+    Q_EMIT message(title, text, category, 0);
+}
+
+void Gui::postException(const QVariantMap& error)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_ready) {
+            m_pendingExceptions.append(error);
+            return;
+        }
+    }
+    Q_EMIT exception(error);
+}
+
+void Gui::setReady()
+{
+    QQueue<PendingMessage> messages;
+    QList<QVariantMap> exceptions;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ready = true;
+        messages.swap(m_pendingMessages);
+        exceptions.swap(m_pendingExceptions);
+    }
+    // Outside the lock: the handlers open dialogs and may call the controller.
+    for (const PendingMessage& pending : std::as_const(messages))
+        Q_EMIT message(pending.title, pending.text, pending.category, 0);
+    for (const QVariantMap& error : std::as_const(exceptions))
+        Q_EMIT exception(error);
+}
+
+void Gui::questionFromPy(const QString& title, const QString& text, const QVariantMap& options)
+{
+    Q_EMIT question(title, text, QVariant(options));
+}
+
+void Gui::toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color, int duration)
+{
+    QVariant iconUrl;
+    switch (icon) {
+    case IconSaved: iconUrl = QStringLiteral("qrc:/tavrik/base/img/save.svg"); break;
+    case IconSmiley: iconUrl = QStringLiteral("qrc:/tavrik/base/img/emoji-smile.svg"); break;
+    case IconInfo: iconUrl = QStringLiteral("qrc:/tavrik/base/img/info-circle.svg"); break;
+    }
+    Q_EMIT toastNotify(text, iconUrl, color, duration);
+}
+
+void Gui::deleteWarnings() { Q_EMIT _toPyQVar(DeleteWarnings, QVariant()); }
+
+void Gui::poweroff() { runPowerCommand(QStringLiteral("poweroff"), QStringLiteral("Poweroff")); }
+
+void Gui::reboot() { runPowerCommand(QStringLiteral("reboot"), QStringLiteral("Reboot")); }
+
+void Gui::runPowerCommand(const QString& command, const QString& title)
+{
+    const int result = QProcess::execute(command, {});
+    if (result == 0) {
+        QCoreApplication::quit();
+        return;
+    }
+    Q_EMIT message(title, QStringLiteral("'%1' hat den Fehlercode %2 zurückgegeben").arg(command, QString::number(result)),
+                   QStringLiteral("error"), 0);
+}
+
+void Gui::changePage(Gui::PageEnum page) { setPage(page); }

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/backend.h"
+
+#include <QJSValue>
+#include <QList>
+#include <QQueue>
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class Bridge;
+
+// One message held back until the user interface is loaded.
+struct PendingMessage
+{
+    QString title;
+    QString text;
+    QString category;
+};
+
+// The state of the panel as a whole and the channel of panel-level requests
+// between the controller, the program's core and the QML documents.
+class Gui : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    TAVRIK_SINGLETON(Gui)
+
+public:
+    enum PageEnum {
+        PageAuto = 0,
+        PageSettingsAuto,
+        PageSettingsElectrolyte,
+        PageSettingsMisc,
+        PageSettingsNetwork,
+        PageSettingsAppearance,
+        PageWifiLogin,
+        PageHandOp,
+        PageChart,
+        PageChartsList,
+        PageUpdatesOverview,
+        PageUpdatesAvailable,
+        PageUpdatesInstalled,
+        PageUpdatesConsole,
+        PageUpdatesShell,
+    };
+    Q_ENUM(PageEnum)
+
+    enum IconEnum { IconSaved = 0, IconSmiley, IconInfo };
+    Q_ENUM(IconEnum)
+
+    enum ColorEnum { ColorTransparent = 0, ColorGreen };
+    Q_ENUM(ColorEnum)
+
+    enum PopupEnum { PopupFullen = 0, PopupRecovery };
+    Q_ENUM(PopupEnum)
+
+    enum GuiValueEnum { Ready = 0, DeleteWarnings, FlashPico, PopupOpened, DialogData };
+    Q_ENUM(GuiValueEnum)
+
+    // Used on the GUI thread only, so they take no lock.
+    Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
+    Q_PROPERTY(bool fullscreen READ fullscreen WRITE setFullscreen NOTIFY fullscreenChanged)
+    TAVRIK_CONSTANT(bool, debug, false)
+    TAVRIK_CONSTANT(int, scaleFactor, 1)
+    Q_PROPERTY(double itemsScaleFactor READ itemsScaleFactor NOTIFY itemsScaleFactorChanged)
+
+    TAVRIK_PROPERTY(PageEnum, page, setPage, PageAuto)
+    TAVRIK_PROPERTY(bool, indicateScrollable, setIndicateScrollable, true)
+    TAVRIK_PROPERTY(bool, controlsEnabled, setControlsEnabled, false)
+    TAVRIK_PROPERTY(bool, darkThemeEnabled, setDarkThemeEnabled, false)
+    TAVRIK_PROPERTY(QString, status, setStatus, QStringLiteral("Python Backend nicht initialisiert"))
+    TAVRIK_PROPERTY(QString, status2, setStatus2, QStringLiteral("Keine Statusmeldungen vorhanden"))
+    TAVRIK_PROPERTY(QString, status3, setStatus3, QString())
+    TAVRIK_PROPERTY_WITH_DEFAULT(double, fSizeXs, setFSizeXs, 12.0)
+    TAVRIK_PROPERTY_WITH_DEFAULT(double, fSizeS, setFSizeS, 14.0)
+    TAVRIK_PROPERTY_WITH_DEFAULT(double, fSizeM, setFSizeM, 16.0)
+    TAVRIK_PROPERTY_WITH_DEFAULT(double, fSizeL, setFSizeL, 18.0)
+    TAVRIK_PROPERTY_WITH_DEFAULT(double, hSize, setHSize, 20.0)
+    TAVRIK_PROPERTY_WITH_DEFAULT(int, controlHeight, setControlHeight, 65)
+    TAVRIK_PROPERTY_WITH_DEFAULT(int, boxLeftMargin, setBoxLeftMargin, 35)
+
+public:
+    ~Gui() override;
+
+    QString title() const;
+    void setTitle(const QString& title);
+    bool fullscreen() const;
+    void setFullscreen(bool fullscreen);
+    double itemsScaleFactor() const;
+
+    void applyItemsScaleToDefault(double factor);
+    void applyItemsScale(double factor);
+
+    void postMessage(const QString& title, const QString& text, const QString& category);
+    void postException(const QVariantMap& error);
+    // Called once, right after the main window has been loaded.
+    void setReady();
+
+    void questionFromPy(const QString& title, const QString& text, const QVariantMap& options);
+    void toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color, int duration);
+
+    // Set by start-up; read only by power-off and reboot.
+    Bridge* bridge = nullptr;
+
+    Q_INVOKABLE void deleteWarnings();
+    Q_INVOKABLE void poweroff();
+    Q_INVOKABLE void reboot();
+    Q_INVOKABLE void changePage(Gui::PageEnum page);
+
+Q_SIGNALS:
+    void closeDialog(int id, bool accept);
+    void closeCurrentDialog(bool accept);
+    void toastNotify(const QString& text, const QVariant& iconUrl, ColorEnum color, int duration);
+    void toastWarn(const QString& text, int duration);
+    void setWarningsDialogData(int count, const QString& title, const QString& text, const QString& yesText);
+    void setPicoStdout(const QString& text);
+    void setPicoStderr(const QString& text);
+    void setPicoReturnValue(int value);
+    void showPoweroffDialog();
+    void requestPopup(Gui::PopupEnum which, int id);
+    void message(const QString& title, const QString& text, const QString& category, int id = 0);
+    void question(const QString& title, const QString& text, const QVariant& options);
+    void exception(const QVariantMap& error);
+    void itemsScaleFactorChanged();
+    void titleChanged();
+    void fullscreenChanged(bool fullscreen);
+    void toPy(Gui::GuiValueEnum key, const QJSValue& value);
+    void _toPyQVar(Gui::GuiValueEnum key, const QVariant& value);
+
+private:
+    Gui();
+    void scaleSizes(double factor, bool fromDefaults);
+    void runPowerCommand(const QString& command, const QString& title);
+
+    QString m_title;
+    bool m_fullscreen = false;
+    double m_itemsScaleFactor = 1.0;
+    bool m_ready = false;
+    QQueue<PendingMessage> m_pendingMessages;
+    QList<QVariantMap> m_pendingExceptions;
+};

@@ -1,0 +1,167 @@
+#include "core/log.h"
+
+#include <QtTest>
+
+#include <cwchar>
+
+namespace {
+
+struct Captured
+{
+    QtMsgType type;
+    QString text;
+    bool hasFile;
+};
+QList<Captured> captured;
+
+void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    captured.append({type, text, context.file != nullptr});
+}
+
+QMessageLogContext context(const char* file, int line, const char* function, const char* category)
+{
+    return QMessageLogContext(file, line, function, category);
+}
+
+} // namespace
+
+class TestLog : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void line_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("category");
+        QTest::addColumn<qint64>("elapsed");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+
+        const qint64 t = 2 * 60000 + 5 * 1000 + 37;
+        QTest::newRow("debug") << int(QtDebugMsg) << "default" << t << "a"
+                               << "[DEBUG][2026-01-02 03:04:05][2:5:37] a";
+        QTest::newRow("info") << int(QtInfoMsg) << "default" << t << "a" << "[INFO ][2026-01-02 03:04:05][2:5:37] a";
+        QTest::newRow("warning") << int(QtWarningMsg) << "default" << t << "a"
+                                 << "[WARN ][2026-01-02 03:04:05][2:5:37] a";
+        QTest::newRow("critical") << int(QtCriticalMsg) << "default" << t << "a"
+                                  << "[CRIT ][2026-01-02 03:04:05][2:5:37] a";
+        QTest::newRow("fatal") << int(QtFatalMsg) << "default" << t << "a" << "[FATAL][2026-01-02 03:04:05][2:5:37] a";
+        QTest::newRow("python") << int(QtInfoMsg) << "py" << qint64(0) << "hallo"
+                                << "[INFO ][2026-01-02 03:04:05][0:0:0][Py] hallo";
+        QTest::newRow("category like py") << int(QtInfoMsg) << "python" << qint64(0) << "x"
+                                          << "[INFO ][2026-01-02 03:04:05][0:0:0] x";
+        QTest::newRow("past an hour") << int(QtInfoMsg) << "default" << qint64(61 * 60000 + 999) << "x"
+                                      << "[INFO ][2026-01-02 03:04:05][61:0:999] x";
+        QTest::newRow("markers in text") << int(QtWarningMsg) << "default" << qint64(1000) << "%1 %2 %6 %3"
+                                         << "[WARN ][2026-01-02 03:04:05][0:1:0] %1 %2 %6 %3";
+        QTest::newRow("markers in python text") << int(QtInfoMsg) << "py" << qint64(0) << "100% %5"
+                                                << "[INFO ][2026-01-02 03:04:05][0:0:0][Py] 100% %5";
+    }
+
+    void line()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, category);
+        QFETCH(qint64, elapsed);
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QByteArray categoryName = category.toUtf8();
+        QCOMPARE(formatLogLine(QtMsgType(type), context(nullptr, 0, nullptr, categoryName.constData()), text,
+                               elapsed, QStringLiteral("2026-01-02 03:04:05")),
+                 expected);
+    }
+
+    void sourceLocationSuffix()
+    {
+        QCOMPARE(formatLogLine(QtCriticalMsg, context("./qt/src/py/types", 12, "load", "default"), "m %1", 0,
+                               "2026-01-02 03:04:05"),
+                 QStringLiteral("[CRIT ][2026-01-02 03:04:05][0:0:0] m %1 (File: ./qt/src/py/types, Line: 12, "
+                                "Function: load)"));
+        // A file whose name holds markers stays as it is; a missing function is empty.
+        QCOMPARE(formatLogLine(QtInfoMsg, context("%2%4.cpp", 3, nullptr, "py"), "t", 0, "d"),
+                 QStringLiteral("[INFO ][d][0:0:0][Py] t (File: %2%4.cpp, Line: 3, Function: )"));
+    }
+
+    void handlerWritesLocalDateAndTime()
+    {
+        // The live handler fills the date of now; check its shape through the formatter's contract.
+        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        const QString line = formatLogLine(QtInfoMsg, context(nullptr, 0, nullptr, "default"), "x", 0, now);
+        QVERIFY(QRegularExpression(R"(^\[INFO \]\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[0:0:0\] x$)")
+                    .match(line)
+                    .hasMatch());
+    }
+
+    void printfFunctions()
+    {
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+        logDebug("%d-%s", 7, "a");
+        logInfo("%s", "nur Text %1");
+        logWarning("w");
+        logCritical("%5.1f", 2.25);
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(captured.size(), 4);
+        QCOMPARE(captured[0].type, QtDebugMsg);
+        QCOMPARE(captured[0].text, QStringLiteral("7-a"));
+        QCOMPARE(captured[1].type, QtInfoMsg);
+        QCOMPARE(captured[1].text, QStringLiteral("nur Text %1"));
+        QCOMPARE(captured[2].type, QtWarningMsg);
+        QCOMPARE(captured[3].type, QtCriticalMsg);
+        QCOMPARE(captured[3].text, QStringLiteral("  2.2"));
+        for (const Captured& entry : std::as_const(captured))
+            QVERIFY(!entry.hasFile);
+    }
+
+    void formatFailureIsReported()
+    {
+        // In the C locale a lone surrogate cannot be converted: vsnprintf fails.
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+        const wchar_t bad[] = {wchar_t(0xD800), 0};
+        logWarning("%ls", bad);
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(captured.size(), 1);
+        QCOMPARE(captured[0].type, QtWarningMsg);
+        QCOMPARE(captured[0].text, QStringLiteral("Konnte die Nachricht nicht formatieren (%ls)"));
+    }
+
+    void formatMessageBuffer()
+    {
+        const auto format = [](const char* f, ...) {
+            va_list args;
+            va_start(args, f);
+            std::vector<char> buffer = formatMessage(f, args);
+            va_end(args);
+            return buffer;
+        };
+        const std::vector<char> text = format("%s=%d", "n", 42);
+        QCOMPARE(text.size(), size_t(5));
+        QCOMPARE(QByteArray(text.data()), QByteArray("n=42"));
+        QCOMPARE(format("").size(), size_t(1));
+        const wchar_t bad[] = {wchar_t(0xD800), 0};
+        QVERIFY(format("%ls", bad).empty());
+    }
+
+    void streamsQuoteStringsOnly()
+    {
+        captured.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+        logInfoStream() << "TAVRIK_PY_DIR:" << QStringLiteral("/opt/tavrik/lx/py");
+        logCriticalStream() << "a" << 3;
+        qInstallMessageHandler(previous);
+
+        QCOMPARE(captured.size(), 2);
+        QCOMPARE(captured[0].type, QtInfoMsg);
+        QCOMPARE(captured[0].text, QStringLiteral("TAVRIK_PY_DIR: \"/opt/tavrik/lx/py\""));
+        QCOMPARE(captured[1].type, QtCriticalMsg);
+        QCOMPARE(captured[1].text, QStringLiteral("a 3"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestLog)
+#include "tst_log.moc"

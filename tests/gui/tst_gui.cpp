@@ -1,0 +1,234 @@
+#include "tavrik/gui/gui.h"
+
+#include <QMutex>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <thread>
+
+class TestGui : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // Runs first: the queue only exists until setReady.
+    void earlyMessagesAndReportsComeOutInOrder()
+    {
+        Gui* gui = Gui::instance();
+        QMutex mutex;
+        QStringList order;
+        const auto record = [&](const QString& item) {
+            QMutexLocker lock(&mutex);
+            order << item;
+        };
+        connect(gui, &Gui::message, this, [&](const QString& title) { record(QStringLiteral("m:") + title); },
+                Qt::DirectConnection);
+        connect(gui, &Gui::exception, this,
+                [&](const QVariantMap& e) { record(QStringLiteral("e:") + e.value("type").toString()); },
+                Qt::DirectConnection);
+
+        // Posted from another thread, interleaved, before the window is loaded.
+        std::thread([gui] {
+            for (int i = 0; i < 50; ++i) {
+                gui->postMessage(QString::number(i), QStringLiteral("text"), QStringLiteral("info"));
+                gui->postException({{QStringLiteral("type"), QString::number(i)}});
+            }
+        }).join();
+        QVERIFY(order.isEmpty());
+
+        // A second poster races with setReady: each of its messages arrives exactly once.
+        QSemaphore started;
+        std::thread racer([gui, &started] {
+            for (int i = 0; i < 500; ++i) {
+                gui->postMessage(QStringLiteral("r%1").arg(i), QString(), QString());
+                if (i == 20)
+                    started.release();
+            }
+        });
+        started.acquire();
+        gui->setReady();
+        racer.join();
+
+        QMutexLocker lock(&mutex);
+        // The early ones in posting order, all messages before every report; the
+        // racer's direct emissions may interleave with the flush.
+        QStringList early = order;
+        early.removeIf([](const QString& item) { return item.startsWith(QLatin1String("m:r")); });
+        QCOMPARE(early.size(), 100);
+        for (int i = 0; i < 50; ++i) {
+            QCOMPARE(early[i], QStringLiteral("m:%1").arg(i));
+            QCOMPARE(early[50 + i], QStringLiteral("e:%1").arg(i));
+        }
+        for (int i = 0; i < 500; ++i)
+            QCOMPARE(order.count(QStringLiteral("m:r%1").arg(i)), 1);
+        QCOMPARE(order.size(), 600);
+        lock.unlock();
+
+        // Once ready, nothing waits any more.
+        gui->postMessage(QStringLiteral("late"), QString(), QStringLiteral("error"));
+        QCOMPARE(order.last(), QStringLiteral("m:late"));
+        gui->setReady();
+        QCOMPARE(order.size(), 601);
+        disconnect(gui, nullptr, this, nullptr);
+    }
+
+    void messageCarriesCategoryAndIdZero()
+    {
+        QSignalSpy messages(Gui::instance(), &Gui::message);
+        Gui::instance()->postMessage(QStringLiteral("T"), QStringLiteral("X"), QStringLiteral("warning"));
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.first(), (QVariantList{QStringLiteral("T"), QStringLiteral("X"), QStringLiteral("warning"), 0}));
+    }
+
+    void initialValues()
+    {
+        const Gui* gui = Gui::instance();
+        QCOMPARE(gui->page(), Gui::PageAuto);
+        QCOMPARE(gui->status(), QStringLiteral("Python Backend nicht initialisiert"));
+        QCOMPARE(gui->status2(), QStringLiteral("Keine Statusmeldungen vorhanden"));
+        QCOMPARE(gui->status3(), QString());
+        QVERIFY(gui->indicateScrollable());
+        QVERIFY(!gui->controlsEnabled());
+        QVERIFY(!gui->darkThemeEnabled());
+        QCOMPARE(gui->debug(), false);
+        QCOMPARE(gui->scaleFactor(), 1);
+        QCOMPARE(gui->property("debug"), QVariant(false));
+        QCOMPARE(gui->property("scaleFactor"), QVariant(1));
+        QCOMPARE(gui->property("fSizeSDefault"), QVariant(14.0));
+        QCOMPARE(gui->property("boxLeftMarginDefault"), QVariant(35));
+    }
+
+    void scaling_data()
+    {
+        QTest::addColumn<QList<double>>("toDefault");
+        QTest::addColumn<QList<double>>("relative");
+        QTest::addColumn<QList<double>>("expected"); // five sizes, two ints, factor
+
+        QTest::newRow("default 1.5") << QList<double>{1.5} << QList<double>{}
+                                     << QList<double>{18, 21, 24, 27, 30, 98, 53, 1.5};
+        QTest::newRow("back to 1") << QList<double>{1.5, 1.0} << QList<double>{}
+                                   << QList<double>{12, 14, 16, 18, 20, 65, 35, 1};
+        QTest::newRow("relative twice") << QList<double>{1.0} << QList<double>{2.0, 2.0}
+                                        << QList<double>{48, 56, 64, 72, 80, 260, 140, 4};
+        QTest::newRow("relative rounding accumulates") << QList<double>{1.0} << QList<double>{0.5, 2.0}
+                                                       << QList<double>{12, 14, 16, 18, 20, 66, 36, 1};
+    }
+
+    void scaling()
+    {
+        QFETCH(QList<double>, toDefault);
+        QFETCH(QList<double>, relative);
+        QFETCH(QList<double>, expected);
+        Gui* gui = Gui::instance();
+        for (double factor : toDefault)
+            gui->applyItemsScaleToDefault(factor);
+        for (double factor : relative)
+            gui->applyItemsScale(factor);
+        const QList<double> actual{gui->fSizeXs(), gui->fSizeS(),         gui->fSizeM(),
+                                   gui->fSizeL(),  gui->hSize(),          double(gui->controlHeight()),
+                                   double(gui->boxLeftMargin()), gui->itemsScaleFactor()};
+        QCOMPARE(actual, expected);
+        gui->applyItemsScaleToDefault(1.0);
+    }
+
+    void scalingEmitsOnlyWhatChanged()
+    {
+        Gui* gui = Gui::instance();
+        gui->applyItemsScaleToDefault(1.0);
+        QSignalSpy font(gui, &Gui::fSizeXsChanged);
+        QSignalSpy factor(gui, &Gui::itemsScaleFactorChanged);
+        gui->applyItemsScaleToDefault(1.0);
+        QCOMPARE(font.count(), 0);
+        QCOMPARE(factor.count(), 0);
+        gui->applyItemsScale(2.0);
+        QCOMPARE(font.count(), 1);
+        QCOMPARE(factor.count(), 1);
+        gui->applyItemsScaleToDefault(1.0);
+    }
+
+    void equalValuesEmitNothing()
+    {
+        Gui* gui = Gui::instance();
+        QSignalSpy status(gui, &Gui::statusChanged);
+        QSignalSpy page(gui, &Gui::pageChanged);
+        gui->setStatus(gui->status());
+        gui->changePage(gui->page());
+        QCOMPARE(status.count(), 0);
+        QCOMPARE(page.count(), 0);
+        gui->changePage(Gui::PageChart);
+        gui->changePage(Gui::PageChart);
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(gui->page(), Gui::PageChart);
+        gui->setPage(Gui::PageAuto);
+    }
+
+    void titleAndFullscreen()
+    {
+        Gui* gui = Gui::instance();
+        QSignalSpy title(gui, &Gui::titleChanged);
+        QSignalSpy fullscreen(gui, &Gui::fullscreenChanged);
+        gui->setTitle(QStringLiteral("Tavrik Lavorix"));
+        gui->setTitle(QStringLiteral("Tavrik Lavorix"));
+        gui->setFullscreen(true);
+        gui->setFullscreen(true);
+        QCOMPARE(title.count(), 1);
+        QCOMPARE(fullscreen.count(), 1);
+        QCOMPARE(fullscreen.first().first().toBool(), true);
+        QVERIFY(gui->setProperty("fullscreen", false));
+        QCOMPARE(fullscreen.last().first().toBool(), false);
+    }
+
+    void toastIcons_data()
+    {
+        QTest::addColumn<int>("icon");
+        QTest::addColumn<QVariant>("url");
+        QTest::newRow("saved") << 0 << QVariant(QStringLiteral("qrc:/tavrik/base/img/save.svg"));
+        QTest::newRow("smiley") << 1 << QVariant(QStringLiteral("qrc:/tavrik/base/img/emoji-smile.svg"));
+        QTest::newRow("info") << 2 << QVariant(QStringLiteral("qrc:/tavrik/base/img/info-circle.svg"));
+        QTest::newRow("unknown") << 3 << QVariant();
+        QTest::newRow("negative") << -1 << QVariant();
+    }
+
+    void toastIcons()
+    {
+        QFETCH(int, icon);
+        QFETCH(QVariant, url);
+        QSignalSpy toast(Gui::instance(), &Gui::toastNotify);
+        Gui::instance()->toastNotifyFromPy(QStringLiteral("t"), Gui::IconEnum(icon), Gui::ColorGreen, 700);
+        QCOMPARE(toast.count(), 1);
+        QCOMPARE(toast.first().at(1), url);
+        QCOMPARE(toast.first().at(2).value<Gui::ColorEnum>(), Gui::ColorGreen);
+        QCOMPARE(toast.first().at(3).toInt(), 700);
+    }
+
+    void toastIsQueuedAcrossThreads()
+    {
+        // The worker thread emits; the GUI thread receives it queued.
+        QString received;
+        connect(Gui::instance(), &Gui::toastNotify, this,
+                [&](const QString& text, const QVariant&, Gui::ColorEnum) { received = text; },
+                Qt::QueuedConnection);
+        std::thread([] { Gui::instance()->toastNotifyFromPy(QStringLiteral("x"), Gui::IconInfo, Gui::ColorTransparent, 1); })
+            .join();
+        QTRY_COMPARE(received, QStringLiteral("x"));
+        disconnect(Gui::instance(), nullptr, this, nullptr);
+    }
+
+    void questionAndDeleteWarnings()
+    {
+        Gui* gui = Gui::instance();
+        QSignalSpy question(gui, &Gui::question);
+        QSignalSpy toPy(gui, &Gui::_toPyQVar);
+        gui->questionFromPy(QStringLiteral("T"), QStringLiteral("X"), {{QStringLiteral("id"), 4}});
+        gui->deleteWarnings();
+        QCOMPARE(question.count(), 1);
+        QCOMPARE(question.first().at(2).toMap().value(QStringLiteral("id")).toInt(), 4);
+        QCOMPARE(toPy.count(), 1);
+        QCOMPARE(toPy.first().at(0).value<Gui::GuiValueEnum>(), Gui::DeleteWarnings);
+        QVERIFY(!toPy.first().at(1).isValid());
+    }
+};
+
+QTEST_MAIN(TestGui)
+#include "tst_gui.moc"

@@ -1,0 +1,84 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The built program and the probe, each run as a child process.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+    struct Outcome
+    {
+        int exitCode = -100;
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        QString output;
+    };
+
+    Outcome run(const QString& program, const QStringList& arguments)
+    {
+        QProcess process;
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start();
+        if (!process.waitForStarted())
+            return {};
+        process.waitForFinished(60000);
+        return {process.exitCode(), process.exitStatus(), QString::fromLocal8Bit(process.readAll())};
+    }
+
+private Q_SLOTS:
+    void exitCodes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("printed");
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Startet die Anwendung im Fullscreen-Modus";
+        QTest::newRow("help with stubs") << QStringList{"--help", "--make-stubs"} << 0 << "--make-stubs";
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Lavorix 2505211";
+        QTest::newRow("stubs") << QStringList{"--make-stubs"} << 0 << "TAVRIK_VERSION: \"2505211\"";
+    }
+
+    void exitCodes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, printed);
+        const Outcome outcome = run(qEnvironmentVariable("LAVORIX_BIN"), arguments);
+        QCOMPARE(outcome.status, QProcess::NormalExit);
+        QCOMPARE(outcome.exitCode, exitCode);
+        QVERIFY2(outcome.output.contains(printed), qPrintable(outcome.output));
+    }
+
+    void fatalLineEndsWithOne_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("printf") << "fatal";
+        QTest::newRow("stream") << "fatal-stream";
+    }
+
+    void fatalLineEndsWithOne()
+    {
+        QFETCH(QString, mode);
+        const Outcome outcome = run(qEnvironmentVariable("LAVORIX_PROBE"), {mode, "Ende %1"});
+        QCOMPARE(outcome.status, QProcess::NormalExit);
+        QCOMPARE(outcome.exitCode, 1);
+        QVERIFY2(QRegularExpression(R"(^\[FATAL\]\[[-0-9 :]+\]\[0:0:\d+\] Ende %1\n$)").match(outcome.output).hasMatch(),
+                 qPrintable(outcome.output));
+    }
+
+    void brokenMainDocumentEndsWith255()
+    {
+        QTemporaryDir dir;
+        QFile broken(dir.filePath("Broken.qml"));
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("import QtQuick\nItem { noSuchProperty: 1 }\n");
+        broken.close();
+        const Outcome outcome = run(qEnvironmentVariable("LAVORIX_PROBE"), {"main", broken.fileName()});
+        QCOMPARE(outcome.status, QProcess::NormalExit);
+        QCOMPARE(outcome.exitCode, 255);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
