@@ -1,6 +1,7 @@
 #include "backendcontrol.h"
 
 #include "tavrik/gui/gui.h"
+#include "tavrik/shell/shell.h"
 
 #include <QColor>
 #include <QJSValue>
@@ -71,6 +72,7 @@ BackendControl::Setter setterOf(Backend* backend, bool (Backend::*setter)(const 
 BackendControl::BackendControl()
 {
     Gui* gui = Gui::instance();
+    Shell* shell = Shell::instance();
     m_setters = {
         {QStringLiteral("Gui.page"), setterOf(gui, &Gui::setPage)},
         {QStringLiteral("Gui.indicateScrollable"), setterOf(gui, &Gui::setIndicateScrollable)},
@@ -86,6 +88,11 @@ BackendControl::BackendControl()
         {QStringLiteral("Gui.hSize"), setterOf(gui, &Gui::setHSize)},
         {QStringLiteral("Gui.controlHeight"), setterOf(gui, &Gui::setControlHeight)},
         {QStringLiteral("Gui.boxLeftMargin"), setterOf(gui, &Gui::setBoxLeftMargin)},
+        {QStringLiteral("Shell.colorUrgencyLow"), setterOf(shell, &Shell::setColorUrgencyLow)},
+        {QStringLiteral("Shell.colorUrgencyMedium"), setterOf(shell, &Shell::setColorUrgencyMedium)},
+        {QStringLiteral("Shell.colorUrgencyHigh"), setterOf(shell, &Shell::setColorUrgencyHigh)},
+        {QStringLiteral("Shell.colorUrgencyOther"), setterOf(shell, &Shell::setColorUrgencyOther)},
+        {QStringLiteral("Shell.upgradables"), setterOf(shell, &Shell::setUpgradables)},
     };
 }
 
