@@ -7,6 +7,8 @@
 #include "gpiod_standin/gpiod_standin.h"
 #include "support/logcapture.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -381,6 +383,46 @@ private Q_SLOTS:
             QCOMPARE(requests[i][1].toBool(), expected[i].second);
         }
         QCOMPARE(s->level()->state(), false); // only the controller changes the input
+    }
+
+    void qmlSeesTheInputs()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral(":/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import tavrik.sensor
+            QtObject {
+                property string startName: Sensor.start.name
+                property int aIn2Num: Sensor.aIn2.num
+                property int pressure: SensorEnums.SensorP
+                property int gems: SensorEnums.Gems_3500R0006G01B000
+                property bool defective: Sensor.lwSensorDefective
+                function press() { Sensor.requestValueChange(SensorEnums.StopBtn, true) }
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("startName").toString(), QStringLiteral("start"));
+        QCOMPARE(object->property("aIn2Num").toInt(), 1);
+        QCOMPARE(object->property("pressure").toInt(), 6);
+        QCOMPARE(object->property("gems").toInt(), 1);
+
+        Sensor::instance()->setLwSensorDefective(true);
+        QCOMPARE(object->property("defective").toBool(), true);
+
+        QSignalSpy requests(Sensor::instance(), &Sensor::stateChangeRequested);
+        QVERIFY(QMetaObject::invokeMethod(object.get(), "press"));
+        QCOMPARE(requests.count(), 1);
+        QCOMPARE(requests[0][0].value<SensorEnums::SensorEnum>(), SensorEnums::StopBtn);
+        QCOMPARE(requests[0][1].toBool(), true);
+
+        QQmlComponent creating(&engine);
+        creating.setData("import tavrik.sensor\nSensorEnums {}", QUrl());
+        QTest::ignoreMessage(QtWarningMsg, "QQmlComponent: Component is not ready");
+        QVERIFY(!creating.create());
+        QVERIFY(creating.errorString().contains(QStringLiteral("Error: only enums")));
     }
 
     void analogueRequestsAreNotImplemented()

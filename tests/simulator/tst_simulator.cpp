@@ -2,6 +2,8 @@
 
 #include "support/logcapture.h"
 
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QThread>
 #include <QtTest>
@@ -202,6 +204,37 @@ private Q_SLOTS:
         QCOMPARE(e.keyToValue("SimAIn0"), 1);
         QCOMPARE(e.keyToValue("SimAIn1"), 2);
         QCOMPARE(e.keyToValue("SimLw"), 3);
+    }
+
+    void qmlSeesTheBackend()
+    {
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral(":/"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+            import QtQml
+            import tavrik.simulator
+            QtObject {
+                property int aIn0Max: Simulator.simAIn0Max
+                property real scaleDefault: Simulator.simScaleFactorDefault
+                property int key: Simulator.SimAIn1
+                function slide() { Simulator.toPy(Simulator.SimAIn0, 55) }
+                function rate() { Simulator.changePDecRate(0.7) }
+            })",
+                          QUrl());
+        std::unique_ptr<QObject> object(component.create());
+        QVERIFY2(object, qPrintable(component.errorString()));
+        QCOMPARE(object->property("aIn0Max").toInt(), 100);
+        QCOMPARE(object->property("scaleDefault").toDouble(), 1.0);
+        QCOMPARE(object->property("key").toInt(), 2);
+
+        QSignalSpy toPy(Simulator::instance(), &Simulator::toPy);
+        QVERIFY(QMetaObject::invokeMethod(object.get(), "slide"));
+        QCOMPARE(toPy.count(), 1);
+        QCOMPARE(toPy[0][0].value<Simulator::SimEnum>(), Simulator::SimAIn0);
+        QCOMPARE(toPy[0][1].value<QJSValue>().toNumber(), 55.0);
+        QVERIFY(QMetaObject::invokeMethod(object.get(), "rate"));
+        QCOMPARE(Simulator::instance()->pDecRate(), 0.7);
     }
 
     // The routing queues toPy to the worker thread.
