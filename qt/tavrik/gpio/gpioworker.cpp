@@ -2,7 +2,6 @@
 
 #include "core/log.h"
 
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSet>
 #include <QThread>
@@ -82,9 +81,9 @@ void GPIOWorker::removeEventDetect(unsigned int line)
 
 void GPIOWorker::interrupt()
 {
-    QMutexLocker lock(&pauseMutex);
+    std::lock_guard lock(pauseMutex);
     interrupted = true;
-    pauseEnded.wakeAll();
+    pauseEnded.notify_all();
 }
 
 void GPIOWorker::applyPending()
@@ -240,10 +239,8 @@ void GPIOWorker::deliver(const gpiod::line& line, const gpio_callback_func& call
 
 void GPIOWorker::pauseAfterFailure()
 {
-    QMutexLocker lock(&pauseMutex);
-    QDeadlineTimer deadline(failurePauseMs, Qt::PreciseTimer);
-    while (!interrupted && !deadline.hasExpired())
-        pauseEnded.wait(&pauseMutex, deadline);
+    std::unique_lock lock(pauseMutex);
+    pauseEnded.wait_for(lock, std::chrono::milliseconds(failurePauseMs), [this] { return interrupted; });
 }
 
 void GPIOWorker::closeAndReleaseLines()

@@ -7,8 +7,9 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
-#include <QWaitCondition>
 
+#include <condition_variable>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -67,8 +68,8 @@ private:
     gpiod::line_bulk lines; // written under mutex, on the edge-event thread once it runs
     bool open = true;
 
-    QMutex pauseMutex;
-    QWaitCondition pauseEnded;
+    std::mutex pauseMutex;
+    std::condition_variable pauseEnded;
     bool interrupted = false;
 };
 
