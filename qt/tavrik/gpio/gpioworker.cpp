@@ -164,6 +164,9 @@ void GPIOWorker::startLoop()
         QMutexLocker lock(&mutex);
         _makeBulk();
         watching = !lines.empty();
+        // From here on, registrations go to a new worker.
+        if (!watching)
+            open = false;
     }
     if (!watching)
         logCritical("Konnte den GPIO-Thread nicht erfolgreich starten, da keine gültigen Lines angegeben wurden");
