@@ -14,7 +14,7 @@ namespace {
 
 struct AnalogInput
 {
-    bool (Simulator::*set)(const int&);
+    bool (Simulator::*set)(int);
     int (Simulator::*get)() const;
     bool (Simulator::*setMin)(const int&);
     bool (Simulator::*setMax)(const int&);

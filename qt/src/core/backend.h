@@ -36,32 +36,37 @@ bool lockedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& value,
     return true;
 }
 
+// The tag of a limited setter's critical line, e.g. "[Settings WERT ZU GROß]".
+inline QString limitTag(const char* className, const char* what)
+{
+    return QStringLiteral("[%1 %2]").arg(QString::fromUtf8(className), QString::fromUtf8(what));
+}
+
 // The critical line of a limited setter, e.g. "[Settings WERT ZU GROß] 700 wird zu 600 geändert.".
 template <typename T>
 void logLimited(const char* className, bool tooSmall, const T& value, const T& limit)
 {
-    const QString tag = QStringLiteral("[%1 %2]").arg(QString::fromUtf8(className),
-                                                      tooSmall ? QStringLiteral("WERT ZU KLEIN")
-                                                               : QStringLiteral("WERT ZU GROß"));
-    logCriticalStream().noquote() << tag << value << "wird zu" << limit << "geändert.";
+    logCriticalStream().noquote() << limitTag(className, tooSmall ? "WERT ZU KLEIN" : "WERT ZU GROß") << value
+                                  << "wird zu" << limit << "geändert.";
 }
 
 // A setter for a value with limits: an equal value is ignored before any
-// limit applies; otherwise the value is limited (minimum tested first, the
-// change logged), stored and signalled, even when the limited value equals
-// the stored one. Returns whether the signal was emitted.
+// limit applies; otherwise the value is limited (minimum tested
+// first, the change logged), stored and signalled, even when the limited value
+// equals the stored one. Returns whether the signal was emitted.
 template <typename Owner, typename T, typename Signal>
 bool clampedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& minimum, const T& maximum, T value,
                   Signal changed)
 {
+    const char* className = Owner::staticMetaObject.className();
     QMutexLocker lock(&mutex);
     if (field == value)
         return false;
     if (minimum > value) {
-        logLimited(Owner::staticMetaObject.className(), true, value, minimum);
+        logLimited(className, true, value, minimum);
         value = minimum;
     } else if (maximum < value) {
-        logLimited(Owner::staticMetaObject.className(), false, value, maximum);
+        logLimited(className, false, value, maximum);
         value = maximum;
     }
     field = value;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/backend.h"
-#include "core/clamp.h"
 
 #include <QJSValue>
 #include <QtQml/qqmlregistration.h>
@@ -22,10 +21,10 @@ public:
     TAVRIK_PROPERTY_WITH_DEFAULT(bool, enabled, setEnabled, false)
     TAVRIK_PROPERTY(int, simAIn0Min, setSimAIn0Min, 0)
     TAVRIK_PROPERTY(int, simAIn0Max, setSimAIn0Max, 100)
-    TAVRIK_CLAMPED_PROPERTY_WITH_DEFAULT(int, simAIn0, setSimAIn0, 0, simAIn0Min, simAIn0Max, "Simulator")
+    TAVRIK_CLAMPED_PROPERTY_WITH_DEFAULT(int, simAIn0, setSimAIn0, 0)
     TAVRIK_PROPERTY(int, simAIn1Min, setSimAIn1Min, 0)
     TAVRIK_PROPERTY(int, simAIn1Max, setSimAIn1Max, 100)
-    TAVRIK_CLAMPED_PROPERTY_WITH_DEFAULT(int, simAIn1, setSimAIn1, 0, simAIn1Min, simAIn1Max, "Simulator")
+    TAVRIK_CLAMPED_PROPERTY_WITH_DEFAULT(int, simAIn1, setSimAIn1, 0)
     TAVRIK_PROPERTY_WITH_DEFAULT(double, simScaleFactor, setSimScaleFactor, 1.0)
     // Written through changePIncRate / changePDecRate.
     TAVRIK_PROPERTY(double, pIncRate, setPIncRate, 0.05)
