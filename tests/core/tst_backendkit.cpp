@@ -1,8 +1,11 @@
 #include "core/backend.h"
 
+#include "support/logcapture.h"
+
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
 #include <thread>
 
 // A backend written with the kit, as every module writes its own.
@@ -29,6 +32,19 @@ public:
 
 private:
     Fixture() = default;
+};
+
+// A limited value as the kit writes it; the log lines name the class.
+class Limited : public QObject
+{
+    Q_OBJECT
+    TAVRIK_SINGLETON(Limited)
+    TAVRIK_PROPERTY(double, levelMin, setLevelMin, 0.0)
+    TAVRIK_PROPERTY(double, levelMax, setLevelMax, 1.0)
+    TAVRIK_CLAMPED_PROPERTY(double, level, setLevel, 0.5)
+
+private:
+    Limited() = default;
 };
 
 class TestBackendKit : public QObject
@@ -78,6 +94,60 @@ private Q_SLOTS:
         disconnect(connection);
         QVERIFY(lockedDuringEmit);
         QVERIFY(!f->lockedByOtherThread());
+    }
+
+    void clampedWrite_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<double>("written");
+        QTest::addColumn<double>("expected");
+        QTest::addColumn<QString>("log");
+        QTest::addColumn<int>("signals");
+
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QString invalid = QStringLiteral("[Limited WERT UNGÜLTIG] nan wird ignoriert.");
+        QTest::newRow("inside") << 0.5 << 0.25 << 0.25 << QString() << 1;
+        QTest::newRow("equal") << 0.5 << 0.5 << 0.5 << QString() << 0;
+        QTest::newRow("too small") << 0.5 << -2.0 << 0.0 << QStringLiteral("[Limited WERT ZU KLEIN] -2 wird zu 0 geändert.")
+                                   << 1;
+        QTest::newRow("too large") << 0.5 << 3.0 << 1.0 << QStringLiteral("[Limited WERT ZU GROß] 3 wird zu 1 geändert.")
+                                   << 1;
+        QTest::newRow("NaN") << 0.5 << nan << 0.5 << invalid << 0;
+        QTest::newRow("negative NaN") << 0.5 << -nan << 0.5 << invalid << 0;
+        QTest::newRow("NaN at a limit") << 1.0 << nan << 1.0 << invalid << 0;
+    }
+
+    void clampedWrite()
+    {
+        QFETCH(double, stored);
+        QFETCH(double, written);
+        QFETCH(double, expected);
+        QFETCH(QString, log);
+        QFETCH(int, signals);
+
+        Limited* l = Limited::instance();
+        l->setLevel(stored);
+        QCOMPARE(l->level(), stored);
+        QSignalSpy spy(l, &Limited::levelChanged);
+        LogCapture capture;
+        QCOMPARE(l->setLevel(written), signals == 1);
+        QCOMPARE(l->level(), expected);
+        QCOMPARE(spy.count(), signals);
+        QCOMPARE(capture.critical(), log.isEmpty() ? QStringList() : QStringList{log});
+    }
+
+    // A refused NaN is refused again, each time with its line and never with a signal.
+    void repeatedNaNStaysRefused()
+    {
+        Limited* l = Limited::instance();
+        l->setLevel(0.75);
+        QSignalSpy spy(l, &Limited::levelChanged);
+        LogCapture capture;
+        l->setLevel(std::numeric_limits<double>::quiet_NaN());
+        l->setLevel(std::numeric_limits<double>::quiet_NaN());
+        QCOMPARE(l->level(), 0.75);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(capture.critical().size(), 2);
     }
 
     void concurrentWritersLoseNoChange()

@@ -317,10 +317,14 @@ private Q_SLOTS:
         QTest::newRow("Gems -infinity") << p << int(SensorEnums::Gems_3500R0006G01B000) << -inf << 0
                                         << QStringLiteral("[Simulator WERT ZU KLEIN] %1 wird zu 0 geändert.")
                                                .arg(INT_MIN);
+        // A NaN changes nothing: neither the simulator nor the stored value.
         QTest::newRow("Gems NaN") << p << int(SensorEnums::Gems_3500R0006G01B000) << std::nan("") << -1 << QString();
+        QTest::newRow("SMC NaN") << p << int(SensorEnums::SMC_PSE564_02) << std::nan("") << -1 << QString();
         QTest::newRow("Seli 50 mS/cm") << lw << int(SensorEnums::Seli_SLI_03) << 50.0 << 60 << QString();
         QTest::newRow("Seli 1e300 mS/cm") << lw << int(SensorEnums::Seli_SLI_03) << 1e300 << 100 << large.arg(INT_MAX);
         QTest::newRow("ILFS 50 mS/cm") << lw << int(SensorEnums::ILFS_02_TK2) << 50.0 << -1 << QString();
+        QTest::newRow("Seli NaN") << lw << int(SensorEnums::Seli_SLI_03) << std::nan("") << -1 << QString();
+        QTest::newRow("ILFS NaN") << lw << int(SensorEnums::ILFS_02_TK2) << std::nan("") << -1 << QString();
     }
 
     void simulatorPercentages()
@@ -342,16 +346,16 @@ private Q_SLOTS:
         pressure ? sim->setSimAIn0(before) : sim->setSimAIn1(before);
         const int otherBefore = pressure ? sim->simAIn1() : sim->simAIn0();
         const double rawBefore = pressure ? s->rawDruck() : s->rawLeitwert();
+        const double storedBefore = 1.5;
+        pressure ? s->setDruck(storedBefore) : s->setLeitwert(storedBefore);
+        QSignalSpy storedChanged(s, pressure ? &Sensor::druckChanged : &Sensor::leitwertChanged);
 
         LogCapture capture;
         s->requestValueChange(SensorEnums::SensorEnum(sensor), QJSValue(value));
         QCOMPARE(pressure ? sim->simAIn0() : sim->simAIn1(), percent < 0 ? before : percent);
         QCOMPARE(pressure ? sim->simAIn1() : sim->simAIn0(), otherBefore);
-        const double stored = pressure ? s->druck() : s->leitwert();
-        if (std::isnan(value))
-            QVERIFY(std::isnan(stored));
-        else
-            QCOMPARE(stored, value);
+        QCOMPARE(pressure ? s->druck() : s->leitwert(), std::isnan(value) ? storedBefore : value);
+        QCOMPARE(storedChanged.count(), std::isnan(value) ? 0 : 1);
         QCOMPARE(pressure ? s->rawDruck() : s->rawLeitwert(), rawBefore);
         QCOMPARE(capture.critical(), log.isEmpty() ? QStringList() : QStringList{log});
 

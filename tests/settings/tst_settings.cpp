@@ -5,7 +5,6 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <cmath>
 #include <functional>
 #include <limits>
 
@@ -164,10 +163,14 @@ private Q_SLOTS:
                                              << none << 1;
         QTest::newRow("double equal to stored") << QByteArray("vorspannenP") << 0.1 << 2. << 0.7 << 0.7 << 0.7
                                                 << none << 0;
-        QTest::newRow("NaN passes the limits") << QByteArray("thresholdPBlow") << 0.01 << 0.2 << 0.05 << notANumber << notANumber
-                                               << none << 1;
-        QTest::newRow("NaN never equals the stored NaN")
-            << QByteArray("thresholdPBlow") << 0.01 << 0.2 << notANumber << notANumber << notANumber << none << 1;
+        // A NaN would pass both limits and never equal itself: it is refused.
+        const QString invalid = QStringLiteral("[Settings WERT UNGÜLTIG] nan wird ignoriert.");
+        QTest::newRow("NaN is ignored") << QByteArray("thresholdPBlow") << 0.01 << 0.2 << 0.05 << notANumber << 0.05
+                                        << invalid << 0;
+        QTest::newRow("NaN at the maximum") << QByteArray("thresholdPBlow") << 0.01 << 0.2 << 0.2 << notANumber << 0.2
+                                            << invalid << 0;
+        QTest::newRow("negative NaN") << QByteArray("vorspannenP") << 0.1 << 2. << 0.7 << -notANumber << 0.7
+                                      << invalid << 0;
         QTest::newRow("infinity") << QByteArray("thresholdPBlow") << 0.01 << 0.2 << 0.05 << infinity << 0.2
                                   << "[Settings WERT ZU GROß] inf wird zu 0.2 geändert." << 1;
         QTest::newRow("minus infinity") << QByteArray("thresholdPBlow") << 0.01 << 0.2 << 0.05 << -infinity << 0.01
@@ -197,10 +200,7 @@ private Q_SLOTS:
 
         s.set(written);
 
-        if (std::isnan(stored))
-            QVERIFY(std::isnan(s.get()));
-        else
-            QCOMPARE(s.get(), stored);
+        QCOMPARE(s.get(), stored);
         QCOMPARE(criticalLines, logLine.isEmpty() ? QStringList() : QStringList{logLine});
         QVERIFY(!lineHadLocation);
         QCOMPARE(spy->count(), signals);

@@ -13,6 +13,7 @@
 #include <QQmlEngine>
 #include <QRecursiveMutex>
 
+#include <cmath>
 #include <type_traits>
 
 namespace tavrik {
@@ -50,8 +51,9 @@ void logLimited(const char* className, bool tooSmall, const T& value, const T& l
                                   << "wird zu" << limit << "geändert.";
 }
 
-// A setter for a value with limits: an equal value is ignored before any
-// limit applies; otherwise the value is limited (minimum tested
+// A setter for a value with limits: a NaN is refused with a critical line (it
+// would pass both limits and never equal itself); an equal value is ignored
+// before any limit applies; otherwise the value is limited (minimum tested
 // first, the change logged), stored and signalled, even when the limited value
 // equals the stored one. Returns whether the signal was emitted.
 template <typename Owner, typename T, typename Signal>
@@ -59,6 +61,12 @@ bool clampedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& minim
                   Signal changed)
 {
     const char* className = Owner::staticMetaObject.className();
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(value)) {
+            logCriticalStream().noquote() << limitTag(className, "WERT UNGÜLTIG") << "nan wird ignoriert.";
+            return false;
+        }
+    }
     QMutexLocker lock(&mutex);
     if (field == value)
         return false;

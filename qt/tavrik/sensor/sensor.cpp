@@ -10,11 +10,9 @@
 
 namespace {
 
-// The nearest integer (halves away from zero), limited to the int range; none for NaN.
-std::optional<int> toPercent(double value)
+// The nearest integer (halves away from zero), limited to the int range; `value` is no NaN.
+int toPercent(double value)
 {
-    if (std::isnan(value))
-        return std::nullopt;
     const double rounded = std::round(value);
     if (rounded >= static_cast<double>(INT_MAX))
         return INT_MAX;
@@ -103,13 +101,17 @@ void Sensor::set_p_without_offset(double value)
 
 void Sensor::p_change_from_simulator(double p)
 {
-    std::optional<int> percent;
+    // A NaN changes nothing, neither the simulator nor `druck`.
+    if (std::isnan(p))
+        return;
     switch (pType()) {
-    case SensorEnums::SMC_PSE564_02: percent = toPercent(((p / 1.25) + 1.0) / 5.0 * 100.0); break;
-    case SensorEnums::Gems_3500R0006G01B000: percent = toPercent((p / 6.0) * 100.0); break;
+    case SensorEnums::SMC_PSE564_02:
+        Simulator::instance()->setSimAIn0(toPercent(((p / 1.25) + 1.0) / 5.0 * 100.0));
+        break;
+    case SensorEnums::Gems_3500R0006G01B000:
+        Simulator::instance()->setSimAIn0(toPercent((p / 6.0) * 100.0));
+        break;
     }
-    if (percent)
-        Simulator::instance()->setSimAIn0(*percent);
     setDruck(p);
 }
 
@@ -186,10 +188,10 @@ void Sensor::requestValueChange(SensorEnums::SensorEnum sensor, const QJSValue& 
         break;
     case SensorEnums::SensorLw: {
         const double lw = value.toNumber();
-        if (lwType() == SensorEnums::Seli_SLI_03) {
-            if (const std::optional<int> percent = toPercent(((lw / 125.0) + 0.2) * 100.0))
-                Simulator::instance()->setSimAIn1(*percent);
-        }
+        if (std::isnan(lw))
+            break; // changes nothing, like a NaN pressure
+        if (lwType() == SensorEnums::Seli_SLI_03)
+            Simulator::instance()->setSimAIn1(toPercent(((lw / 125.0) + 0.2) * 100.0));
         setLeitwert(lw);
         break;
     }
