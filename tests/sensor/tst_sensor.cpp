@@ -1,5 +1,4 @@
 #include "tavrik/gpio/gpio.h"
-#include "tavrik/sensor/offsets.h"
 #include "tavrik/sensor/sensor.h"
 #include "tavrik/settings/settings.h"
 #include "tavrik/simulator/simulator.h"
@@ -15,34 +14,15 @@
 #include <cmath>
 #include <limits>
 #include <thread>
-#include <type_traits>
 
 namespace {
 
 const std::string chipPath = "/dev/gpiochip0";
 
-// Sets the offsets through Settings where Settings has them.
-template <typename S, typename = void>
-struct OffsetControl
+void setOffsets(double lw, double p)
 {
-    static bool set(double, double) { return false; }
-};
-
-template <typename S>
-struct OffsetControl<S, std::void_t<decltype(std::declval<S&>().setLwOffset(0.0)),
-                                    decltype(std::declval<S&>().setPOffset(0.0))>>
-{
-    static bool set(double lw, double p)
-    {
-        S::instance()->setLwOffset(lw);
-        S::instance()->setPOffset(p);
-        return true;
-    }
-};
-
-bool setOffsets(double lw, double p)
-{
-    return OffsetControl<Settings>::set(lw, p);
+    Settings::instance()->setLwOffset(lw);
+    Settings::instance()->setPOffset(p);
 }
 
 void tick(int pulses)
@@ -165,9 +145,8 @@ private Q_SLOTS:
         QFETCH(double, offset);
         QFETCH(qint64, hz);
         QFETCH(double, leitwert);
-        if (offset != 0.0 && !setOffsets(offset, 0.0))
-            QSKIP("This Settings has no offsets");
-        QCOMPARE(tavrik::detail::lwOffset(), offset);
+        setOffsets(offset, 0.0);
+        QCOMPARE(Settings::instance()->lwOffset(), offset);
 
         Sensor* s = Sensor::instance();
         s->setLwSensorDefective(true);
@@ -200,8 +179,8 @@ private Q_SLOTS:
     void periodsWithoutPulsesMarkTheSensorDefective()
     {
         Sensor* s = Sensor::instance();
-        if (setOffsets(0.5, 0.0))
-            QCOMPARE(tavrik::detail::lwOffset(), 0.5);
+        setOffsets(0.5, 0.0);
+        QCOMPARE(Settings::instance()->lwOffset(), 0.5);
         s->set_lw_without_offset(5.0);
         QSignalSpy leitwert(s, &Sensor::leitwertChanged);
         QSignalSpy defective(s, &Sensor::lwSensorDefectiveChanged);
@@ -273,8 +252,7 @@ private Q_SLOTS:
         QFETCH(double, raw);
         QFETCH(double, offset);
         QFETCH(double, value);
-        if (offset != 0.0 && !setOffsets(pressure ? 0.0 : offset, pressure ? offset : 0.0))
-            QSKIP("This Settings has no offsets");
+        setOffsets(pressure ? 0.0 : offset, pressure ? offset : 0.0);
 
         Sensor* s = Sensor::instance();
         QSignalSpy valueChanged(s, pressure ? &Sensor::druckChanged : &Sensor::leitwertChanged);

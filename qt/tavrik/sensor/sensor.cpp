@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "tavrik/gpio/gpio.h"
-#include "tavrik/sensor/offsets.h"
+#include "tavrik/settings/settings.h"
 #include "tavrik/simulator/simulator.h"
 
 #include <climits>
@@ -69,7 +69,7 @@ std::optional<AIn*> Sensor::ain_from_enum(SensorEnums::SensorEnum sensor) const
 
 double Sensor::set_lw_and_apply_offset(double raw)
 {
-    const double value = raw - tavrik::detail::lwOffset();
+    const double value = raw - Settings::instance()->lwOffset();
     QMutexLocker lock(&m_mutex);
     setLeitwert(value);
     setRawLeitwert(raw);
@@ -78,7 +78,7 @@ double Sensor::set_lw_and_apply_offset(double raw)
 
 double Sensor::set_p_and_apply_offset(double raw)
 {
-    const double value = raw - tavrik::detail::pOffset();
+    const double value = raw - Settings::instance()->pOffset();
     QMutexLocker lock(&m_mutex);
     setDruck(value);
     setRawDruck(raw);
@@ -168,7 +168,7 @@ void Sensor::evaluateLw(qint64 elapsedMs)
     }
     if (count > 0) {
         const double kHz = static_cast<double>(m_lwFreqHz) / 1000.0;
-        setLeitwert(kHz * kHz - tavrik::detail::lwOffset());
+        setLeitwert(kHz * kHz - Settings::instance()->lwOffset());
         setLwSensorDefective(false);
     } else {
         setLeitwert(0.0);
