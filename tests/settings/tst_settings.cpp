@@ -1,5 +1,7 @@
 #include "tavrik/settings/settings.h"
 
+#include "support/logcapture.h"
+
 #include <QMetaEnum>
 #include <QMetaProperty>
 #include <QSignalSpy>
@@ -7,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -65,18 +68,6 @@ QList<TableRow> tableRows()
     return rows;
 }
 
-// Critical log lines, captured.
-QStringList criticalLines;
-bool lineHadLocation = false;
-
-void captureMessages(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (type == QtCriticalMsg) {
-        criticalLines << message;
-        lineHadLocation = lineHadLocation || context.file;
-    }
-}
-
 QSignalSpy* changeSpy(const QByteArray& property)
 {
     const QMetaObject* meta = Settings::instance()->metaObject();
@@ -105,16 +96,11 @@ class TestSettings : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init()
-    {
-        criticalLines.clear();
-        lineHadLocation = false;
-        qInstallMessageHandler(captureMessages);
-    }
+    void init() { m_log = std::make_unique<LogCapture>(); }
 
     void cleanup()
     {
-        qInstallMessageHandler(nullptr);
+        m_log.reset();
         for (const Ranged& setting : rangedSettings()) {
             setting.setMin(setting.minimum);
             setting.setMax(setting.maximum);
@@ -195,14 +181,14 @@ private Q_SLOTS:
         s.set(presetValue);
         s.setMin(presetMin);
         s.setMax(presetMax);
-        criticalLines.clear();
+        m_log->clear();
         std::unique_ptr<QSignalSpy> spy(changeSpy(setting));
 
         s.set(written);
 
         QCOMPARE(s.get(), stored);
-        QCOMPARE(criticalLines, logLine.isEmpty() ? QStringList() : QStringList{logLine});
-        QVERIFY(!lineHadLocation);
+        QCOMPARE(m_log->critical(), logLine.isEmpty() ? QStringList() : QStringList{logLine});
+        QVERIFY(!m_log->anyWithLocation(QtCriticalMsg));
         QCOMPARE(spy->count(), signals);
     }
 
@@ -225,7 +211,7 @@ private Q_SLOTS:
         QCOMPARE(s.get(), s.maximum);
         s.set(s.minimum - 1);
         QCOMPARE(s.get(), s.minimum);
-        QCOMPARE(criticalLines,
+        QCOMPARE(m_log->critical(),
                  (QStringList{QStringLiteral("[Settings WERT ZU GROß] %1 wird zu %2 geändert.")
                                   .arg(number(s.maximum + 1), number(s.maximum)),
                               QStringLiteral("[Settings WERT ZU KLEIN] %1 wird zu %2 geändert.")
@@ -245,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(settings->lwSaureSp(), 50);
         QCOMPARE(spy->count(), 0);
         QCOMPARE(maxSpy.count(), 1);
-        QVERIFY(criticalLines.isEmpty());
+        QVERIFY(m_log->critical().isEmpty());
     }
 
     // Independent of the table: values as the panel and the controller know them.
@@ -324,6 +310,9 @@ private Q_SLOTS:
         QCOMPARE(*std::max_element(positions.begin(), positions.end()), 40);
         QCOMPARE(rangedSettings().size(), 28);
     }
+
+private:
+    std::unique_ptr<LogCapture> m_log;
 };
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -15,6 +15,7 @@ public:
     {
         QtMsgType type;
         QString text;
+        bool hasLocation; // the line carried a source file
     };
 
     LogCapture()
@@ -47,6 +48,14 @@ public:
         return result;
     }
     QStringList critical() const { return texts(QtCriticalMsg); }
+    bool anyWithLocation(QtMsgType type) const
+    {
+        for (const Line& line : lines()) {
+            if (line.type == type && line.hasLocation)
+                return true;
+        }
+        return false;
+    }
     // Lines of the given level that start with `prefix`.
     int count(QtMsgType type, const QString& prefix) const
     {
@@ -72,11 +81,11 @@ private:
         static LogCapture* c = nullptr;
         return c;
     }
-    static void handler(QtMsgType type, const QMessageLogContext&, const QString& text)
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
         QMutexLocker lock(&mutex());
         if (current())
-            current()->m_lines.append({type, text});
+            current()->m_lines.append({type, text, context.file != nullptr});
     }
 
     QtMessageHandler m_previous = nullptr;
