@@ -38,7 +38,7 @@ Sensor::Sensor()
     for (QObject* input : {static_cast<QObject*>(m_start.get()), static_cast<QObject*>(m_stop.get()),
                            static_cast<QObject*>(m_level.get()), static_cast<QObject*>(m_aIn1.get()),
                            static_cast<QObject*>(m_aIn2.get())})
-        QJSEngine::setObjectOwnership(input, QJSEngine::CppOwnership);
+        tavrik::sharedWithQml(input);
     connect(this, &Sensor::_initLwTimerSignal, this, &Sensor::_initLwTimer);
 }
 
