@@ -5,6 +5,8 @@
 // compare, assign and emit the change signal while still holding the lock,
 // and an equal value emits nothing.
 
+#include "core/log.h"
+
 #include <QJSEngine>
 #include <QMutexLocker>
 #include <QObject>
@@ -29,6 +31,39 @@ bool lockedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& value,
     QMutexLocker lock(&mutex);
     if (field == value)
         return false;
+    field = value;
+    Q_EMIT(owner->*changed)();
+    return true;
+}
+
+// The critical line of a limited setter, e.g. "[Settings WERT ZU GROß] 700 wird zu 600 geändert.".
+template <typename T>
+void logLimited(const char* className, bool tooSmall, const T& value, const T& limit)
+{
+    const QString tag = QStringLiteral("[%1 %2]").arg(QString::fromUtf8(className),
+                                                      tooSmall ? QStringLiteral("WERT ZU KLEIN")
+                                                               : QStringLiteral("WERT ZU GROß"));
+    logCriticalStream().noquote() << tag << value << "wird zu" << limit << "geändert.";
+}
+
+// A setter for a value with limits: an equal value is ignored before any
+// limit applies; otherwise the value is limited (minimum tested first, the
+// change logged), stored and signalled, even when the limited value equals
+// the stored one. Returns whether the signal was emitted.
+template <typename Owner, typename T, typename Signal>
+bool clampedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& minimum, const T& maximum, T value,
+                  Signal changed)
+{
+    QMutexLocker lock(&mutex);
+    if (field == value)
+        return false;
+    if (minimum > value) {
+        logLimited(Owner::staticMetaObject.className(), true, value, minimum);
+        value = minimum;
+    } else if (maximum < value) {
+        logLimited(Owner::staticMetaObject.className(), false, value, maximum);
+        value = maximum;
+    }
     field = value;
     Q_EMIT(owner->*changed)();
     return true;
@@ -90,4 +125,26 @@ private:
 // A property with its constant default twin `nameDefault`.
 #define TAVRIK_PROPERTY_WITH_DEFAULT(Type, name, Setter, defaultValue)                                 \
     TAVRIK_PROPERTY(Type, name, Setter, defaultValue)                                                  \
+    TAVRIK_CONSTANT(Type, name##Default, defaultValue)
+
+// A limited property: like TAVRIK_PROPERTY, but its setter `Setter(Type)`
+// limits the value to the properties `nameMin` and `nameMax`, which the class
+// declares before it (see clampedWrite). The log names the class.
+#define TAVRIK_CLAMPED_PROPERTY(Type, name, Setter, initial)                                           \
+    Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                               \
+public:                                                                                                \
+    Type name() const { return tavrik::lockedRead(m_mutex, m_##name); }                               \
+    bool Setter(Type value)                                                                            \
+    {                                                                                                  \
+        return tavrik::clampedWrite(this, m_mutex, m_##name, m_##name##Min, m_##name##Max, value,      \
+                                    &std::remove_pointer_t<decltype(this)>::name##Changed);            \
+    }                                                                                                  \
+    Q_SIGNAL void name##Changed();                                                                     \
+                                                                                                       \
+private:                                                                                               \
+    Type m_##name = initial;
+
+// A limited property with its constant default twin `nameDefault`.
+#define TAVRIK_CLAMPED_PROPERTY_WITH_DEFAULT(Type, name, Setter, defaultValue)                         \
+    TAVRIK_CLAMPED_PROPERTY(Type, name, Setter, defaultValue)                                          \
     TAVRIK_CONSTANT(Type, name##Default, defaultValue)

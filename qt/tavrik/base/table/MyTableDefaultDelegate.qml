@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Controls
+import tavrik.base
+
+MyTableDelegateContainer {
+    id: cell
+
+    Label {
+        text: cell.model.display ?? ""
+        textFormat: Text.PlainText
+        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import tavrik.shell
+import tavrik.base
+
+// The urgency of an available update, taken from Shell.upgradables by row.
+MyTableDelegateContainer {
+    id: cell
+
+    readonly property string urgency: {
+        const rows = Shell.upgradables
+        const entry = row >= 0 && row < rows.length ? rows[row] : undefined
+        return entry && entry.urgency !== undefined ? entry.urgency : "?"
+    }
+
+    function urgencyText(urgency) {
+        switch (urgency) {
+        case "low":
+            return "Niedrig"
+        case "medium":
+            return "Mittel"
+        case "high":
+            return "Hoch"
+        default:
+            return urgency
+        }
+    }
+
+    Label {
+        text: cell.urgencyText(cell.urgency)
+        textFormat: Text.PlainText
+        // Reading the four colours makes the cell follow their changes.
+        color: {
+            void [Shell.colorUrgencyLow, Shell.colorUrgencyMedium, Shell.colorUrgencyHigh, Shell.colorUrgencyOther]
+            return Shell.getUrgencyColor(cell.urgency)
+        }
+    }
+}

@@ -1,0 +1,134 @@
+#include "backendcontrol.h"
+
+#include "tavrik/gui/gui.h"
+#include "tavrik/shell/shell.h"
+
+#include <QColor>
+#include <QJSValue>
+#include <QLocale>
+#include <QMutex>
+#include <QtTest>
+
+namespace {
+
+// QML hands over plain JS values: arrays arrive as QVariantList.
+template <typename T>
+bool convert(const QVariant& value, T& out)
+{
+    QVariant v = value;
+    if (v.metaType() == QMetaType::fromType<QJSValue>())
+        v = v.value<QJSValue>().toVariant();
+    if (!v.canConvert<T>())
+        return false;
+    out = v.value<T>();
+    return true;
+}
+
+template <>
+bool convert(const QVariant& value, QList<QVariantMap>& out)
+{
+    QVariantList list;
+    if (!convert(value, list))
+        return false;
+    out.clear();
+    for (const QVariant& item : list) {
+        if (!item.canConvert<QVariantMap>())
+            return false;
+        out.append(item.toMap());
+    }
+    return true;
+}
+
+QMutex capturedMutex;
+QStringList captured;
+QtMessageHandler previousHandler = nullptr;
+bool capturing = false;
+
+void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    {
+        QMutexLocker lock(&capturedMutex);
+        captured.append(message);
+    }
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
+template <typename Backend, typename T>
+BackendControl::Setter setterOf(Backend* backend, bool (Backend::*setter)(const T&))
+{
+    return [backend, setter](const QVariant& value) {
+        std::remove_cv_t<std::remove_reference_t<T>> converted{};
+        if (!convert(value, converted)) {
+            QTest::qFail(qPrintable(QStringLiteral("cannot convert %1").arg(value.toString())), __FILE__, __LINE__);
+            return false;
+        }
+        return (backend->*setter)(converted);
+    };
+}
+
+} // namespace
+
+BackendControl::BackendControl()
+{
+    Gui* gui = Gui::instance();
+    Shell* shell = Shell::instance();
+    m_setters = {
+        {QStringLiteral("Gui.page"), setterOf(gui, &Gui::setPage)},
+        {QStringLiteral("Gui.indicateScrollable"), setterOf(gui, &Gui::setIndicateScrollable)},
+        {QStringLiteral("Gui.controlsEnabled"), setterOf(gui, &Gui::setControlsEnabled)},
+        {QStringLiteral("Gui.darkThemeEnabled"), setterOf(gui, &Gui::setDarkThemeEnabled)},
+        {QStringLiteral("Gui.status"), setterOf(gui, &Gui::setStatus)},
+        {QStringLiteral("Gui.status2"), setterOf(gui, &Gui::setStatus2)},
+        {QStringLiteral("Gui.status3"), setterOf(gui, &Gui::setStatus3)},
+        {QStringLiteral("Gui.fSizeXs"), setterOf(gui, &Gui::setFSizeXs)},
+        {QStringLiteral("Gui.fSizeS"), setterOf(gui, &Gui::setFSizeS)},
+        {QStringLiteral("Gui.fSizeM"), setterOf(gui, &Gui::setFSizeM)},
+        {QStringLiteral("Gui.fSizeL"), setterOf(gui, &Gui::setFSizeL)},
+        {QStringLiteral("Gui.hSize"), setterOf(gui, &Gui::setHSize)},
+        {QStringLiteral("Gui.controlHeight"), setterOf(gui, &Gui::setControlHeight)},
+        {QStringLiteral("Gui.boxLeftMargin"), setterOf(gui, &Gui::setBoxLeftMargin)},
+        {QStringLiteral("Shell.colorUrgencyLow"), setterOf(shell, &Shell::setColorUrgencyLow)},
+        {QStringLiteral("Shell.colorUrgencyMedium"), setterOf(shell, &Shell::setColorUrgencyMedium)},
+        {QStringLiteral("Shell.colorUrgencyHigh"), setterOf(shell, &Shell::setColorUrgencyHigh)},
+        {QStringLiteral("Shell.colorUrgencyOther"), setterOf(shell, &Shell::setColorUrgencyOther)},
+        {QStringLiteral("Shell.upgradables"), setterOf(shell, &Shell::setUpgradables)},
+    };
+}
+
+bool BackendControl::set(const QString& key, const QVariant& value)
+{
+    const auto setter = m_setters.constFind(key);
+    if (setter == m_setters.constEnd()) {
+        QTest::qFail(qPrintable(QStringLiteral("no test setter for %1").arg(key)), __FILE__, __LINE__);
+        return false;
+    }
+    return (*setter)(value);
+}
+
+void BackendControl::applyItemsScale(double factor) { Gui::instance()->applyItemsScale(factor); }
+
+void BackendControl::applyItemsScaleToDefault(double factor) { Gui::instance()->applyItemsScaleToDefault(factor); }
+
+void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
+
+void BackendControl::captureMessages()
+{
+    clearCapturedMessages();
+    if (!capturing) {
+        previousHandler = qInstallMessageHandler(captureHandler);
+        capturing = true;
+    }
+}
+
+QStringList BackendControl::capturedMessages() const
+{
+    QMutexLocker lock(&capturedMutex);
+    return captured;
+}
+
+void BackendControl::clearCapturedMessages()
+{
+    QMutexLocker lock(&capturedMutex);
+    captured.clear();
+}

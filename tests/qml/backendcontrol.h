@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+// Test-only: sets backend values that QML can only read, the way the
+// controller package would. Reached in QML as the singleton `BackendControl`
+// of the module `tavrik.test`.
+class BackendControl : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Setter = std::function<bool(const QVariant&)>;
+
+    BackendControl();
+
+    // `key` is "<Backend>.<property>", e.g. "Gui.status". Returns whether the
+    // value changed; an unknown key or a value of the wrong type fails the test.
+    Q_INVOKABLE bool set(const QString& key, const QVariant& value);
+
+    Q_INVOKABLE void applyItemsScale(double factor);
+    Q_INVOKABLE void applyItemsScaleToDefault(double factor);
+
+    // QLocale::setDefault, e.g. "de_DE"; QML's Qt.locale() follows it.
+    Q_INVOKABLE void setDefaultLocale(const QString& name);
+
+    // From now on, every log message is recorded (and still printed);
+    // capturedMessages() returns them, clearCapturedMessages() starts afresh.
+    Q_INVOKABLE void captureMessages();
+    Q_INVOKABLE QStringList capturedMessages() const;
+    Q_INVOKABLE void clearCapturedMessages();
+
+private:
+    QHash<QString, Setter> m_setters;
+};
