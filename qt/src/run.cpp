@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "networkguard.h"
+#include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/gui/gui.h"
 
@@ -91,10 +92,15 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         if (commandLine.parser.isSet(commandLine.fullscreen))
             Gui::instance()->setFullscreen(true);
 
+        // The worker thread starts the interpreter while the GUI thread goes on.
+        Bridge bridge(arguments.interpreter, stubMode);
+        Gui::instance()->bridge = &bridge;
         if (!stubMode)
             exitCode = loadAndRun(app, mainDocument, commandLine);
 
         engine.reset();
+        // ~Bridge stops the worker thread; the interpreter is finalised on it.
     }
+    Gui::instance()->bridge = nullptr;
     return exitCode;
 }

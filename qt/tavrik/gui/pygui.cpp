@@ -1,0 +1,2 @@
+#include "py/submodules.h"
+void initGuiPyModule(pybind11::module_&) {}
