@@ -30,20 +30,28 @@ private Q_SLOTS:
         QProcess lavorix;
         startLavorix(lavorix, QStringLiteral("complete"), {});
         QByteArray out, err;
-        const auto started = [&] {
-            out += lavorix.readAllStandardOutput();
-            err += lavorix.readAllStandardError();
-            return out.contains("fixture print\nno newline")
-                && err.contains("Interpreter mit Modul 'controller' initialisiert");
-        };
-        while (!started() && lavorix.state() != QProcess::NotRunning)
-            lavorix.waitForReadyRead(60000);
-        QVERIFY2(started(), qPrintable(QString::fromLocal8Bit(out + err)));
+        connect(&lavorix, &QProcess::readyReadStandardOutput, this, [&] { out += lavorix.readAllStandardOutput(); });
+        connect(&lavorix, &QProcess::readyReadStandardError, this, [&] { err += lavorix.readAllStandardError(); });
+        QTRY_VERIFY2_WITH_TIMEOUT(out.contains("fixture print\nno newline")
+                                      && err.contains("Interpreter mit Modul 'controller' initialisiert"),
+                                  qPrintable(QString::fromLocal8Bit(out + err)), 60000);
         QVERIFY(err.contains("[DEBUG]"));
 
         // Python owns SIGINT; the test ends the panel with SIGTERM.
         lavorix.terminate();
         QVERIFY(lavorix.waitForFinished(30000));
+    }
+
+    void loggerFatalEndsTheProgramWithOne()
+    {
+        QProcess lavorix;
+        startLavorix(lavorix, QStringLiteral("fatal"), {});
+        QVERIFY(lavorix.waitForFinished(60000));
+        QCOMPARE(lavorix.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lavorix.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(lavorix.readAllStandardError());
+        QVERIFY2(QRegularExpression(R"(\[FATAL\]\[[-0-9 :]+\]\[\d+:\d+:\d+\]\[Py\] Steuerung am Ende\n$)").match(err).hasMatch(),
+                 qPrintable(err));
     }
 
     void makeStubsWritesStubsAndEndsWithZero()

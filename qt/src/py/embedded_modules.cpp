@@ -25,6 +25,8 @@ struct Logger
 void logFromPython(QtMsgType type, const py::str& message)
 {
     const char* text = castPy2Qt<const char*>(message);
+    // A text that cannot be encoded is logged as the conversion error; Python sees nothing.
+    PyErr_Clear();
     const QMessageLogger logger(nullptr, 0, nullptr, pythonLogCategory);
     switch (type) {
     case QtDebugMsg: logger.debug("%s", text); break;
