@@ -5,6 +5,8 @@
 # tavrik_<name>plugin) with its files under qrc:/tavrik/<name>/.
 # ICONS names Bootstrap Icons (Debian's bootstrap-icons package); each one is
 # compiled in as qrc:/tavrik/<name>/img/<icon>.svg.
+# A module's Python submodule, py<name>.cpp in its folder, is part of the
+# target; the embedded module `tavrik` calls its init function.
 set(LAVORIX_ICON_DIR /usr/share/bootstrap-icons/svg CACHE PATH "Folder of the Bootstrap Icons SVG files")
 
 function(tavrik_add_module name)
@@ -23,6 +25,10 @@ function(tavrik_add_module name)
     RESOURCES ${ARG_RESOURCES}
   )
   target_link_libraries(tavrik_${name} PUBLIC tavrik_core Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/py${name}.cpp)
+    target_sources(tavrik_${name} PRIVATE py${name}.cpp)
+    target_link_libraries(tavrik_${name} PUBLIC tavrik_py_headers)
+  endif()
 
   if(ARG_ICONS)
     set(icon_files)

@@ -2,7 +2,9 @@
 
 #include "core/log.h"
 #include "networkguard.h"
+#include "py/interpr_worker.h"
 #include "startup.h"
+#include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
 
 #include <QApplication>
@@ -48,9 +50,11 @@ void reportInvalidArguments(const QString& error)
         QStringLiteral("warning"), 0);
 }
 
-int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine)
+int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine, Bridge& bridge)
 {
     Gui::instance()->setTitle(QStringLiteral("Tavrik Lavorix"));
+    // The GPIO thread ends before the interpreter whenever the host stops.
+    bridge.addPreStopCallback([] { GPIO::instance()->stop(); });
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
     engine = std::make_unique<QQmlApplicationEngine>();
@@ -91,10 +95,15 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         if (commandLine.parser.isSet(commandLine.fullscreen))
             Gui::instance()->setFullscreen(true);
 
+        // The worker thread starts the interpreter while the GUI thread goes on.
+        Bridge bridge(arguments.interpreter, stubMode);
+        Gui::instance()->bridge = &bridge;
         if (!stubMode)
-            exitCode = loadAndRun(app, mainDocument, commandLine);
+            exitCode = loadAndRun(app, mainDocument, commandLine, bridge);
 
         engine.reset();
+        // ~Bridge stops the worker thread; the interpreter is finalised on it.
     }
+    Gui::instance()->bridge = nullptr;
     return exitCode;
 }

@@ -1,0 +1,86 @@
+// The two modules that exist only inside the embedded interpreter.
+
+#include "core/log.h"
+#include "py/exception_report.h"
+#include "py/submodules.h"
+#include "py/text_conversion.h"
+
+#include <pybind11/embed.h>
+
+#include <QMessageLogger>
+
+#include <iostream>
+
+namespace py = pybind11;
+
+namespace {
+
+// The category the message handler marks with "[Py]".
+constexpr char pythonLogCategory[] = "py";
+
+struct Logger
+{
+};
+
+void logFromPython(QtMsgType type, const py::str& message)
+{
+    const char* text = castPy2Qt<const char*>(message);
+    // A text that cannot be encoded is logged as the conversion error; Python sees nothing.
+    PyErr_Clear();
+    const QMessageLogger logger(nullptr, 0, nullptr, pythonLogCategory);
+    switch (type) {
+    case QtDebugMsg: logger.debug("%s", text); break;
+    case QtInfoMsg: logger.info("%s", text); break;
+    case QtWarningMsg: logger.warning("%s", text); break;
+    case QtCriticalMsg: logger.critical("%s", text); break;
+    case QtFatalMsg: logger.fatal("%s", text);
+    }
+}
+
+void forwardException()
+{
+    try {
+        handle_py_exception(nullptr, -1, nullptr);
+    } catch (const std::exception& error) {
+        logWarning("\nforward_exception failed with: %s\n\n", error.what());
+    } catch (...) {
+        logWarning("\nforward_exception failed with unknown exception!!!\n\n");
+    }
+}
+
+} // namespace
+
+PYBIND11_EMBEDDED_MODULE(_std_redirects, module)
+{
+    module.def("stdout_redirect", [](const std::string& text) { std::cout << text; });
+    module.def("stderr_redirect", [](const std::string& text) { std::cerr << text; });
+}
+
+PYBIND11_EMBEDDED_MODULE(tavrik, module)
+{
+    module.def("forward_exception", &forwardException);
+
+    py::class_<Logger> logger(module, "Logger");
+    const auto bindLevel = [&logger](const char* name, QtMsgType type) {
+        logger.def_static(
+            name, [type](const py::str& msg, bool) { logFromPython(type, msg); }, py::arg("msg"),
+            py::arg("w_trace") = false);
+    };
+    bindLevel("debug", QtDebugMsg);
+    bindLevel("info", QtInfoMsg);
+    bindLevel("warning", QtWarningMsg);
+    bindLevel("critical", QtCriticalMsg);
+    bindLevel("fatal", QtFatalMsg);
+
+    using InitFunction = void (*)(py::module_&);
+    const std::pair<const char*, InitFunction> submodules[] = {
+        {"actuator", initActuatorPyModule}, {"auto", initAutoPyModule},           {"gpio", initGpioPyModule},
+        {"gui", initGuiPyModule},           {"chart", initChartPyModule},         {"config", initConfigPyModule},
+        {"sensor", initSensorPyModule},     {"shell", initShellPyModule},         {"settings", initSettingsPyModule},
+        {"simulator", initSimulatorPyModule}, {"wifi", initWifiPyModule},
+    };
+    for (const auto& [name, init] : submodules) {
+        py::module_ submodule = module.def_submodule(name);
+        init(submodule);
+    }
+}

@@ -1,0 +1,255 @@
+#include "py/interpr_worker.h"
+
+#include "core/log.h"
+#include "py/error_guard.h"
+#include "tavrik/gui/gui.h"
+
+#include <pybind11/embed.h>
+
+#include <datetime.h>
+
+#include <QByteArray>
+
+#include <stdexcept>
+
+namespace py = pybind11;
+
+PyWorker* _pyWorker = nullptr;
+
+namespace {
+
+// Installed in __main__ during the start: the interpreter's standard streams
+// go to the process's own through _std_redirects.
+constexpr char redirectStreams[] = R"(
+import sys
+import _std_redirects
+
+class _StdxxxCatcher:
+    def __init__(self, write_function):
+        self._my_stream = write_function
+
+    def write(self, s):
+        self._my_stream(s)
+
+    def flush(self):
+        pass
+
+sys.stdout = _StdxxxCatcher(_std_redirects.stdout_redirect)
+sys.stderr = _StdxxxCatcher(_std_redirects.stderr_redirect)
+)";
+
+constexpr char insertScriptDirectory[] =
+    "import sys, os.path\n"
+    "sys.path.insert(0, os.path.abspath(os.path.dirname(sys.argv[0])) "
+    "if sys.argv and os.path.exists(sys.argv[0]) else '')\n";
+
+void initializeInterpreter(const QStringList& arguments)
+{
+    std::vector<QByteArray> utf8;
+    for (const QString& argument : arguments)
+        utf8.push_back(argument.toUtf8());
+    std::vector<char*> argv;
+    for (QByteArray& argument : utf8)
+        argv.push_back(argument.data());
+
+    PyConfig config;
+    PyConfig_InitPythonConfig(&config);
+    config.install_signal_handlers = 1;
+    config.parse_argv = 0;
+    PyStatus status = PyConfig_SetBytesArgv(&config, static_cast<Py_ssize_t>(argv.size()), argv.data());
+    if (PyStatus_Exception(status)) {
+        PyConfig_Clear(&config);
+        throw std::runtime_error(status.err_msg ? status.err_msg : "Failed to prepare CPython");
+    }
+    status = Py_InitializeFromConfig(&config);
+    PyConfig_Clear(&config);
+    if (PyStatus_Exception(status))
+        throw std::runtime_error(status.err_msg ? status.err_msg : "Failed to init CPython");
+    PyRun_SimpleString(insertScriptDirectory);
+    PyDateTime_IMPORT;
+}
+
+// The module's attribute, refused unless it can be called.
+py::object callableAttribute(const py::object& module, const char* name)
+{
+    py::object attribute = module.attr(name);
+    if (!PyCallable_Check(attribute.ptr()))
+        throw py::cast_error(std::string("Das Attribut '") + name + "' ist nicht aufrufbar");
+    return attribute;
+}
+
+} // namespace
+
+Bridge::Bridge(const QStringList& interpreterArguments, bool makeStubs)
+    : m_makeStubs(makeStubs), m_interpreterArguments(interpreterArguments)
+{
+    startInterpreter();
+}
+
+Bridge::~Bridge()
+{
+    if (!stopInterpreter())
+        logWarningStream() << "Interpreter wurde im Bridge-Destruktor nicht erfolgreich gestoppt";
+}
+
+bool Bridge::startInterpreter()
+{
+    if (m_worker)
+        return false;
+    auto* worker = new PyWorker(this);
+    m_worker = worker;
+    logInfoStream() << "TAVRIK_PY_DIR:" << controllerPythonDirectory;
+    worker->prependPythonPath(controllerPythonDirectory);
+    worker->setModuleName("controller");
+    worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::started, worker, &PyWorker::initInterpreter);
+    connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
+    m_thread.start();
+    return true;
+}
+
+bool Bridge::stopInterpreter()
+{
+    for (const auto& callback : m_preStopCallbacks)
+        callback();
+    bool stopped = false;
+    if (m_worker) {
+        m_thread.requestInterruption();
+        m_thread.quit();
+        m_thread.wait();
+        m_worker = nullptr;
+        stopped = true;
+    }
+    for (const auto& callback : m_postStopCallbacks)
+        callback();
+    return stopped;
+}
+
+void Bridge::addPreStopCallback(const std::function<void()>& callback) { m_preStopCallbacks.push_back(callback); }
+
+void Bridge::addPostStopCallback(const std::function<void()>& callback) { m_postStopCallbacks.push_back(callback); }
+
+PyWorker::PyWorker(Bridge* bridge) : m_bridge(bridge)
+{
+    _pyWorker = this;
+}
+
+PyWorker::~PyWorker()
+{
+    if (_pyWorker == this)
+        _pyWorker = nullptr;
+    else
+        logCriticalStream() << "[~PyWorker()] _pyWorker != this";
+
+    if (Py_IsInitialized()) {
+        {
+            py::gil_scoped_acquire gil;
+            m_module = py::object();
+            m_functions = EntryFunctions();
+        }
+        PyEval_RestoreThread(m_savedThreadState);
+        py::finalize_interpreter();
+    }
+}
+
+void PyWorker::prependPythonPath(const char* directory) { m_prependedDirectories.push_back(directory); }
+
+void PyWorker::setModuleName(const std::string& name) { m_moduleName = name; }
+
+bool PyWorker::initInterpreter()
+{
+    if (Py_IsInitialized()) {
+        Q_EMIT Gui::instance()->message(QStringLiteral("Python Interpreter"),
+                                        QStringLiteral("Interpreter wurde bereits initialisiert"),
+                                        QStringLiteral("warning"), 0);
+        return false;
+    }
+    if (m_bridge->makeStubs())
+        qputenv("TAVRIK_MAKE_PY_STUBS", "1");
+
+    try {
+        initializeInterpreter(m_bridge->interpreterArguments());
+    } catch (const std::exception& error) {
+        // No interpreter: an orderly failed start, as when a later step fails.
+        logCriticalStream() << "Python-Interpreter konnte nicht gestartet werden:" << error.what();
+        Gui::instance()->setControlsEnabled(false);
+        return false;
+    }
+
+    bool started = false;
+    try {
+        started = startInterpreter();
+    } catch (const std::exception& error) {
+        // The guard passes the binding layer's type errors on; here nobody above could take one.
+        logCriticalStream() << "Std-Error:" << error.what();
+    }
+    if (!started) {
+        m_module = py::object(); // dropped while the lock is still held
+        m_savedThreadState = PyEval_SaveThread();
+        Gui::instance()->setControlsEnabled(false);
+        return false;
+    }
+    if (m_bridge->makeStubs()) {
+        m_savedThreadState = PyEval_SaveThread();
+        return true;
+    }
+    m_savedThreadState = PyEval_SaveThread();
+    Gui::instance()->setControlsEnabled(true);
+    logDebug("Interpreter mit Modul '%s' initialisiert", m_moduleName.c_str());
+    return true;
+}
+
+// The guarded steps of the start, with the interpreter lock held; false when
+// one of them failed.
+bool PyWorker::startInterpreter()
+{
+    bool pathReady = false;
+    PY_ERROR_GUARD(
+        py::list path = py::module_::import("sys").attr("path");
+        for (const char* directory : m_prependedDirectories)
+            path.insert(0, directory);
+        pathReady = true;
+    )
+    if (!pathReady)
+        return false;
+
+    bool streamsRedirected = false;
+    PY_ERROR_GUARD(
+        py::exec(redirectStreams, py::module_::import("__main__").attr("__dict__"));
+        streamsRedirected = true;
+    )
+    if (!streamsRedirected)
+        return false;
+
+    PY_ERROR_GUARD(
+        m_module = py::module_::import(m_moduleName.c_str());
+    )
+    if (!m_module)
+        return false;
+    if (m_bridge->makeStubs())
+        return true;
+
+    bool initialised = false;
+    PY_ERROR_GUARD(
+        callableAttribute(m_module, "init")(m_bridge->debug());
+        initialised = true;
+    )
+    if (!initialised)
+        return false;
+
+    lookUpEntryFunctions();
+    return true;
+}
+
+void PyWorker::lookUpEntryFunctions()
+{
+    PY_ERROR_GUARD(m_functions.actuatorToggle = callableAttribute(m_module, "actuator_toggle_from_cpp");)
+    PY_ERROR_GUARD(m_functions.autoValue = callableAttribute(m_module, "auto_value_from_cpp");)
+    PY_ERROR_GUARD(m_functions.chartAction = callableAttribute(m_module, "chart_action_from_cpp");)
+    PY_ERROR_GUARD(m_functions.guiValue = callableAttribute(m_module, "gui_value_from_cpp");)
+    PY_ERROR_GUARD(m_functions.sensorValue = callableAttribute(m_module, "sensor_value_from_cpp");)
+    PY_ERROR_GUARD(m_functions.shellAction = callableAttribute(m_module, "shell_action_from_cpp");)
+    PY_ERROR_GUARD(m_functions.simulatorValue = callableAttribute(m_module, "simulator_value_from_cpp");)
+    PY_ERROR_GUARD(m_functions.settings = callableAttribute(m_module, "settings_from_cpp");)
+    PY_ERROR_GUARD(m_functions.wifiAction = callableAttribute(m_module, "wifi_action_from_cpp");)
+}

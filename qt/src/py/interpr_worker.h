@@ -1,0 +1,96 @@
+#pragma once
+
+// The interpreter host: CPython on a worker thread of its own, with the
+// controller package imported and its entry functions looked up.
+
+#include <pybind11/pybind11.h>
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QThread>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class PyWorker;
+
+// Owns the worker thread; lives on the GUI thread from start-up to teardown.
+class Bridge : public QObject
+{
+    Q_OBJECT
+
+public:
+    Bridge(const QStringList& interpreterArguments, bool makeStubs);
+    ~Bridge() override;
+
+    // False while a worker is alive.
+    bool startInterpreter();
+    // True when a running worker was stopped; runs the callbacks in any case.
+    // Virtual, so that Gui's power-off can call it without linking the host.
+    virtual bool stopInterpreter();
+    void addPreStopCallback(const std::function<void()>& callback);
+    void addPostStopCallback(const std::function<void()>& callback);
+
+    bool debug() const { return false; }
+    bool makeStubs() const { return m_makeStubs; }
+    const QStringList& interpreterArguments() const { return m_interpreterArguments; }
+
+private:
+    bool m_makeStubs;
+    std::vector<std::function<void()>> m_preStopCallbacks;
+    std::vector<std::function<void()>> m_postStopCallbacks;
+    QThread m_thread;
+    QPointer<PyWorker> m_worker;
+    QStringList m_interpreterArguments;
+};
+
+// Lives on the worker thread: starts and finalises the interpreter and calls
+// the controller package.
+class PyWorker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit PyWorker(Bridge* bridge);
+    ~PyWorker() override;
+
+    void prependPythonPath(const char* directory);
+    void setModuleName(const std::string& name);
+
+public Q_SLOTS:
+    // True after a complete start (and after a stub run).
+    bool initInterpreter();
+
+private:
+    bool startInterpreter();
+    void lookUpEntryFunctions();
+
+    std::vector<const char*> m_prependedDirectories;
+    Bridge* m_bridge;
+    PyThreadState* m_savedThreadState = nullptr;
+    std::string m_moduleName;
+    pybind11::object m_module;
+
+    // The controller's entry functions; empty where the look-up failed.
+    struct EntryFunctions
+    {
+        pybind11::object actuatorToggle;
+        pybind11::object autoValue;
+        pybind11::object chartAction;
+        pybind11::object guiValue;
+        pybind11::object sensorValue;
+        pybind11::object settings;
+        pybind11::object shellAction;
+        pybind11::object simulatorValue;
+        pybind11::object wifiAction;
+    };
+    EntryFunctions m_functions;
+};
+
+// The current worker, or null.
+extern PyWorker* _pyWorker;
+
+// Where the controller package lives and what the interpreter's argv starts with.
+inline constexpr char controllerPythonDirectory[] = "/opt/tavrik/lx/py";

@@ -1,0 +1,6 @@
+#include "py/submodules.h"
+
+// tavrik.actuator
+void initActuatorPyModule(pybind11::module_& /*module*/)
+{
+}

@@ -1,0 +1,6 @@
+#include "py/submodules.h"
+
+// tavrik.auto
+void initAutoPyModule(pybind11::module_& /*module*/)
+{
+}

@@ -1,0 +1,97 @@
+#include "py/submodules.h"
+#include "py/types.h"
+#include "tavrik/gui/gui.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// A method that emits one of Gui's signals with the caller's arguments.
+template <typename... Args>
+auto emitter(void (Gui::*signal)(Args...))
+{
+    return [signal](Gui& gui, std::decay_t<Args>... args) { Q_EMIT(gui.*signal)(args...); };
+}
+
+} // namespace
+
+// tavrik.gui: the panel state for the controller package.
+void initGuiPyModule(py::module_& module)
+{
+    py::enum_<Gui::PageEnum>(module, "PageEnum")
+        .value("Auto", Gui::PageAuto)
+        .value("Chart", Gui::PageChart)
+        .value("ChartsList", Gui::PageChartsList)
+        .value("SettingsAuto", Gui::PageSettingsAuto)
+        .value("SettingsElectrolyte", Gui::PageSettingsElectrolyte)
+        .value("SettingsMisc", Gui::PageSettingsMisc)
+        .value("SettingsNetwork", Gui::PageSettingsNetwork)
+        .value("SettingsAppearance", Gui::PageSettingsAppearance)
+        .value("WifiLogin", Gui::PageWifiLogin)
+        .value("HandOp", Gui::PageHandOp)
+        .value("UpdatesOverview", Gui::PageUpdatesOverview)
+        .value("UpdatesAvailable", Gui::PageUpdatesAvailable)
+        .value("UpdatesInstalled", Gui::PageUpdatesInstalled)
+        .value("UpdatesConsole", Gui::PageUpdatesConsole)
+        .value("UpdatesShell", Gui::PageUpdatesShell);
+
+    py::enum_<Gui::IconEnum>(module, "IconEnum")
+        .value("Saved", Gui::IconSaved)
+        .value("Smiley", Gui::IconSmiley)
+        .value("Info", Gui::IconInfo);
+
+    py::enum_<Gui::ColorEnum>(module, "ColorEnum")
+        .value("Transparent", Gui::ColorTransparent)
+        .value("Green", Gui::ColorGreen);
+
+    py::enum_<Gui::GuiValueEnum>(module, "GuiEnum")
+        .value("Ready", Gui::Ready)
+        .value("DeleteWarnings", Gui::DeleteWarnings)
+        .value("FlashPico", Gui::FlashPico)
+        .value("PopupOpened", Gui::PopupOpened)
+        .value("DialogData", Gui::DialogData);
+
+    py::enum_<Gui::PopupEnum>(module, "PopupEnum")
+        .value("Fullen", Gui::PopupFullen)
+        .value("Recovery", Gui::PopupRecovery);
+
+    // No constructor: the one instance is the module attribute Gui, never owned by Python.
+    py::class_<Gui, std::unique_ptr<Gui, py::nodelete>> gui(module, "GuiClass");
+    gui.def_property("page", &Gui::page, &Gui::setPage)
+        .def_property("indicate_scrollable", &Gui::indicateScrollable, &Gui::setIndicateScrollable)
+        .def_property("status", &Gui::status, &Gui::setStatus)
+        .def_property("status2", &Gui::status2, &Gui::setStatus2)
+        .def_property("status3", &Gui::status3, &Gui::setStatus3)
+        .def_property("fsize_xs", &Gui::fSizeXs, &Gui::setFSizeXs)
+        .def_property("fsize_s", &Gui::fSizeS, &Gui::setFSizeS)
+        .def_property("fsize_m", &Gui::fSizeM, &Gui::setFSizeM)
+        .def_property("fsize_l", &Gui::fSizeL, &Gui::setFSizeL)
+        .def_property("hsize", &Gui::hSize, &Gui::setHSize)
+        .def_property("control_height", &Gui::controlHeight, &Gui::setControlHeight)
+        .def_property("box_left_margin", &Gui::boxLeftMargin, &Gui::setBoxLeftMargin);
+
+    gui.def("close_dialog", emitter(&Gui::closeDialog), py::arg("id_"),
+            py::arg("accept") = false)
+        .def("close_current_dialog", emitter(&Gui::closeCurrentDialog),
+             py::arg("accept"))
+        .def("toast_notify", &Gui::toastNotifyFromPy, py::arg("text"), py::arg("icon_enum"),
+             py::arg("color_enum") = Gui::ColorTransparent, py::arg("duration") = 1000)
+        .def("toast_warn", emitter(&Gui::toastWarn), py::arg("text"),
+             py::arg("duration") = 1000)
+        .def("set_warnings_dialog_data",
+             emitter(
+                 &Gui::setWarningsDialogData),
+             py::arg("count"), py::arg("title"), py::arg("text"), py::arg("yes_txt"))
+        .def("set_pico_stdout", emitter(&Gui::setPicoStdout))
+        .def("set_pico_stderr", emitter(&Gui::setPicoStderr))
+        .def("set_pico_return_value", emitter(&Gui::setPicoReturnValue))
+        .def("show_poweroff_dialog", emitter(&Gui::showPoweroffDialog))
+        .def("request_popup", emitter(&Gui::requestPopup),
+             py::arg("which"), py::arg("id_"))
+        .def("message", &Gui::postMessage, py::arg("title"), py::arg("text"), py::arg("category"))
+        .def("question", &Gui::questionFromPy, py::arg("title"), py::arg("text"), py::arg("options"))
+        .def("apply_items_scale", &Gui::applyItemsScale, py::arg("factor"))
+        .def("apply_items_scale_to_default", &Gui::applyItemsScaleToDefault, py::arg("factor"));
+
+    module.attr("Gui") = py::cast(Gui::instance(), py::return_value_policy::reference);
+}

@@ -1,0 +1,6 @@
+#include "py/submodules.h"
+
+// tavrik.simulator
+void initSimulatorPyModule(pybind11::module_& /*module*/)
+{
+}

@@ -1,0 +1,198 @@
+#include "py/interpr_worker.h"
+#include "startup.h"
+#include "tavrik/gui/gui.h"
+
+#include <QMutex>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+struct LogLine
+{
+    QtMsgType type;
+    QString text;
+};
+
+QMutex logMutex;
+QList<LogLine> logLines;
+
+void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    {
+        QMutexLocker lock(&logMutex);
+        logLines.append({type, text});
+    }
+    messageHandler(type, context, text);
+}
+
+QStringList logged(QtMsgType type)
+{
+    QMutexLocker lock(&logMutex);
+    QStringList texts;
+    for (const LogLine& line : std::as_const(logLines))
+        if (line.type == type)
+            texts << line.text;
+    return texts;
+}
+
+} // namespace
+
+// Each function is one scenario with its own fixture package on PYTHONPATH;
+// CTest runs them one per process.
+class TestBridge : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Bridge> bridge;
+    int preStops = 0;
+    int postStops = 0;
+
+    // Starts the interpreter host and returns once its start has ended.
+    void start(bool stubMode = false)
+    {
+        bridge = std::make_unique<Bridge>(QStringList{startup::interpreterProgram}, stubMode);
+        bridge->addPreStopCallback([this] { ++preStops; });
+        bridge->addPostStopCallback([this] { ++postStops; });
+        // The worker's event loop runs only after initInterpreter has returned.
+        QVERIFY(_pyWorker);
+        QVERIFY(QMetaObject::invokeMethod(_pyWorker, [] {}, Qt::BlockingQueuedConnection));
+    }
+
+    // The exception reports that wait in Gui for the window.
+    QList<QVariantMap> releaseReports()
+    {
+        QSignalSpy spy(Gui::instance(), &Gui::exception);
+        Gui::instance()->setReady();
+        QList<QVariantMap> reports;
+        for (const QList<QVariant>& arguments : std::as_const(spy))
+            reports << arguments.first().toMap();
+        return reports;
+    }
+
+    // One critical line of the guard in the worker's unit, holding `marker` and `text`.
+    void expectOneGuardLine(const QString& marker, const QString& text)
+    {
+        const QStringList critical = logged(QtCriticalMsg);
+        QCOMPARE(critical.size(), 1);
+        QVERIFY2(critical.first().startsWith(marker), qPrintable(critical.first()));
+        QVERIFY2(critical.first().contains(text), qPrintable(critical.first()));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        startup::createBackendSingletons();
+        logTimer.start();
+        qInstallMessageHandler(captureMessage);
+    }
+
+    void completeStart()
+    {
+        start();
+        const Gui* gui = Gui::instance();
+        QVERIFY(gui->controlsEnabled());
+        QCOMPARE(gui->status(), QStringLiteral("init(False)"));
+        QCOMPARE(gui->status2(), QStringLiteral("['/opt/tavrik/lx/py', '']"));
+        QVERIFY(logged(QtInfoMsg).contains(QStringLiteral("TAVRIK_PY_DIR: /opt/tavrik/lx/py")));
+        QVERIFY(logged(QtDebugMsg).contains(QStringLiteral("Interpreter mit Modul 'controller' initialisiert")));
+        QCOMPARE(logged(QtCriticalMsg), QStringList());
+        QVERIFY(releaseReports().isEmpty());
+
+        // A second start is refused while the worker lives.
+        QVERIFY(!bridge->startInterpreter());
+
+        // Stopping twice: the callbacks run both times, the second finds no worker.
+        QVERIFY(bridge->stopInterpreter());
+        QVERIFY(!_pyWorker);
+        QVERIFY(!Py_IsInitialized());
+        QCOMPARE(preStops, 1);
+        QCOMPARE(postStops, 1);
+        bridge.reset();
+        QCOMPARE(preStops, 2);
+        QCOMPARE(postStops, 2);
+        QVERIFY(logged(QtWarningMsg).contains(QStringLiteral("Interpreter wurde im Bridge-Destruktor nicht erfolgreich gestoppt")));
+    }
+
+    void importFails()
+    {
+        start();
+        QVERIFY(!Gui::instance()->controlsEnabled());
+        expectOneGuardLine(QStringLiteral("py::error_already_set:"), QStringLiteral("./qt/src/py/interpr_worker"));
+        QVERIFY(logged(QtCriticalMsg).first().contains(QStringLiteral("controller")));
+        const QList<QVariantMap> reports = releaseReports();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().value(QStringLiteral("type")).toString(), QStringLiteral("ModuleNotFoundError"));
+        QVERIFY(!logged(QtDebugMsg).contains(QStringLiteral("Interpreter mit Modul 'controller' initialisiert")));
+        // The worker keeps serving its thread; the stop finalises the interpreter.
+        bridge.reset();
+        QVERIFY(!Py_IsInitialized());
+    }
+
+    void initRaises()
+    {
+        start();
+        QVERIFY(!Gui::instance()->controlsEnabled());
+        // One line only: after the failed init no entry function is looked up.
+        expectOneGuardLine(QStringLiteral("py::error_already_set:"), QStringLiteral("init kaputt"));
+        const QList<QVariantMap> reports = releaseReports();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().value(QStringLiteral("type")).toString(), QStringLiteral("RuntimeError"));
+        QVERIFY(reports.first().value(QStringLiteral("text")).toString().startsWith(QStringLiteral("init kaputt")));
+    }
+
+    void initNotCallable()
+    {
+        start();
+        QVERIFY(!Gui::instance()->controlsEnabled());
+        expectOneGuardLine(QStringLiteral("py::cast_error:"), QStringLiteral("'init'"));
+        QVERIFY(releaseReports().isEmpty());
+    }
+
+    void entryMissing()
+    {
+        start();
+        QVERIFY(Gui::instance()->controlsEnabled());
+        QCOMPARE(Gui::instance()->status(), QStringLiteral("init(False)"));
+        expectOneGuardLine(QStringLiteral("py::error_already_set:"), QStringLiteral("wifi_action_from_cpp"));
+        const QList<QVariantMap> reports = releaseReports();
+        QCOMPARE(reports.size(), 1);
+        QCOMPARE(reports.first().value(QStringLiteral("type")).toString(), QStringLiteral("AttributeError"));
+    }
+
+    void entryNotCallable()
+    {
+        start();
+        QVERIFY(Gui::instance()->controlsEnabled());
+        expectOneGuardLine(QStringLiteral("py::cast_error:"), QStringLiteral("'wifi_action_from_cpp'"));
+        QVERIFY(releaseReports().isEmpty());
+    }
+
+    void stubMode()
+    {
+        QTemporaryDir stubs;
+        qputenv("LAVORIX_STUB_DIR", stubs.path().toLocal8Bit());
+        start(true);
+        QFile stubFile(stubs.filePath(QStringLiteral("tavrik.pyi")));
+        QVERIFY(stubFile.open(QIODevice::ReadOnly));
+        const QByteArray stub = stubFile.readAll();
+        QVERIFY(stub.startsWith("# TAVRIK_MAKE_PY_STUBS=1\n"));
+        QVERIFY(stub.contains("Logger: ...\n"));
+        QVERIFY(stub.contains("gui: ...\n"));
+        // No init, no change to Gui, no start line.
+        QCOMPARE(Gui::instance()->status(), QStringLiteral("Python Backend nicht initialisiert"));
+        QVERIFY(!Gui::instance()->controlsEnabled());
+        QVERIFY(!logged(QtDebugMsg).contains(QStringLiteral("Interpreter mit Modul 'controller' initialisiert")));
+        QCOMPARE(logged(QtCriticalMsg), QStringList());
+    }
+
+    void cleanup()
+    {
+        bridge.reset();
+    }
+};
+
+QTEST_MAIN(TestBridge)
+#include "tst_bridge.moc"

@@ -1,0 +1,71 @@
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The real program with a fixture controller package, as a child process.
+class TestLavorixPython : public QObject
+{
+    Q_OBJECT
+
+    static QString fixtures(const QString& scenario)
+    {
+        const QString root = qEnvironmentVariable("LAVORIX_FIXTURES");
+        return root + QLatin1Char('/') + scenario + QLatin1Char(':') + root + QStringLiteral("/common");
+    }
+
+    static void startLavorix(QProcess& process, const QString& scenario, const QStringList& arguments,
+                             const QString& stubDirectory = QString())
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PYTHONPATH"), fixtures(scenario));
+        if (!stubDirectory.isEmpty())
+            environment.insert(QStringLiteral("LAVORIX_STUB_DIR"), stubDirectory);
+        process.setProcessEnvironment(environment);
+        process.start(qEnvironmentVariable("LAVORIX_BIN"), arguments);
+    }
+
+private Q_SLOTS:
+    void controllerPrintsReachStandardOutput()
+    {
+        QProcess lavorix;
+        startLavorix(lavorix, QStringLiteral("complete"), {});
+        QByteArray out, err;
+        connect(&lavorix, &QProcess::readyReadStandardOutput, this, [&] { out += lavorix.readAllStandardOutput(); });
+        connect(&lavorix, &QProcess::readyReadStandardError, this, [&] { err += lavorix.readAllStandardError(); });
+        QTRY_VERIFY2_WITH_TIMEOUT(out.contains("fixture print\nno newline")
+                                      && err.contains("Interpreter mit Modul 'controller' initialisiert"),
+                                  qPrintable(QString::fromLocal8Bit(out + err)), 60000);
+        QVERIFY(err.contains("[DEBUG]"));
+
+        // Python owns SIGINT; the test ends the panel with SIGTERM.
+        lavorix.terminate();
+        QVERIFY(lavorix.waitForFinished(30000));
+    }
+
+    void loggerFatalEndsTheProgramWithOne()
+    {
+        QProcess lavorix;
+        startLavorix(lavorix, QStringLiteral("fatal"), {});
+        QVERIFY(lavorix.waitForFinished(60000));
+        QCOMPARE(lavorix.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lavorix.exitCode(), 1);
+        const QString err = QString::fromLocal8Bit(lavorix.readAllStandardError());
+        QVERIFY2(QRegularExpression(R"(\[FATAL\]\[[-0-9 :]+\]\[\d+:\d+:\d+\]\[Py\] Steuerung am Ende\n$)").match(err).hasMatch(),
+                 qPrintable(err));
+    }
+
+    void makeStubsWritesStubsAndEndsWithZero()
+    {
+        QTemporaryDir stubs;
+        QProcess lavorix;
+        startLavorix(lavorix, QStringLiteral("stubs"), {QStringLiteral("--make-stubs")}, stubs.path());
+        QVERIFY(lavorix.waitForFinished(60000));
+        QCOMPARE(lavorix.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lavorix.exitCode(), 0);
+        QVERIFY(QFile::exists(stubs.filePath(QStringLiteral("tavrik.pyi"))));
+        QVERIFY(!lavorix.readAllStandardError().contains("Interpreter mit Modul"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLavorixPython)
+#include "tst_lavorix_python.moc"

@@ -1,0 +1,161 @@
+#include "pyhost.h"
+#include "tavrik/gui/gui.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+// tavrik.gui from the controller's side: written on the worker thread, read on the GUI thread.
+class TestPyGui : public QObject
+{
+    Q_OBJECT
+    pytest::PyHost py;
+
+private Q_SLOTS:
+    void init()
+    {
+        py.clear();
+        PY_VERIFY(py.exec("from tavrik.gui import Gui, GuiClass, PageEnum, IconEnum, ColorEnum, GuiEnum, PopupEnum"));
+    }
+
+    void theOneInstance()
+    {
+        QCOMPARE(py.eval("Gui is Gui").value, QStringLiteral("True"));
+        QCOMPARE(py.eval("__import__('tavrik.gui').gui.Gui is Gui").value, QStringLiteral("True"));
+        const pytest::PyOutcome construct = py.exec("GuiClass()");
+        QVERIFY(!construct.ok);
+        QCOMPARE(construct.errorType, QStringLiteral("TypeError"));
+        QCOMPARE(py.eval("Gui.status").value, QStringLiteral("'Python Backend nicht initialisiert'"));
+    }
+
+    void enums_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("GuiEnum.DialogData") << "int(GuiEnum.DialogData)" << "4";
+        QTest::newRow("PageEnum.Chart") << "PageEnum.Chart.value" << "8";
+        QTest::newRow("PageEnum.UpdatesShell") << "int(PageEnum.UpdatesShell)" << "14";
+        QTest::newRow("IconEnum.Info") << "int(IconEnum.Info)" << "2";
+        QTest::newRow("ColorEnum.Green") << "int(ColorEnum.Green)" << "1";
+        QTest::newRow("PopupEnum.Recovery") << "int(PopupEnum.Recovery)" << "1";
+        QTest::newRow("members stay in their class") << "hasattr(__import__('tavrik.gui').gui, 'Chart')" << "False";
+    }
+
+    void enums()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, value);
+        QCOMPARE(py.eval(expression).value, value);
+    }
+
+    void propertiesReachTheGuiThread()
+    {
+        Gui* gui = Gui::instance();
+        QString statusSeen;
+        connect(gui, &Gui::statusChanged, this, [&] { statusSeen = gui->status(); }, Qt::QueuedConnection);
+        QSignalSpy page(gui, &Gui::pageChanged);
+        PY_VERIFY(py.exec(R"(
+            Gui.status = 'läuft'
+            Gui.status2 = 2
+            Gui.status3 = 'drei'
+            Gui.page = PageEnum.Chart
+            Gui.fsize_m = 17.5
+            Gui.control_height = 70
+            Gui.indicate_scrollable = False
+        )"));
+        QTRY_COMPARE(statusSeen, QStringLiteral("läuft"));
+        QCOMPARE(gui->status2(), QStringLiteral("2"));
+        QCOMPARE(gui->status3(), QStringLiteral("drei"));
+        QCOMPARE(gui->page(), Gui::PageChart);
+        QCOMPARE(page.count(), 1);
+        QCOMPARE(gui->fSizeM(), 17.5);
+        QCOMPARE(gui->controlHeight(), 70);
+        QVERIFY(!gui->indicateScrollable());
+        QCOMPARE(py.eval("(Gui.page, Gui.fsize_m, Gui.control_height)").value,
+                 QStringLiteral("(<PageEnum.Chart: 8>, 17.5, 70)"));
+
+        // An int is no PageEnum.
+        const pytest::PyOutcome wrong = py.exec("Gui.page = 8");
+        QCOMPARE(wrong.errorType, QStringLiteral("TypeError"));
+        QCOMPARE(gui->page(), Gui::PageChart);
+        PY_VERIFY(py.exec("Gui.page = PageEnum.Auto\nGui.fsize_m = 16.0\nGui.control_height = 65\n"
+                          "Gui.indicate_scrollable = True"));
+    }
+
+    void scaling()
+    {
+        PY_VERIFY(py.exec("Gui.apply_items_scale_to_default(1.5)"));
+        QCOMPARE(Gui::instance()->controlHeight(), 98);
+        QCOMPARE(Gui::instance()->itemsScaleFactor(), 1.5);
+        PY_VERIFY(py.exec("Gui.apply_items_scale_to_default(1.0)"));
+        QCOMPARE(Gui::instance()->fSizeXs(), 12.0);
+    }
+
+    void methodsEmitTheirSignals()
+    {
+        Gui* gui = Gui::instance();
+        QSignalSpy close(gui, &Gui::closeDialog);
+        QSignalSpy closeCurrent(gui, &Gui::closeCurrentDialog);
+        QSignalSpy toast(gui, &Gui::toastNotify);
+        QSignalSpy warn(gui, &Gui::toastWarn);
+        QSignalSpy warnings(gui, &Gui::setWarningsDialogData);
+        QSignalSpy popup(gui, &Gui::requestPopup);
+        QSignalSpy poweroff(gui, &Gui::showPoweroffDialog);
+        QSignalSpy pico(gui, &Gui::setPicoReturnValue);
+        PY_VERIFY(py.exec(R"(
+            Gui.close_dialog(5)
+            Gui.close_dialog(id_=-2, accept=True)
+            Gui.close_current_dialog(True)
+            Gui.toast_notify('gespeichert', IconEnum.Saved)
+            Gui.toast_warn('Achtung', duration=300)
+            Gui.set_warnings_dialog_data(2, 'T', 'X', 'Ja')
+            Gui.request_popup(PopupEnum.Recovery, 7)
+            Gui.show_poweroff_dialog()
+            Gui.set_pico_return_value(3)
+        )"));
+        QCOMPARE(close.count(), 2);
+        QCOMPARE(close.at(0), (QVariantList{5, false}));
+        QCOMPARE(close.at(1), (QVariantList{-2, true}));
+        QCOMPARE(closeCurrent.at(0), QVariantList{true});
+        QCOMPARE(toast.count(), 1);
+        QCOMPARE(toast.at(0).at(0).toString(), QStringLiteral("gespeichert"));
+        QCOMPARE(toast.at(0).at(1).toString(), QStringLiteral("qrc:/tavrik/base/img/save.svg"));
+        QCOMPARE(toast.at(0).at(2).value<Gui::ColorEnum>(), Gui::ColorTransparent);
+        QCOMPARE(toast.at(0).at(3).toInt(), 1000);
+        QCOMPARE(warn.at(0), (QVariantList{QStringLiteral("Achtung"), 300}));
+        QCOMPARE(warnings.at(0).at(3).toString(), QStringLiteral("Ja"));
+        QCOMPARE(popup.at(0).at(0).value<Gui::PopupEnum>(), Gui::PopupRecovery);
+        QCOMPARE(popup.at(0).at(1).toInt(), 7);
+        QCOMPARE(poweroff.count(), 1);
+        QCOMPARE(pico.at(0), QVariantList{3});
+
+        const pytest::PyOutcome missing = py.exec("Gui.close_current_dialog()");
+        QCOMPARE(missing.errorType, QStringLiteral("TypeError"));
+        QCOMPARE(closeCurrent.count(), 1);
+    }
+
+    void messagesAndQuestions()
+    {
+        Gui* gui = Gui::instance();
+        QSignalSpy message(gui, &Gui::message);
+        QSignalSpy question(gui, &Gui::question);
+        PY_VERIFY(py.exec(R"(
+            Gui.message(1, 2, 3)
+            Gui.question('Frage', 'Weiter?', {'id': 12, 'yes': 'Ja', 'nested': {'a': [1, 2]}})
+        )"));
+        QCOMPARE(message.count(), 1);
+        QCOMPARE(message.at(0), (QVariantList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), 0}));
+        QCOMPARE(question.count(), 1);
+        const QVariantMap options = question.at(0).at(2).toMap();
+        QCOMPARE(options.value(QStringLiteral("id")).toInt(), 12);
+        QCOMPARE(options.value(QStringLiteral("yes")).toString(), QStringLiteral("Ja"));
+        QCOMPARE(options.value(QStringLiteral("nested")).toMap().value(QStringLiteral("a")).toList().size(), 2);
+
+        // A value the converter cannot carry: TypeError for the caller, no question sent.
+        const pytest::PyOutcome bad = py.exec("Gui.question('F', 'T', {'x': object()})");
+        QCOMPARE(bad.errorType, QStringLiteral("TypeError"));
+        QCOMPARE(question.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestPyGui)
+#include "tst_pygui.moc"
