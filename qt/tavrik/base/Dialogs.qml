@@ -71,8 +71,10 @@ Item {
                 return
             const key = String(id)
             if (isOpen(key)) {
-                if (destroy)
-                    openDialogsMap[key][0].destroy()
+                const dialog = openDialogsMap[key][0]
+                // At shutdown the engine may have deleted it already.
+                if (destroy && dialog && typeof dialog.destroy === "function")
+                    dialog.destroy()
                 delete openDialogsMap[key]
                 const index = openDialogsIdStack.indexOf(key)
                 if (index >= 0)
