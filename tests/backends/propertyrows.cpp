@@ -8,6 +8,14 @@ QList<RowSource>& rowSources()
     return sources;
 }
 
+QList<PropertyRow> allPropertyRows()
+{
+    QList<PropertyRow> rows;
+    for (RowSource source : rowSources())
+        rows += source().properties;
+    return rows;
+}
+
 QVariant differentValue(const QVariant& value)
 {
     switch (value.typeId()) {

@@ -44,6 +44,8 @@ struct BackendRows
 
 using RowSource = BackendRows (*)();
 QList<RowSource>& rowSources();
+// The property rows of every backend, in registration order.
+QList<PropertyRow> allPropertyRows();
 
 struct RowSourceRegistration
 {

@@ -1,4 +1,5 @@
 #include "propertyrows.h"
+#include "signallog.h"
 
 #include <QMetaProperty>
 #include <QSet>
@@ -13,14 +14,6 @@ Q_DECLARE_METATYPE(PropertyRow)
 
 namespace {
 
-QList<PropertyRow> allPropertyRows()
-{
-    QList<PropertyRow> rows;
-    for (RowSource source : rowSources())
-        rows += source().properties;
-    return rows;
-}
-
 QList<ConstantRow> allConstantRows()
 {
     QList<ConstantRow> rows;
@@ -34,40 +27,6 @@ QMetaProperty metaProperty(const QObject* object, const QByteArray& name)
     const QMetaObject* meta = object->metaObject();
     return meta->property(meta->indexOfProperty(name.constData()));
 }
-
-// Records every signal of one object, by name.
-class SignalLog
-{
-public:
-    explicit SignalLog(QObject* object)
-    {
-        const QMetaObject* meta = object->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() == QMetaMethod::Signal)
-                m_spies.emplace_back(method.name(), std::make_unique<QSignalSpy>(object, method));
-        }
-    }
-
-    QByteArrayList emitted() const
-    {
-        QByteArrayList names;
-        for (const auto& [name, spy] : m_spies) {
-            for (qsizetype i = 0; i < spy->count(); ++i)
-                names << name;
-        }
-        return names;
-    }
-
-    void clear()
-    {
-        for (auto& entry : m_spies)
-            entry.second->clear();
-    }
-
-private:
-    std::vector<std::pair<QByteArray, std::unique_ptr<QSignalSpy>>> m_spies;
-};
 
 // Lives on the GUI thread and notes where the change signal reached it.
 class Receiver : public QObject

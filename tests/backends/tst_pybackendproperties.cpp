@@ -1,0 +1,142 @@
+#include "propertyrows.h"
+#include "pyhost.h"
+#include "signallog.h"
+
+#include "py/converter.h"
+
+#include <QMetaProperty>
+#include <QtTest>
+
+namespace py = pybind11;
+
+Q_DECLARE_METATYPE(PropertyRow)
+
+namespace {
+
+QMetaProperty metaProperty(const QObject* object, const QByteArray& name)
+{
+    const QMetaObject* meta = object->metaObject();
+    return meta->property(meta->indexOfProperty(name.constData()));
+}
+
+// The row's value as Python writes it; `sample` is what Python reads now and
+// gives the type (an enum member is built from the enum's number).
+py::object toPython(const QVariant& value, py::handle sample)
+{
+    if (value.metaType().flags() & QMetaType::IsEnumeration)
+        return py::type::handle_of(sample)(value.toInt());
+    if (value.typeId() == QMetaType::QByteArray && py::isinstance<py::str>(sample))
+        return castQt2Py(QString::fromUtf8(value.toByteArray()));
+    return castQt2Py(value);
+}
+
+// Equal and of the same type, so that 1 is no stand-in for True.
+bool sameValue(py::handle read, py::handle expected)
+{
+    return py::type::handle_of(read).is(py::type::handle_of(expected)) && read.equal(expected);
+}
+
+// What Python saw of one row.
+struct PythonView
+{
+    bool initialAsExpected = false;
+    bool writtenReadsBack = false;
+    bool defaultAsExpected = true;
+    bool defaultIsReadOnly = true;
+    QString initialRepr;
+};
+
+} // namespace
+
+// The Python half of the reflective property test: each property written
+// from Python, as the controller package does, on the interpreter's thread.
+class TestPyBackendProperties : public QObject
+{
+    Q_OBJECT
+    pytest::PyHost py;
+
+    // Writes `value` (a row value) from Python; returns what Python saw.
+    PythonView writeFromPython(const PropertyRow& row, const QVariant& value, pytest::PyOutcome* outcome)
+    {
+        PythonView view;
+        *outcome = py.call([&] {
+            const py::object target = py.scope()["resolve"](row.pythonPath.constData());
+            const char* name = row.pythonName.constData();
+            const py::object current = target.attr(name);
+            view.initialRepr = QString::fromStdString(py::repr(current).cast<std::string>());
+            view.initialAsExpected = sameValue(current, toPython(row.initial, current));
+            const py::object written = toPython(value, current);
+            target.attr(name) = written;
+            target.attr(name) = written;
+            view.writtenReadsBack = sameValue(target.attr(name), written);
+
+            if (row.pythonDefaultName.isEmpty())
+                return;
+            const char* defaultName = row.pythonDefaultName.constData();
+            const py::object twin = target.attr(defaultName);
+            view.defaultAsExpected = sameValue(twin, toPython(row.initial, current));
+            try {
+                target.attr(defaultName) = written;
+                view.defaultIsReadOnly = false;
+            } catch (py::error_already_set& error) {
+                view.defaultIsReadOnly = error.matches(PyExc_AttributeError);
+            }
+        });
+        return view;
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        py.clear();
+        PY_VERIFY(py.exec(R"(
+            import importlib
+            def resolve(path):
+                names = path.split('.')
+                target = importlib.import_module('.'.join(names[:2]))
+                for name in names[2:]:
+                    target = getattr(target, name)
+                return target
+        )"));
+    }
+
+    void setFromPythonTwiceEmitsOnceItsOwnSignal_data()
+    {
+        QTest::addColumn<PropertyRow>("row");
+        for (const PropertyRow& row : allPropertyRows())
+            QTest::newRow(row.pythonPath + "." + row.pythonName) << row;
+    }
+
+    void setFromPythonTwiceEmitsOnceItsOwnSignal()
+    {
+        QFETCH(PropertyRow, row);
+        // The object the backend hands to Python, e.g. tavrik.actuator.Actuator.
+        const QByteArray backendPath = row.pythonPath.split('.').mid(0, 3).join('.');
+        const pytest::PyOutcome bound = py.eval("resolve('" + QString::fromLatin1(backendPath) + "')");
+        if (bound.errorType == QLatin1String("AttributeError"))
+            QSKIP(qPrintable(backendPath + " is not bound to Python yet"));
+        PY_VERIFY(bound);
+
+        const QMetaProperty property = metaProperty(row.object, row.property);
+        QVERIFY(property.isValid());
+        SignalLog log(row.object);
+        pytest::PyOutcome outcome;
+        const PythonView view = writeFromPython(row, row.other, &outcome);
+        PY_VERIFY(outcome);
+        QVERIFY2(view.initialAsExpected, qPrintable("Python reads " + view.initialRepr));
+        QVERIFY(view.writtenReadsBack);
+        QVERIFY(view.defaultAsExpected);
+        QVERIFY2(view.defaultIsReadOnly, "Python must not write the default");
+        QCOMPARE(log.emitted(), QByteArrayList{row.property + "Changed"});
+        QCOMPARE(property.read(row.object), row.other);
+
+        log.clear();
+        writeFromPython(row, row.initial, &outcome);
+        PY_VERIFY(outcome);
+        QCOMPARE(log.emitted(), QByteArrayList{row.property + "Changed"});
+        QCOMPARE(property.read(row.object), row.initial);
+    }
+};
+
+QTEST_MAIN(TestPyBackendProperties)
+#include "tst_pybackendproperties.moc"
