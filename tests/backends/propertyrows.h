@@ -25,6 +25,7 @@ struct PropertyRow
     Writer write;           // the C++ setter Python's attribute calls
     bool hasDefault = false;       // a constant twin property + "Default" keeps `initial`
     QByteArray pythonDefaultName;  // its Python name, empty if Python has none
+    bool pythonReadOnly = false;   // Python reads it; the controller changes it through calls
 };
 
 // A property that never changes (an object of the backend, or a plain constant).

@@ -17,6 +17,8 @@ TAVRIK_PROPERTY_ROWS(sensorRows)
     add("druck", "druck", 0.0, writer(s, &Sensor::setDruck));
     add("rawLeitwert", "raw_leitwert", 0.0, writer(s, &Sensor::setRawLeitwert));
     add("rawDruck", "raw_druck", 0.0, writer(s, &Sensor::setRawDruck));
+    for (qsizetype i = rows.properties.size() - 4; i < rows.properties.size(); ++i)
+        rows.properties[i].pythonReadOnly = true;
     add("lwType", "lw_type", QVariant::fromValue(SensorEnums::ILFS_02_TK2), writer(s, &Sensor::setLwType),
         QVariant::fromValue(SensorEnums::Seli_SLI_03));
     add("pType", "p_type", QVariant::fromValue(SensorEnums::SMC_PSE564_02), writer(s, &Sensor::setPType),

@@ -120,6 +120,14 @@ private Q_SLOTS:
         const QMetaProperty property = metaProperty(row.object, row.property);
         QVERIFY(property.isValid());
         SignalLog log(row.object);
+        if (row.pythonReadOnly) {
+            const QString attribute = QStringLiteral("resolve('%1').%2").arg(QString::fromLatin1(row.pythonPath),
+                                                                          QString::fromLatin1(row.pythonName));
+            PY_VERIFY(py.eval(attribute));
+            QCOMPARE(py.exec(attribute + QStringLiteral(" = 1")).errorType, QStringLiteral("AttributeError"));
+            QCOMPARE(log.emitted(), QByteArrayList());
+            return;
+        }
         pytest::PyOutcome outcome;
         const PythonView view = writeFromPython(row, row.other, &outcome);
         PY_VERIFY(outcome);
