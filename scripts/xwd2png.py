@@ -11,7 +11,8 @@ def main(out_path: str) -> None:
     header_size, width, height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line, ncolors = header[7], header[11], header[12], header[19]
     red_mask, green_mask, blue_mask = header[14], header[15], header[16]
-    stride = bytes_per_line // width if width else 0
+    # A line may be padded beyond its pixels: the pixel size comes from bits_per_pixel.
+    stride = bits_per_pixel // 8
     if bits_per_pixel not in (24, 32) or stride not in (3, 4):
         sys.exit("only TrueColor dumps with 8-bit channels are supported")
     pixels = data[header_size + ncolors * 12:]

@@ -110,6 +110,26 @@ void BackendControl::applyItemsScale(double factor) { Gui::instance()->applyItem
 
 void BackendControl::applyItemsScaleToDefault(double factor) { Gui::instance()->applyItemsScaleToDefault(factor); }
 
+void BackendControl::postMessage(const QString& title, const QString& text, const QString& category)
+{
+    Gui::instance()->postMessage(title, text, category);
+}
+
+void BackendControl::postException(const QVariantMap& error) { Gui::instance()->postException(error); }
+
+void BackendControl::question(const QString& title, const QString& text, const QVariantMap& options)
+{
+    Gui::instance()->questionFromPy(title, text, options);
+}
+
+void BackendControl::toastNotify(const QString& text, int icon, int color, int duration)
+{
+    Gui::instance()->toastNotifyFromPy(text, static_cast<Gui::IconEnum>(icon), static_cast<Gui::ColorEnum>(color),
+                                       duration);
+}
+
+void BackendControl::setGuiReady() { Gui::instance()->setReady(); }
+
 void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
 
 void BackendControl::captureMessages()

@@ -27,6 +27,13 @@ public:
     Q_INVOKABLE void applyItemsScale(double factor);
     Q_INVOKABLE void applyItemsScaleToDefault(double factor);
 
+    // Gui's entry points for the controller and for start-up, as they call them.
+    Q_INVOKABLE void postMessage(const QString& title, const QString& text, const QString& category);
+    Q_INVOKABLE void postException(const QVariantMap& error);
+    Q_INVOKABLE void question(const QString& title, const QString& text, const QVariantMap& options);
+    Q_INVOKABLE void toastNotify(const QString& text, int icon, int color, int duration);
+    Q_INVOKABLE void setGuiReady();
+
     // QLocale::setDefault, e.g. "de_DE"; QML's Qt.locale() follows it.
     Q_INVOKABLE void setDefaultLocale(const QString& name);
 

@@ -2,54 +2,139 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import QtQuick.VirtualKeyboard
+import tavrik.base
 import tavrik.gui
 
-// The panel's main window.
-ApplicationWindow {
+// The panel's main window: header, power and theme buttons, toast, power
+// popup and the on-screen keyboard. The pages come later.
+BaseTemplate {
     id: window
+
+    readonly property int headerHeight: 80
+    readonly property alias toast: toast
+    readonly property alias powerPopup: powerPopup
+    readonly property alias inputPanel: inputPanel
 
     width: 800
     height: 1200
-    visible: true
-    title: Gui.title
-    visibility: Gui.fullscreen ? Window.FullScreen : Window.AutomaticVisibility
     font.pointSize: Gui.fSizeS
-    Material.theme: Gui.darkThemeEnabled ? Material.Dark : Material.Light
 
-    ListModel { id: messages }
+    ColumnLayout {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: inputPanel.top
 
-    Connections {
-        target: Gui
-        function onMessage(title, text, category, id) {
-            messages.append({ title: title, text: text, category: category })
+        RowLayout {
+            id: headerRow
+
+            Layout.fillWidth: true
+
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.preferredHeight: window.headerHeight * Gui.itemsScaleFactor
+                color: Common.bg1
+
+                Label {
+                    anchors.fill: parent
+                    anchors.leftMargin: 5
+                    verticalAlignment: Text.AlignVCenter
+                    wrapMode: Text.WordWrap
+                    text: Gui.status2
+                }
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 40 * Gui.itemsScaleFactor
+            color: Common.bg1
+
+            Label {
+                anchors.fill: parent
+                anchors.leftMargin: 5
+                verticalAlignment: Text.AlignVCenter
+                text: Gui.status
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 0
+
+            ToolButton {
+                id: powerButton
+
+                padding: 0
+                icon.source: Qt.resolvedUrl("img/power.svg")
+                onClicked: powerPopup.open()
+            }
+
+            Item { Layout.fillWidth: true }
+
+            ToolButton {
+                id: themeButton
+
+                padding: 0
+                icon.source: Qt.resolvedUrl(window.Material.theme === Material.Dark ? "img/sun.svg" : "img/moon.svg")
+                onClicked: window.setTheme(window.Material.theme === Material.Dark ? Material.Light : Material.Dark)
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
         }
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 20
-        spacing: 12
+    MyToast {
+        id: toast
 
-        Label {
-            text: Gui.title
-            font.pointSize: Gui.hSize
-            font.bold: true
-        }
-        Label { text: Gui.status; textFormat: Text.PlainText }
-        Label { text: Gui.status2; textFormat: Text.PlainText }
+        height: headerRow.height
+    }
 
-        ListView {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            spacing: 8
-            clip: true
-            model: messages
-            delegate: Label {
-                width: ListView.view.width
-                wrapMode: Text.Wrap
-                textFormat: Text.StyledText
-                text: "<b>" + model.title.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b><br>" + model.text
+    PowerPopup { id: powerPopup }
+
+    InputPanel {
+        id: inputPanel
+
+        x: 0
+        y: window.height
+        z: 99
+        width: window.width
+        externalLanguageSwitchEnabled: true
+
+        states: State {
+            name: "visible"
+            when: inputPanel.active
+            PropertyChanges {
+                target: inputPanel
+                y: window.height - inputPanel.height
             }
         }
+        transitions: Transition {
+            from: ""
+            to: "visible"
+            reversible: true
+            NumberAnimation {
+                properties: "y"
+                duration: 250
+                easing.type: Easing.InOutQuad
+            }
+        }
+    }
+
+    Connections {
+        target: Gui
+
+        function onShowPoweroffDialog() {
+            powerPopup.open()
+        }
+    }
+
+    Component.onCompleted: {
+        Common.mainHeight = Qt.binding(() => inputPanel.y)
+        Common.toast = toast
     }
 }

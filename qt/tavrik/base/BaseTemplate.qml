@@ -1,0 +1,86 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import tavrik.gui
+
+// Base of the main window: theme, accent and full screen from Gui, the window's
+// size and overlay for Common and Dialogs, the Ready report, and the dialogs
+// the controller asks for.
+ApplicationWindow {
+    id: window
+
+    function setTheme(newTheme) {
+        Material.theme = newTheme
+    }
+
+    function setAccent(accent) {
+        Material.accent = accent
+    }
+
+    // Outside text for a rich-text label: shown as it is, markup and all.
+    function escapedRichText(text) {
+        return Dialogs.escapeHtml(text ?? "").replace(/\r?\n/g, "<br>")
+    }
+
+    visible: true
+    title: Gui.title
+
+    onWidthChanged: Common.calcWindowSize(width)
+
+    Connections {
+        target: Gui
+
+        function onCloseCurrentDialog(accept) {
+            if (accept)
+                Dialogs.acceptCurrent()
+            else
+                Dialogs.rejectCurrent()
+        }
+
+        function onCloseDialog(dialogId, accept) {
+            const entry = Dialogs.getOpenDialogById(dialogId)
+            if (!entry)
+                return
+            if (accept)
+                entry[0].accept()
+            else
+                entry[0].reject()
+        }
+
+        function onFullscreenChanged(state) {
+            if (state)
+                window.showFullScreen()
+            else
+                window.showNormal()
+        }
+
+        function onMessage(title, text, category, dialogId) {
+            Dialogs.message(title, text, category, { id: dialogId })
+        }
+
+        function onQuestion(title, text, options) {
+            Dialogs.question(title, text, options)
+        }
+
+        // Type and text come from Python: escaped, so they show literally. The
+        // title label picks rich text only when it sees markup, so it gets a span.
+        function onException(e) {
+            console.log("onException: " + JSON.stringify(e))
+            Dialogs.message("<span>" + window.escapedRichText(e.type) + "</span>", window.escapedRichText(e.text), "error",
+                            { traceback: e.withTraceback ? e.trace : null })
+        }
+    }
+
+    Component.onCompleted: {
+        Material.theme = Gui.darkThemeEnabled ? Material.Dark : Material.Light
+        Dialogs.overlay = Overlay.overlay
+        Common.w1 = Qt.binding(() => window.width)
+        Common.h = Qt.binding(() => window.height)
+        Common.theme = Qt.binding(() => window.Material.theme)
+        setAccent("#6fa4ce")
+        Common.calcWindowSize(width)
+        if (Gui.fullscreen)
+            showFullScreen()
+        Gui.toPy(Gui.Ready, null)
+    }
+}

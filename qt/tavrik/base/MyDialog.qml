@@ -1,0 +1,171 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A message with an optional details or traceback section. Created and
+// destroyed by Dialogs; it never grows past the window.
+Popup {
+    id: dialog
+
+    property alias title: titleLabel.text
+    property alias text: textArea.text
+    property string details: ""
+    // A list of traceback frames (file, func, lineNo, lineStr, pathAbs, pathRel).
+    property var traceback: null
+    property alias color: titleBackground.color
+    property alias time: timeLabel.text
+
+    readonly property bool hasDetails: details !== ""
+    readonly property bool hasTraceback: !hasDetails && !!traceback
+    readonly property alias textArea: textArea
+    readonly property alias okButton: okButton
+
+    function accept() {
+        close()
+    }
+
+    function reject() {
+        close()
+    }
+
+    function frameText(frame) {
+        const pathRel = String(frame.pathRel ?? "")
+        const file = pathRel.startsWith(".") ? String(frame.pathAbs ?? "") : pathRel
+        let line = "Datei " + file + ", Zeile " + frame.lineNo + ", in Funktion " + frame.func
+        if (frame.lineStr)
+            line += ":\n  " + frame.lineStr
+        return line
+    }
+
+    parent: Dialogs.overlay
+    anchors.centerIn: parent
+    width: Math.min(450, Common.w1)
+    height: Math.min(implicitHeight, parent ? parent.height - 2 * Common.spacing : implicitHeight)
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+
+    contentItem: ColumnLayout {
+        spacing: 5
+        focus: true
+        Keys.onReturnPressed: dialog.accept()
+        Keys.onEnterPressed: dialog.accept()
+        Keys.onEscapePressed: dialog.reject()
+
+        Label {
+            id: titleLabel
+
+            text: "Titel"
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            padding: 3
+            font.pointSize: 16
+            color: "white"
+            background: Rectangle {
+                id: titleBackground
+
+                color: "grey"
+            }
+        }
+
+        DialogTextArea {
+            id: textArea
+
+            text: "Text"
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Label {
+                id: timeLabel
+
+                objectName: "timeLabel"
+
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignVCenter
+            }
+
+            Button {
+                id: tracebackButton
+
+                objectName: "tracebackButton"
+
+                text: "Traceback"
+                checkable: true
+                visible: dialog.hasTraceback
+            }
+
+            Button {
+                id: detailsButton
+
+                objectName: "detailsButton"
+
+                text: "Details"
+                checkable: true
+                visible: dialog.hasDetails
+            }
+
+            Button {
+                id: okButton
+
+                text: "OK"
+                onClicked: dialog.accept()
+            }
+        }
+
+        Flickable {
+            id: section
+
+            objectName: "section"
+
+            visible: tracebackButton.checked || detailsButton.checked
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.preferredHeight: Math.min(200, contentHeight)
+            contentWidth: width
+            contentHeight: sectionColumn.implicitHeight
+            clip: true
+            flickableDirection: Flickable.VerticalFlick
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {
+                policy: section.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
+            }
+
+            Column {
+                id: sectionColumn
+
+                objectName: "sectionColumn"
+
+                width: section.width
+
+                Repeater {
+                    id: sectionLines
+
+                    model: []
+
+                    Label {
+                        required property var modelData
+                        required property int index
+
+                        width: sectionColumn.width
+                        wrapMode: Text.WordWrap
+                        text: modelData
+                        // Traceback lines come from outside: shown as they are, never as markup.
+                        textFormat: dialog.hasDetails ? Text.AutoText : Text.PlainText
+                    }
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        if (hasDetails)
+            sectionLines.model = [details]
+        else if (hasTraceback)
+            sectionLines.model = ["Traceback (letzter Aufruf zum Schluss):"].concat(Array.from(traceback, frameText))
+    }
+
+    onClosed: sectionLines.model = []
+}

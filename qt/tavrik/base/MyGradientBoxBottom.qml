@@ -1,0 +1,2 @@
+// The bottom scroll hint of the kit's own scroll areas.
+GradientBoxBottom {}

@@ -1,0 +1,2 @@
+// The top scroll hint of the kit's own scroll areas.
+GradientBoxTop {}

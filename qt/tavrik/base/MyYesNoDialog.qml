@@ -1,0 +1,97 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// A question with up to two buttons at the right. Created and destroyed by
+// Dialogs; it never grows past the window.
+Popup {
+    id: dialog
+
+    property alias title: titleLabel.text
+    property alias text: textArea.text
+    property alias color: titleBackground.color
+    // Button texts; an empty text hides its button.
+    property string yes: "OK"
+    property string no: ""
+
+    readonly property alias textArea: textArea
+    readonly property alias yesButton: yesButton
+    readonly property alias noButton: noButton
+
+    signal accepted()
+    signal rejected()
+
+    // Without a yes button the question cannot be accepted, only closed.
+    function accept() {
+        if (yes !== "")
+            accepted()
+        close()
+    }
+
+    function reject() {
+        rejected()
+        close()
+    }
+
+    parent: Dialogs.overlay
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? (parent.height - height) / 2 : 0
+    width: 450
+    height: Math.min(implicitHeight, parent ? parent.height - 2 * Common.spacing : implicitHeight)
+    modal: true
+    focus: true
+    closePolicy: Popup.NoAutoClose
+
+    onOpened: contentItem.forceActiveFocus()
+
+    contentItem: ColumnLayout {
+        spacing: 5
+        Keys.onReturnPressed: dialog.accept()
+        Keys.onEnterPressed: dialog.accept()
+        Keys.onEscapePressed: dialog.reject()
+
+        Label {
+            id: titleLabel
+
+            text: "Titel"
+            Layout.fillWidth: true
+            wrapMode: Text.WordWrap
+            padding: 3
+            font.pointSize: 16
+            color: "white"
+            background: Rectangle {
+                id: titleBackground
+
+                color: "blue"
+            }
+        }
+
+        DialogTextArea {
+            id: textArea
+
+            text: "Frage"
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+
+            Item { Layout.fillWidth: true }
+
+            Button {
+                id: yesButton
+
+                text: dialog.yes
+                visible: dialog.yes !== ""
+                onClicked: dialog.accept()
+            }
+
+            Button {
+                id: noButton
+
+                text: dialog.no
+                visible: dialog.no !== ""
+                onClicked: dialog.reject()
+            }
+        }
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+
+// The power button's choice between shutting down and restarting.
+BasePopup {
+    id: popup
+
+    function customAccept() {
+        Dialogs.poweroffQuestion()
+        accept()
+    }
+
+    Button {
+        text: "Herunterfahren"
+        Layout.fillWidth: true
+        onClicked: {
+            Dialogs.poweroffQuestion()
+            popup.close()
+        }
+    }
+
+    Button {
+        text: "Neu starten"
+        Layout.fillWidth: true
+        onClicked: {
+            Dialogs.rebootQuestion()
+            popup.close()
+        }
+    }
+}

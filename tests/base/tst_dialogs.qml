@@ -1,0 +1,348 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import tavrik.base
+import tavrik.gui
+import tavrik.test
+
+// The dialog stack: ids, the order of the stack and what the controller is told.
+Item {
+    id: root
+
+    width: 800
+    height: 1000
+
+    // Every report to the controller, as [key, JSON text of the value].
+    property var reports: []
+
+    Connections {
+        target: Gui
+        function onToPy(key, value) {
+            root.reports.push([key, JSON.stringify(value)])
+        }
+    }
+
+    PowerPopup { id: power }
+
+    Rectangle { id: notAPopup }
+
+    TestCase {
+        id: testCase
+
+        name: "Dialogs"
+        when: windowShown
+
+        property var objects: ({})
+
+        function initTestCase() {
+            Dialogs.overlay = Overlay.overlay
+            Common.w1 = Qt.binding(() => root.width)
+            Common.h = Qt.binding(() => root.height)
+            Common.mainHeight = Qt.binding(() => root.height)
+        }
+
+        function init() {
+            objects = {}
+            root.reports = []
+        }
+
+        function cleanup() {
+            for (const name in objects) {
+                try {
+                    objects[name].close()
+                } catch (destroyed) {
+                    // closed and destroyed by the test itself
+                }
+            }
+            power.close()
+            tryVerify(() => !Dialogs.popupActive)
+            tryVerify(() => !power.visible)
+        }
+
+        function button(container, text) {
+            const stack = [container]
+            while (stack.length > 0) {
+                const item = stack.pop()
+                if (item instanceof Button && item.text === text && item.visible)
+                    return item
+                for (let i = 0; i < item.children.length; ++i)
+                    stack.push(item.children[i])
+            }
+            return null
+        }
+
+        // The input dialog is a veil around its popup.
+        function waitUntilOpened(dialog) {
+            const popup = dialog.popup ? dialog.popup : dialog
+            tryVerify(() => popup.opened)
+        }
+
+        function clickButton(popup, text) {
+            waitUntilOpened(popup)
+            const found = button(popup.contentItem, text)
+            verify(found, "button " + text)
+            mouseClick(found)
+        }
+
+        // The next automatic id: a message is opened and closed for it.
+        function nextAutoId() {
+            const before = root.reports.length
+            const probe = Dialogs.message("Probe", "")
+            const id = JSON.parse(root.reports[before][1]).current[0]
+            probe.close()
+            tryCompare(root.reports, "length", before + 2)
+            root.reports = []
+            return id - 1
+        }
+
+        function resolve(text, base) {
+            return text.replace(/\$(\d)/g, (match, k) => String(base - Number(k)))
+        }
+
+        function perform(step) {
+            const name = step.on
+            switch (step.act) {
+            case "message":
+                objects[name] = Dialogs.message("Meldung", "Text")
+                waitUntilOpened(objects[name])
+                break
+            case "input":
+                objects[name] = Dialogs.input("Eingabe", "Name?")
+                waitUntilOpened(objects[name])
+                break
+            case "question":
+                objects[name] = Dialogs.question("Frage", "Wirklich?", step.options)
+                if (objects[name])
+                    waitUntilOpened(objects[name])
+                break
+            case "openPopup":
+                power.open()
+                break
+            case "closePopup":
+                power.close()
+                break
+            case "acceptPopup":
+                power.accept(step.value)
+                break
+            case "click":
+                clickButton(name === "power" ? power : objects[name], step.text)
+                break
+            case "call":
+                objects[name][step.method]()
+                break
+            case "key":
+                waitUntilOpened(name === "power" ? power : objects[name])
+                keyClick(step.key)
+                break
+            case "type":
+                waitUntilOpened(objects[name])
+                keyClick(step.text)
+                keyClick(Qt.Key_Return)
+                break
+            case "acceptCurrent":
+                Dialogs.acceptCurrent()
+                break
+            case "rejectCurrent":
+                Dialogs.rejectCurrent()
+                break
+            default:
+                fail("unknown step " + step.act)
+            }
+        }
+
+        function test_sequences_data() {
+            const DD = Gui.DialogData
+            const PO = Gui.PopupOpened
+            return [
+                {
+                    tag: "message, input and popup closed out of order",
+                    steps: [
+                        { act: "message", on: "m", expect: [[DD, '{"current":[$0,null]}']] },
+                        { act: "input", on: "i", expect: [[DD, '{"current":[$1,null]}']] },
+                        { act: "openPopup", expect: [[PO, 'true']] },
+                        { act: "call", on: "m", method: "accept",
+                          expect: [[DD, '{"$0":{"a":false},"current":[$2,null]}']] },
+                        { act: "key", on: "power", key: Qt.Key_Escape,
+                          expect: [[DD, '{"$2":{"a":false},"current":[$1,null]}'], [PO, 'false']] },
+                        { act: "type", on: "i", text: "x",
+                          expect: [[DD, '{"$1":{"a":true},"current":null}']] },
+                    ]
+                },
+                {
+                    tag: "a reopened popup gets a new id; accept carries its value",
+                    steps: [
+                        { act: "openPopup", expect: [[PO, 'true']] },
+                        { act: "closePopup", expect: [[PO, 'false'], [DD, '{"$0":{"a":false},"current":null}']] },
+                        { act: "openPopup", expect: [[PO, 'true']] },
+                        { act: "acceptPopup", value: 42,
+                          expect: [[DD, '{"$1":{"a":true,"v":42},"current":null}'], [PO, 'false']] },
+                    ]
+                },
+                {
+                    tag: "controller question answered yes above a message",
+                    steps: [
+                        { act: "message", on: "m", expect: [[DD, '{"current":[$0,null]}']] },
+                        { act: "question", on: "q", options: { id: 12, yes: "Ja", no: "Abbrechen" },
+                          expect: [[DD, '{"current":[12,null]}']] },
+                        { act: "click", on: "q", text: "Ja",
+                          expect: [[DD, '{"12":{"a":true}}'], [DD, '{"12":{"a":true},"current":[$0,null]}']] },
+                        { act: "click", on: "m", text: "OK", expect: [[DD, '{"$0":{"a":false},"current":null}']] },
+                    ]
+                },
+                {
+                    tag: "an id that is open refuses the second question",
+                    steps: [
+                        { act: "question", on: "q", options: { id: 12, yes: "Ja", no: "Nein" },
+                          expect: [[DD, '{"current":[12,null]}']] },
+                        { act: "question", on: "again", options: { id: 12 }, expect: [] },
+                        { act: "click", on: "q", text: "Nein",
+                          expect: [[DD, '{"12":{"a":false}}'], [DD, '{"12":{"a":false},"current":null}']] },
+                    ]
+                },
+                {
+                    tag: "power-off question registered before the popup closes",
+                    steps: [
+                        { act: "openPopup", expect: [[PO, 'true']] },
+                        { act: "click", on: "power", text: "Herunterfahren",
+                          expect: [[DD, '{"current":[$1,"poweroff"]}'], [PO, 'false'],
+                                   [DD, '{"$0":{"a":false},"current":[$1,"poweroff"]}']] },
+                        { act: "rejectCurrent", expect: [[DD, '{"$1":{"a":false},"current":null}']] },
+                    ]
+                },
+                {
+                    tag: "accepting the power popup as current opens the power-off question",
+                    steps: [
+                        { act: "openPopup", expect: [[PO, 'true']] },
+                        { act: "acceptCurrent",
+                          expect: [[DD, '{"current":[$1,"poweroff"]}'], [DD, '{"$0":{"a":true},"current":[$1,"poweroff"]}'],
+                                   [PO, 'false']] },
+                        { act: "rejectCurrent", expect: [[DD, '{"$1":{"a":false},"current":null}']] },
+                    ]
+                },
+                {
+                    tag: "question without buttons: Enter closes it unaccepted",
+                    steps: [
+                        { act: "question", on: "q", options: { yes: null }, expect: [[DD, '{"current":[$0,null]}']] },
+                        { act: "key", on: "q", key: Qt.Key_Return, expect: [[DD, '{"$0":{"a":false},"current":null}']] },
+                    ]
+                },
+                {
+                    tag: "Escape rejects the input and the message",
+                    steps: [
+                        { act: "message", on: "m", expect: [[DD, '{"current":[$0,null]}']] },
+                        { act: "input", on: "i", expect: [[DD, '{"current":[$1,null]}']] },
+                        { act: "key", on: "i", key: Qt.Key_Escape, expect: [[DD, '{"$1":{"a":false},"current":[$0,null]}']] },
+                        { act: "key", on: "m", key: Qt.Key_Escape, expect: [[DD, '{"$0":{"a":false},"current":null}']] },
+                    ]
+                },
+                {
+                    tag: "the controller's question accepted as current",
+                    steps: [
+                        { act: "question", on: "q", options: { id: 7, no: "Nein", description: "wichtig" },
+                          expect: [[DD, '{"current":[7,"wichtig"]}']] },
+                        { act: "acceptCurrent", expect: [[DD, '{"7":{"a":true}}'], [DD, '{"7":{"a":true},"current":null}']] },
+                    ]
+                },
+            ]
+        }
+
+        function test_sequences(data) {
+            const base = nextAutoId()
+            const expected = []
+            for (const step of data.steps) {
+                perform(step)
+                // Keys go nowhere while a popup plays its closing transition.
+                tryVerify(() => power.opened || !power.visible)
+                for (const report of step.expect)
+                    expected.push([report[0], resolve(report[1], base)])
+                tryVerify(() => root.reports.length >= expected.length, 5000,
+                          "after " + step.act + " " + (step.on || "") + ": " + JSON.stringify(root.reports))
+                compare(root.reports, expected, "after " + step.act + " " + (step.on || ""))
+            }
+            tryVerify(() => !Dialogs.popupActive)
+            tryVerify(() => !power.visible)
+            compare(root.reports, expected, "nothing reported afterwards")
+        }
+
+        function test_duplicateIdReturnsNothing() {
+            objects.q = Dialogs.question("Frage", "Text", { id: 30 })
+            verify(objects.q)
+            compare(Dialogs.getOpenDialogById(30)[0], objects.q)
+            compare(Dialogs.question("Frage", "Text", { id: 30 }), undefined)
+            compare(Dialogs.message("Meldung", "Text", "info", { id: 30 }), undefined)
+            compare(root.reports.length, 1)
+            compare(Dialogs.getOpenDialogById(31), undefined)
+        }
+
+        function test_popupActiveFollowsTheStack() {
+            verify(!Dialogs.popupActive)
+            objects.m = Dialogs.message("Meldung", "Text")
+            verify(Dialogs.popupActive)
+            power.open()
+            objects.m.accept()
+            verify(Dialogs.popupActive)
+            power.close()
+            tryVerify(() => !Dialogs.popupActive)
+        }
+
+        function test_closingWithNothingOpenWarns() {
+            BackendControl.captureMessages()
+            Dialogs.acceptCurrent()
+            Dialogs.rejectCurrent()
+            const lines = BackendControl.capturedMessages()
+            verify(lines.includes("Dialogs.acceptCurrent() --> kein Dialog offen"), lines)
+            verify(lines.includes("Dialogs.rejectCurrent() --> kein Dialog offen"), lines)
+            compare(root.reports.length, 0)
+        }
+
+        function test_setupPopupRefusesOtherObjects() {
+            BackendControl.captureMessages()
+            compare(Dialogs.setupPopup(notAPopup), undefined)
+            verify(BackendControl.capturedMessages().some(line => line.endsWith(" ist keine Instanz von Popup")))
+            verify(!Dialogs.popupActive)
+            compare(root.reports.length, 0)
+        }
+
+        function test_colorFromCategory_data() {
+            return [
+                { tag: "info", category: "info", color: "#0000ff" },
+                { tag: "warning", category: "warning", color: String(Common.colorWarning) },
+                { tag: "error", category: "error", color: "#ff0000" },
+                { tag: "success", category: "success", color: "#008000" },
+                { tag: "case matters", category: "Warning", color: "#808080" },
+                { tag: "undefined", category: undefined, color: "#808080" },
+            ]
+        }
+
+        function test_colorFromCategory(data) {
+            compare(String(Qt.color(Dialogs.colorFromCategory(data.category))), data.color)
+            if (data.tag === "case matters")
+                compare(Dialogs.colorFromCategory(data.category, "pink"), "pink")
+        }
+
+        function test_questionOptionsBecomeProperties() {
+            BackendControl.captureMessages()
+            objects.q = Dialogs.question("Frage", "Text", { yes: "Ja", category: "error", unbekannt: 1, open: false })
+            verify(objects.q)
+            compare(objects.q.yes, "Ja")
+            compare(objects.q.no, "")
+            compare(String(objects.q.color), "#ff0000")
+            verify(!objects.q.visible, "open: false")
+            verify(BackendControl.capturedMessages().some(line => line.includes("unbekannt")))
+            compare(objects.q.width, 450)
+            Common.w1 = 300
+            compare(objects.q.width, 300)
+            Common.w1 = Qt.binding(() => root.width)
+            objects.q.open()
+            tryVerify(() => objects.q.opened)
+        }
+
+        function test_unknownComponentGivesNoticeAboveTheText() {
+            objects.q = Dialogs.question("Frage", "Der <b>Text</b>", { component: "Fuellen<b>" })
+            verify(objects.q)
+            const text = objects.q.text
+            verify(text.startsWith("<span style=\"color:red; font-weight:bold;\">Für das Bilden dieses Dialogs wurde die Komponente 'Fuellen&lt;b&gt;' angefragt"), text)
+            verify(text.endsWith("Es wird ein normaler Dialog gebildet.</span><br>Der <b>Text</b>"), text)
+        }
+    }
+}

@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtTest
+import tavrik.base
+import tavrik.gui
+import tavrik.test
+
+// The toast: its own functions and the controller's toastNotify / toastWarn.
+Item {
+    id: root
+
+    width: 600
+    height: 400
+
+    MyToast {
+        id: toast
+
+        height: 80
+    }
+
+    Component {
+        id: freshToast
+
+        MyToast {}
+    }
+
+    TestCase {
+        name: "MyToast"
+        when: windowShown
+
+        readonly property string save: "qrc:/tavrik/base/img/save.svg"
+        readonly property string smiley: "qrc:/tavrik/base/img/emoji-smile.svg"
+        readonly property string info: "qrc:/tavrik/base/img/info-circle.svg"
+        readonly property string triangle: "qrc:/tavrik/base/img/exclamation-triangle.svg"
+
+        function cleanup() {
+            toast.close()
+            tryVerify(() => !toast.visible)
+        }
+
+        function test_firstNoticeShowsTheSaveIcon() {
+            const fresh = createTemporaryObject(freshToast, root)
+            fresh.notify("Gespeichert")
+            verify(fresh.opened || fresh.visible)
+            compare(String(fresh.imgUrl), save)
+            compare(String(fresh.color), "#00000000")
+            compare(fresh.duration, 1000)
+        }
+
+        function test_controllerToasts_data() {
+            return [
+                { tag: "defaults", args: ["Gespeichert", Gui.IconSaved, Gui.ColorTransparent, 1000],
+                  icon: save, color: "#00000000", duration: 1000 },
+                { tag: "green smiley", args: ["Fertig", Gui.IconSmiley, Gui.ColorGreen, 2000],
+                  icon: smiley, color: String(Material.color(Material.Green)), duration: 2000 },
+                { tag: "duration 0 gives 1000", args: ["Info", Gui.IconInfo, Gui.ColorTransparent, 0],
+                  icon: info, color: "#00000000", duration: 1000 },
+                { tag: "unknown colour", args: ["Farbe", Gui.IconInfo, 7, 1000],
+                  icon: info, color: "#00000000", duration: 1000,
+                  console: "Unbekannten Wert für colorEnum erhalten: 7 (Fallback: transparent)" },
+                { tag: "unknown icon keeps the last one", args: ["Icon", 9, Gui.ColorTransparent, 1000], before: smiley,
+                  icon: smiley, color: "#00000000", duration: 1000 },
+            ]
+        }
+
+        function test_controllerToasts(data) {
+            if (data.before)
+                toast.imgUrl = data.before
+            BackendControl.captureMessages()
+            BackendControl.toastNotify(data.args[0], data.args[1], data.args[2], data.args[3])
+            verify(toast.visible)
+            compare(toast.text, data.args[0])
+            compare(String(toast.imgUrl), data.icon)
+            compare(String(toast.color), data.color)
+            compare(toast.duration, data.duration)
+            if (data.console)
+                verify(BackendControl.capturedMessages().includes(data.console))
+        }
+
+        function test_closesAfterItsDuration() {
+            toast.notify("Gespeichert", save, { duration: 3000 })
+            wait(1000)
+            verify(toast.visible, "still shown")
+            tryVerify(() => !toast.visible, 6000)
+        }
+
+        function test_aNewToastRestartsTheTime() {
+            toast.notify("Erste", save, { duration: 3000 })
+            wait(1500)
+            toast.notify("Zweite", null, { duration: 3000 })
+            wait(2000)
+            verify(toast.visible, "3000 ms after the first, 2000 ms after the second")
+            compare(toast.text, "Zweite")
+            tryVerify(() => !toast.visible, 6000)
+        }
+
+        function test_warnings() {
+            Gui.toastWarn("Achtung", 3000)
+            verify(toast.visible)
+            compare(toast.text, "Achtung")
+            compare(toast.color, Common.colorWarning)
+            compare(String(toast.imgUrl), triangle)
+            compare(toast.duration, 3000)
+            toast.notify("Danach ohne Icon")
+            compare(String(toast.imgUrl), triangle, "the warning's icon stays")
+            compare(String(toast.color), "#00000000")
+        }
+
+        function test_warningWithDurationZeroClosesAtOnce() {
+            toast.warn("Kurz", 0)
+            compare(toast.duration, 0)
+            tryVerify(() => !toast.visible, 1000)
+        }
+
+        function test_pressOutsideClosesEarly() {
+            toast.notify("Gespeichert", save, { duration: 10000 })
+            tryVerify(() => toast.opened)
+            mouseClick(root, 500, 350)
+            tryVerify(() => !toast.visible)
+        }
+
+        function test_layout() {
+            toast.notify("Ein Text", save)
+            tryVerify(() => toast.opened)
+            compare(toast.height, 80)
+            const icon = toast.contentItem.children[1].children[0]
+            fuzzyCompare(icon.size.width, 80 / 1.5, 0.01)
+            fuzzyCompare(icon.width, 80 / 1.5, 1)
+            compare(icon.x, 10)
+            compare(toast.width, toast.contentItem.implicitWidth)
+            const label = toast.contentItem.children[1].children[1]
+            compare(label.x + label.width + 10, toast.width)
+        }
+
+        function test_commonNotifyUsesTheWindowsToast() {
+            Common.toast = toast
+            Common.notify("Hinweis", { duration: 2000, color: "green" })
+            verify(toast.visible)
+            compare(String(toast.imgUrl), info)
+            compare(toast.duration, 2000)
+            compare(String(toast.color), "#008000")
+            Common.toast = null
+        }
+    }
+}
