@@ -9,7 +9,9 @@ import os
 
 import tavrik
 from tavrik import Logger
+from tavrik.actuator import Actuator
 from tavrik.gui import Gui, GuiEnum, IconEnum
+from tavrik.settings import SettingsValues
 
 from . import stubs
 
@@ -21,10 +23,18 @@ def init(debug):
     Logger.info(f"Demo-Steuerung gestartet (debug={debug})")
     Gui.status = "Demo-Steuerung: keine Maschine angeschlossen"
     Gui.status2 = "Bereit"
+    # Manual operation shows every output.
+    Actuator.set_dout_model(list(Actuator.all_douts))
 
 
 def actuator_toggle_from_cpp(actuator):
-    Logger.info(f"Ausgang umschalten: {actuator.name}")
+    # No hardware: the output simply takes the requested state.
+    dout = Actuator.dout_from_enum(actuator)
+    if dout is None:
+        Logger.warning(f"Unbekannter Ausgang: {actuator.name}")
+        return
+    dout.state = not dout.state
+    Logger.info(f"Ausgang {dout.log_name}: {'an' if dout.state else 'aus'}")
 
 
 def auto_value_from_cpp(key, value):
@@ -45,7 +55,12 @@ def sensor_value_from_cpp(sensor, state):
 
 
 def settings_from_cpp(key, value):
-    Logger.info(f"Einstellung: {key.name} = {value!r}")
+    # A setting is stored by writing it back; the backend clamps it to its limits.
+    if hasattr(SettingsValues, key.name):
+        setattr(SettingsValues, key.name, value)
+        Logger.info(f"Einstellung {key.name} = {getattr(SettingsValues, key.name)!r}")
+    else:
+        Logger.info(f"Einstellungsbefehl: {key.name}")
 
 
 def shell_action_from_cpp(action, value):
