@@ -54,10 +54,21 @@ def sensor_value_from_cpp(sensor, state):
     Logger.info(f"Eingang {sensor.name} = {state}")
 
 
+def _like(current, value):
+    """The page's value (a JavaScript number is a float) in the setting's own type."""
+    if isinstance(current, bool):
+        return bool(value)
+    if isinstance(current, int):
+        return int(round(value))
+    if isinstance(current, float):
+        return float(value)
+    return str(value)
+
+
 def settings_from_cpp(key, value):
     # A setting is stored by writing it back; the backend clamps it to its limits.
     if hasattr(SettingsValues, key.name):
-        setattr(SettingsValues, key.name, value)
+        setattr(SettingsValues, key.name, _like(getattr(SettingsValues, key.name), value))
         Logger.info(f"Einstellung {key.name} = {getattr(SettingsValues, key.name)!r}")
     else:
         Logger.info(f"Einstellungsbefehl: {key.name}")
