@@ -11,7 +11,9 @@ import tavrik
 from tavrik import Logger
 from tavrik.actuator import Actuator
 from tavrik.gui import Gui, GuiEnum, IconEnum
+from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
+from tavrik.simulator import Simulator, SimuEnum
 
 from . import stubs
 
@@ -25,6 +27,8 @@ def init(debug):
     Gui.status2 = "Bereit"
     # Manual operation shows every output.
     Actuator.set_dout_model(list(Actuator.all_douts))
+    # No hardware: the inputs come from the simulator window.
+    Simulator.enabled = True
 
 
 def actuator_toggle_from_cpp(actuator):
@@ -51,6 +55,9 @@ def gui_value_from_cpp(key, value):
 
 
 def sensor_value_from_cpp(sensor, state):
+    din = Sensor.din_from_enum(sensor)
+    if din is not None:
+        din.state = state
     Logger.info(f"Eingang {sensor.name} = {state}")
 
 
@@ -70,8 +77,17 @@ def settings_from_cpp(key, value):
     if hasattr(SettingsValues, key.name):
         setattr(SettingsValues, key.name, _like(getattr(SettingsValues, key.name), value))
         Logger.info(f"Einstellung {key.name} = {getattr(SettingsValues, key.name)!r}")
-    else:
-        Logger.info(f"Einstellungsbefehl: {key.name}")
+        return
+    offsets = {
+        "POffsetSet": ("p_offset", lambda: Sensor.raw_druck),
+        "POffsetReset": ("p_offset", lambda: 0.0),
+        "LwOffsetSet": ("lw_offset", lambda: Sensor.raw_leitwert),
+        "LwOffsetReset": ("lw_offset", lambda: 0.0),
+    }
+    if key.name in offsets:
+        name, offset = offsets[key.name]
+        setattr(SettingsValues, name, float(offset()))
+    Logger.info(f"Einstellungsbefehl: {key.name}")
 
 
 def shell_action_from_cpp(action, value):
@@ -80,6 +96,12 @@ def shell_action_from_cpp(action, value):
 
 
 def simulator_value_from_cpp(key, value):
+    if key == SimuEnum.Enabled:
+        Simulator.enabled = bool(value)
+    elif key == SimuEnum.AIn0:
+        Simulator.a_in_0 = int(round(value))
+    elif key == SimuEnum.AIn1:
+        Simulator.a_in_1 = int(round(value))
     Logger.info(f"Simulator: {key.name} = {value!r}")
 
 
