@@ -9,7 +9,11 @@ import os
 
 import tavrik
 from tavrik import Logger
+from tavrik.actuator import Actuator
 from tavrik.gui import Gui, GuiEnum, IconEnum
+from tavrik.sensor import Sensor
+from tavrik.settings import SettingsValues
+from tavrik.simulator import Simulator, SimuEnum
 
 from . import stubs
 
@@ -21,10 +25,20 @@ def init(debug):
     Logger.info(f"Demo-Steuerung gestartet (debug={debug})")
     Gui.status = "Demo-Steuerung: keine Maschine angeschlossen"
     Gui.status2 = "Bereit"
+    # Manual operation shows every output.
+    Actuator.set_dout_model(list(Actuator.all_douts))
+    # No hardware: the inputs come from the simulator window.
+    Simulator.enabled = True
 
 
 def actuator_toggle_from_cpp(actuator):
-    Logger.info(f"Ausgang umschalten: {actuator.name}")
+    # No hardware: the output simply takes the requested state.
+    dout = Actuator.dout_from_enum(actuator)
+    if dout is None:
+        Logger.warning(f"Unbekannter Ausgang: {actuator.name}")
+        return
+    dout.state = not dout.state
+    Logger.info(f"Ausgang {dout.log_name}: {'an' if dout.state else 'aus'}")
 
 
 def auto_value_from_cpp(key, value):
@@ -41,11 +55,39 @@ def gui_value_from_cpp(key, value):
 
 
 def sensor_value_from_cpp(sensor, state):
+    din = Sensor.din_from_enum(sensor)
+    if din is not None:
+        din.state = state
     Logger.info(f"Eingang {sensor.name} = {state}")
 
 
+def _like(current, value):
+    """The page's value (a JavaScript number is a float) in the setting's own type."""
+    if isinstance(current, bool):
+        return bool(value)
+    if isinstance(current, int):
+        return int(round(value))
+    if isinstance(current, float):
+        return float(value)
+    return str(value)
+
+
 def settings_from_cpp(key, value):
-    Logger.info(f"Einstellung: {key.name} = {value!r}")
+    # A setting is stored by writing it back; the backend clamps it to its limits.
+    if hasattr(SettingsValues, key.name):
+        setattr(SettingsValues, key.name, _like(getattr(SettingsValues, key.name), value))
+        Logger.info(f"Einstellung {key.name} = {getattr(SettingsValues, key.name)!r}")
+        return
+    offsets = {
+        "POffsetSet": ("p_offset", lambda: Sensor.raw_druck),
+        "POffsetReset": ("p_offset", lambda: 0.0),
+        "LwOffsetSet": ("lw_offset", lambda: Sensor.raw_leitwert),
+        "LwOffsetReset": ("lw_offset", lambda: 0.0),
+    }
+    if key.name in offsets:
+        name, offset = offsets[key.name]
+        setattr(SettingsValues, name, float(offset()))
+    Logger.info(f"Einstellungsbefehl: {key.name}")
 
 
 def shell_action_from_cpp(action, value):
@@ -54,6 +96,12 @@ def shell_action_from_cpp(action, value):
 
 
 def simulator_value_from_cpp(key, value):
+    if key == SimuEnum.Enabled:
+        Simulator.enabled = bool(value)
+    elif key == SimuEnum.AIn0:
+        Simulator.a_in_0 = int(round(value))
+    elif key == SimuEnum.AIn1:
+        Simulator.a_in_1 = int(round(value))
     Logger.info(f"Simulator: {key.name} = {value!r}")
 
 

@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "networkguard.h"
 #include "py/interpr_worker.h"
+#include "singleinstance.h"
 #include "startup.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
@@ -15,6 +16,8 @@
 #include <memory>
 
 namespace {
+
+constexpr int anotherInstanceExitCode = 100;
 
 std::unique_ptr<QQmlApplicationEngine> engine;
 
@@ -52,7 +55,9 @@ void reportInvalidArguments(const QString& error)
 
 int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine, Bridge& bridge)
 {
-    Gui::instance()->setTitle(QStringLiteral("Tavrik Lavorix"));
+    Gui::instance()->setTitle(panelWindowTitle);
+    if (activateRunningInstance())
+        return anotherInstanceExitCode;
     // The GPIO thread ends before the interpreter whenever the host stops.
     bridge.addPreStopCallback([] { GPIO::instance()->stop(); });
 

@@ -1,44 +1,6 @@
-#include "py/interpr_worker.h"
-#include "startup.h"
-#include "tavrik/gui/gui.h"
+#include "bridgefixture.h"
 
-#include <QMutex>
-#include <QSignalSpy>
-#include <QtTest>
-
-#include <memory>
-
-namespace {
-
-struct LogLine
-{
-    QtMsgType type;
-    QString text;
-};
-
-QMutex logMutex;
-QList<LogLine> logLines;
-
-void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.append({type, text});
-    }
-    messageHandler(type, context, text);
-}
-
-QStringList logged(QtMsgType type)
-{
-    QMutexLocker lock(&logMutex);
-    QStringList texts;
-    for (const LogLine& line : std::as_const(logLines))
-        if (line.type == type)
-            texts << line.text;
-    return texts;
-}
-
-} // namespace
+using namespace bridgetest;
 
 // Each function is one scenario with its own fixture package on PYTHONPATH;
 // CTest runs them one per process.
@@ -50,26 +12,12 @@ class TestBridge : public QObject
     int preStops = 0;
     int postStops = 0;
 
-    // Starts the interpreter host and returns once its start has ended.
     void start(bool stubMode = false)
     {
-        bridge = std::make_unique<Bridge>(QStringList{startup::interpreterProgram}, stubMode);
+        bridge = startBridge(stubMode);
+        QVERIFY(bridge);
         bridge->addPreStopCallback([this] { ++preStops; });
         bridge->addPostStopCallback([this] { ++postStops; });
-        // The worker's event loop runs only after initInterpreter has returned.
-        QVERIFY(_pyWorker);
-        QVERIFY(QMetaObject::invokeMethod(_pyWorker, [] {}, Qt::BlockingQueuedConnection));
-    }
-
-    // The exception reports that wait in Gui for the window.
-    QList<QVariantMap> releaseReports()
-    {
-        QSignalSpy spy(Gui::instance(), &Gui::exception);
-        Gui::instance()->setReady();
-        QList<QVariantMap> reports;
-        for (const QList<QVariant>& arguments : std::as_const(spy))
-            reports << arguments.first().toMap();
-        return reports;
     }
 
     // One critical line of the guard in the worker's unit, holding `marker` and `text`.
@@ -82,12 +30,7 @@ class TestBridge : public QObject
     }
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        startup::createBackendSingletons();
-        logTimer.start();
-        qInstallMessageHandler(captureMessage);
-    }
+    void initTestCase() { prepareProcess(); }
 
     void completeStart()
     {

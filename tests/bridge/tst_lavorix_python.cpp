@@ -42,6 +42,21 @@ private Q_SLOTS:
         QVERIFY(lavorix.waitForFinished(30000));
     }
 
+    void demoControllerStartsCleanly()
+    {
+        QProcess lavorix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PYTHONPATH"), qEnvironmentVariable("LAVORIX_DEMO"));
+        lavorix.setProcessEnvironment(environment);
+        QByteArray err;
+        connect(&lavorix, &QProcess::readyReadStandardError, this, [&] { err += lavorix.readAllStandardError(); });
+        lavorix.start(qEnvironmentVariable("LAVORIX_BIN"), {});
+        QTRY_VERIFY2_WITH_TIMEOUT(err.contains("Interpreter mit Modul 'controller' initialisiert"), err.constData(), 60000);
+        lavorix.terminate();
+        QVERIFY(lavorix.waitForFinished(30000));
+        QVERIFY2(!err.contains("[CRIT ]") && !err.contains("[FATAL]"), err.constData());
+    }
+
     void loggerFatalEndsTheProgramWithOne()
     {
         QProcess lavorix;

@@ -120,6 +120,19 @@ private Q_SLOTS:
         QCOMPARE(py.reports().size(), 0);
     }
 
+    void errorLeftByTheBindingLayerIsCleared()
+    {
+        // pybind11 sets a Python error before some cast errors; it must not reach the next call.
+        const pytest::PyOutcome outcome = py.call([] {
+            PY_ERROR_GUARD(
+                PyErr_SetString(PyExc_TypeError, "Unregistered type");
+                throw pybind11::cast_error("Besetzungsfehler");
+            )
+        });
+        PY_VERIFY(outcome);
+        QCOMPARE(py.messages(QtCriticalMsg), QStringList{QStringLiteral("py::cast_error: Besetzungsfehler")});
+    }
+
     void failingReportIsLoggedAndCodeGoesOn()
     {
         PY_VERIFY(py.exec(R"(

@@ -1,3 +1,5 @@
+#include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -65,6 +67,24 @@ private Q_SLOTS:
         QCOMPARE(outcome.exitCode, 1);
         QVERIFY2(QRegularExpression(R"(^\[FATAL\]\[[-0-9 :]+\]\[0:0:\d+\] Ende %1\n$)").match(outcome.output).hasMatch(),
                  qPrintable(outcome.output));
+    }
+
+    void secondStartEndsWith100()
+    {
+        QLocalServer::removeServer(QStringLiteral("/tmp/tavrik_lx.sock"));
+        QLocalServer running;
+        QVERIFY(running.listen(QStringLiteral("/tmp/tavrik_lx.sock")));
+        QByteArray received;
+        connect(&running, &QLocalServer::newConnection, this, [&] {
+            QLocalSocket* peer = running.nextPendingConnection();
+            connect(peer, &QLocalSocket::readyRead, this, [&received, peer] { received += peer->readAll(); });
+        });
+        QProcess second;
+        second.start(qEnvironmentVariable("LAVORIX_BIN"), {});
+        QTRY_VERIFY_WITH_TIMEOUT(second.state() == QProcess::NotRunning, 60000);
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 100);
+        QTRY_COMPARE(received, QByteArray("fullscreen 1"));
     }
 
     void brokenMainDocumentEndsWith255()

@@ -9,6 +9,19 @@
 
 namespace tavrik {
 
+namespace {
+
+// A binding-layer failure can leave a Python error set (pybind11 sets one for
+// an unregistered type before it throws cast_error). The guard has reported
+// the failure, so it must not reach the next, unrelated call.
+void clearLeftoverPythonError()
+{
+    if (Py_IsInitialized() && PyGILState_Check())
+        PyErr_Clear();
+}
+
+} // namespace
+
 void handleGuardedException(const char* file, int line)
 {
     try {
@@ -29,10 +42,13 @@ void handleGuardedException(const char* file, int line)
         throw;
     } catch (const pybind11::cast_error& error) {
         logCritical("py::cast_error: %s", error.what());
+        clearLeftoverPythonError();
     } catch (const std::exception& error) {
         logCritical("Std-Error: %s", error.what());
+        clearLeftoverPythonError();
     } catch (...) {
         logCritical("sonst irgendein Fehler");
+        clearLeftoverPythonError();
     }
 }
 

@@ -132,6 +132,7 @@ void Bridge::addPostStopCallback(const std::function<void()>& callback) { m_post
 PyWorker::PyWorker(Bridge* bridge) : m_bridge(bridge)
 {
     _pyWorker = this;
+    connectRoutes();
 }
 
 PyWorker::~PyWorker()

@@ -3,8 +3,19 @@
 // The interpreter host: CPython on a worker thread of its own, with the
 // controller package imported and its entry functions looked up.
 
+#include "tavrik/actuator/actuatorenums.h"
+#include "tavrik/auto/auto.h"
+#include "tavrik/chart/chart.h"
+#include "tavrik/gui/gui.h"
+#include "tavrik/sensor/sensorenums.h"
+#include "tavrik/settings/settings.h"
+#include "tavrik/shell/shell.h"
+#include "tavrik/simulator/simulator.h"
+#include "tavrik/wifi/wifi.h"
+
 #include <pybind11/pybind11.h>
 
+#include <QJSValue>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -60,10 +71,28 @@ public:
     void setModuleName(const std::string& name);
 
 public Q_SLOTS:
+    // The routes of operator actions to the controller's entry functions.
+    void pyActuatorToggle(ActuatorEnums::ActuatorEnum key);
+    void pyAutoValueQJs(Auto::AutoEnum key, const QJSValue& value);
+    void pyChartActionQJs(Chart::ChartEnum key, const QJSValue& value);
+    void pyDInStateChange(SensorEnums::SensorEnum key, bool state);
+    void pyGuiValueQJs(Gui::GuiValueEnum key, const QJSValue& value);
+    void pyGuiValueQVar(Gui::GuiValueEnum key, const QVariant& value);
+    void pyShellValueQJs(Shell::ShellAction key, const QJSValue& value);
+    void pySimulatorValueQJs(Simulator::SimEnum key, const QJSValue& value);
+    void pySettingsQJs(Settings::SettingsEnum key, const QJSValue& value);
+    void pyWifiValue(Wifi::WifiAction key, const QJSValue& value);
+
     // True after a complete start (and after a stub run).
     bool initInterpreter();
 
 private:
+    void connectRoutes();
+    // Calls the entry function with the arguments built under the interpreter lock.
+    // reportErrors false: a Python error is only logged, not shown. True when the call returned.
+    bool callController(const pybind11::object& function, const std::function<pybind11::tuple()>& arguments,
+                        bool reportErrors = true);
+
     bool startInterpreter();
     void lookUpEntryFunctions();
 
@@ -87,6 +116,8 @@ private:
         pybind11::object wifiAction;
     };
     EntryFunctions m_functions;
+    // A failing dialog-state report is shown once per streak, not for every dialog it opens.
+    bool m_dialogReportFailing = false;
 };
 
 // The current worker, or null.

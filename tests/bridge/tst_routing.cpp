@@ -1,0 +1,242 @@
+#include "bridgefixture.h"
+#include "tavrik/actuator/actuator.h"
+#include "tavrik/sensor/sensor.h"
+
+#include <QFile>
+#include <QJSEngine>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <functional>
+
+using namespace bridgetest;
+
+Q_DECLARE_METATYPE(std::function<void()>)
+
+// The road of operator actions to the controller. Scenarios that stop the
+// host run in processes of their own (see CMakeLists.txt).
+class TestRouting : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Bridge> bridge;
+    QJSEngine js;
+    QString recordPath;
+
+    // What the fixture controller received, one JSON array per call.
+    QList<QJsonArray> records() const
+    {
+        QFile file(recordPath);
+        QList<QJsonArray> calls;
+        if (!file.open(QIODevice::ReadOnly))
+            return calls;
+        for (const QByteArray& line : file.readAll().split('\n'))
+            if (!line.isEmpty())
+                calls << QJsonDocument::fromJson(line).array();
+        return calls;
+    }
+
+    static QJsonArray json(const char* text) { return QJsonDocument::fromJson(text).array(); }
+
+    static QStringList fakeCommands()
+    {
+        QFile log(qEnvironmentVariable("LAVORIX_FAKE_LOG"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // The host with the stop written into the fake-command log, so that its order shows.
+    void startWithLoggedStop()
+    {
+        bridge = startBridge();
+        bridge->addPreStopCallback([] {
+            QFile log(qEnvironmentVariable("LAVORIX_FAKE_LOG"));
+            if (log.open(QIODevice::Append))
+                log.write("bridge stopped\n");
+        });
+        Gui::instance()->bridge = bridge.get();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepareProcess();
+        QFile::remove(qEnvironmentVariable("LAVORIX_FAKE_LOG"));
+        recordPath = QDir::current().absoluteFilePath(QStringLiteral("calls.jsonl"));
+        QFile::remove(recordPath);
+        qputenv("LAVORIX_RECORD", recordPath.toLocal8Bit());
+        Gui::instance()->setReady();
+        startWithLoggedStop();
+    }
+
+    void cleanupTestCase()
+    {
+        Gui::instance()->bridge = nullptr;
+        bridge.reset();
+    }
+
+    void routesReachController_data()
+    {
+        QTest::addColumn<std::function<void()>>("emitAction");
+        QTest::addColumn<QJsonArray>("expected");
+        QJSEngine* engine = &js;
+
+        QTest::newRow("actuator") << std::function<void()>([] { Q_EMIT Actuator::instance()->toggle(ActuatorEnums::MvKalt); })
+                                  << json(R"(["actuator_toggle_from_cpp", "ActuatorEnum:2"])");
+        QTest::newRow("auto") << std::function<void()>([] { Q_EMIT Auto::instance()->toPy(Auto::ToggleAuto, QJSValue(true)); })
+                              << json(R"(["auto_value_from_cpp", "AutoEnum:0", true])");
+        QTest::newRow("chart") << std::function<void()>([] {
+            Q_EMIT Chart::instance()->toPy(Chart::ChartSave, QJSValue(QStringLiteral("Kurve ä")));
+        }) << json(R"(["chart_action_from_cpp", "ChartEnum:1", "Kurve ä"])");
+        QTest::newRow("gui") << std::function<void()>([engine] {
+            Q_EMIT Gui::instance()->toPy(Gui::DialogData,
+                                         engine->toScriptValue(QVariantMap{{"id", -1}, {"open", true}}));
+        }) << json(R"(["gui_value_from_cpp", "GuiEnum:4", {"id": -1, "open": true}])");
+        QTest::newRow("gui variant") << std::function<void()>([] { Gui::instance()->deleteWarnings(); })
+                                     << json(R"(["gui_value_from_cpp", "GuiEnum:1", null])");
+        QTest::newRow("sensor") << std::function<void()>([] {
+            Q_EMIT Sensor::instance()->stateChangeRequested(SensorEnums::StopBtn, true);
+        }) << json(R"(["sensor_value_from_cpp", "SensorEnum:1", true, "bool"])");
+        QTest::newRow("settings") << std::function<void()>([] {
+            Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(7));
+        }) << json(R"(["settings_from_cpp", "SettingsEnum:8", 7])");
+        QTest::newRow("shell") << std::function<void()>([] { Q_EMIT Shell::instance()->toPy(Shell::Update, QJSValue()); })
+                               << json(R"(["shell_action_from_cpp", "ShellActionEnum:0", null])");
+        QTest::newRow("simulator") << std::function<void()>([] {
+            Q_EMIT Simulator::instance()->toPy(Simulator::SimAIn0, QJSValue(50));
+        }) << json(R"(["simulator_value_from_cpp", "SimuEnum:1", 50])");
+        QTest::newRow("wifi") << std::function<void()>([] { Q_EMIT Wifi::instance()->toPy(Wifi::Scan, QJSValue()); })
+                              << json(R"(["wifi_action_from_cpp", "WifiActionEnum:0", null])");
+    }
+
+    void routesReachController()
+    {
+        QFETCH(std::function<void()>, emitAction);
+        QFETCH(QJsonArray, expected);
+        const qsizetype before = records().size();
+        emitAction();
+        QVERIFY(drainWorker()); // the queued routes have run too
+        const QList<QJsonArray> calls = records();
+        QCOMPARE(calls.size(), before + 1);
+        QCOMPARE(calls.last(), expected);
+        QCOMPARE(logged(QtCriticalMsg), QStringList());
+    }
+
+    void roadOfOneRequest()
+    {
+        DOut* kalt = Actuator::instance()->dout_from_enum(ActuatorEnums::MvKalt);
+        const bool before = kalt->state();
+        bool seenOnGuiThread = false;
+        connect(kalt, &DOut::stateChanged, this, [&] { seenOnGuiThread = QThread::currentThread() == thread(); });
+        kalt->toggle(); // returns at once; the controller answers through tavrik.actuator
+        QTRY_VERIFY(seenOnGuiThread);
+        QCOMPARE(kalt->state(), !before);
+        disconnect(kalt, nullptr, this, nullptr);
+    }
+
+    void raisingRouteIsReportedAndTheNextIsRouted()
+    {
+        clearLog();
+        QSignalSpy reports(Gui::instance(), &Gui::exception);
+        Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(QStringLiteral("raise")));
+        QCOMPARE(reports.count(), 1);
+        QCOMPARE(reports.first().first().toMap().value(QStringLiteral("type")).toString(), QStringLiteral("ValueError"));
+        QCOMPARE(logged(QtCriticalMsg).size(), 1);
+        QVERIFY(logged(QtCriticalMsg).first().contains(QStringLiteral("Einstellung kaputt")));
+
+        Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(3));
+        QCOMPARE(records().last(), json(R"(["settings_from_cpp", "SettingsEnum:8", 3])"));
+        QCOMPARE(reports.count(), 1);
+    }
+
+    void failingDialogReportsOpenNoChain()
+    {
+        clearLog();
+        QSignalSpy reports(Gui::instance(), &Gui::exception);
+        const QJSValue failing = js.toScriptValue(QVariantMap{{"fail", true}});
+        const auto report = [&](Gui::GuiValueEnum key, const QJSValue& value) { Q_EMIT Gui::instance()->toPy(key, value); };
+
+        report(Gui::DialogData, failing);
+        report(Gui::DialogData, failing);
+        report(Gui::PopupOpened, failing);
+        QCOMPARE(reports.count(), 1); // the first of the streak only
+        QCOMPARE(logged(QtCriticalMsg).size(), 3);
+
+        report(Gui::DialogData, js.toScriptValue(QVariantMap{{"open", false}}));
+        report(Gui::DialogData, failing);
+        QCOMPARE(reports.count(), 2); // a new streak after a success
+
+        // Other values of the route are reported every time.
+        report(Gui::Ready, failing);
+        report(Gui::Ready, failing);
+        QCOMPARE(reports.count(), 4);
+    }
+
+    void missingFunctionsAreLogged()
+    {
+        clearLog();
+        Q_EMIT Actuator::instance()->toggle(ActuatorEnums::MvKalt);
+        Q_EMIT Sensor::instance()->stateChangeRequested(SensorEnums::StartBtn, false);
+        Gui::instance()->deleteWarnings();
+        Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(7));
+        Q_EMIT Wifi::instance()->toPy(Wifi::Scan, QJSValue(QStringLiteral("wlan0")));
+        Q_EMIT Wifi::instance()->toPy(Wifi::Connect, QJSValue(QStringLiteral("geheime Passphrase")));
+        Q_EMIT Shell::instance()->toPy(Shell::ToggleTesting, QJSValue(QStringLiteral("Testpasswort")));
+        QVERIFY(drainWorker());
+
+        const QStringList lines = logged(QtCriticalMsg);
+        QCOMPARE(lines,
+                 (QStringList{
+                     "Python-Funktion actuator_toggle_from_cpp() nicht gefunden -  pyActuatorToggle ( ActuatorEnums::MvKalt ).",
+                     "Python-Funktion sensor_value_from_cpp() nicht gefunden -  pyDInStateChange ( SensorEnums::StartBtn , false ).",
+                     "Python-Funktion gui_value_from_cpp() nicht gefunden -  pyGuiValueQVar ( Gui::DeleteWarnings , QVariant(Invalid) ).",
+                     "Python-Funktion settings_from_cpp() nicht gefunden -  pySettingsQJs ( Settings::SecsPump , \"7\" ).",
+                     "Python-Funktion wifi_action_from_cpp() nicht gefunden -  pyWifiValue ( Wifi::Scan , \"wlan0\" ).",
+                     "Python-Funktion wifi_action_from_cpp() nicht gefunden -  pyWifiValue ( Wifi::Connect ).",
+                     "Python-Funktion shell_action_from_cpp() nicht gefunden -  pyShellValueQJs ( Shell::ToggleTesting ).",
+                 }));
+    }
+
+    void poweroffFailureIsReported()
+    {
+        qputenv("LAVORIX_FAKE_EXIT_POWEROFF", "1");
+        QSignalSpy message(Gui::instance(), &Gui::message);
+        Gui::instance()->poweroff();
+        QCOMPARE(fakeCommands(), (QStringList{"bridge stopped", "poweroff "}));
+        QCOMPARE(message.count(), 1);
+        QCOMPARE(message.first(), (QVariantList{"Poweroff", "'poweroff' hat den Fehlercode 1 zurückgegeben", "error", 0}));
+        QVERIFY(!_pyWorker);
+        QVERIFY(!Py_IsInitialized());
+
+        // The controller answers no more.
+        const qsizetype calls = records().size();
+        Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(9));
+        QCOMPARE(records().size(), calls);
+    }
+
+    void rebootThatCannotStartIsReported()
+    {
+        QTemporaryDir emptyPath;
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", emptyPath.path().toLocal8Bit());
+        QSignalSpy message(Gui::instance(), &Gui::message);
+        Gui::instance()->reboot();
+        qputenv("PATH", path);
+        QCOMPARE(message.count(), 1);
+        QCOMPARE(message.first(), (QVariantList{"Reboot", "'reboot' hat den Fehlercode -2 zurückgegeben", "error", 0}));
+        QCOMPARE(fakeCommands(), QStringList{"bridge stopped"});
+    }
+
+    void successfulPoweroffEndsTheEventLoop()
+    {
+        QTimer::singleShot(0, Gui::instance(), &Gui::poweroff);
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QCOMPARE(fakeCommands(), (QStringList{"bridge stopped", "poweroff "}));
+        QVERIFY(!Py_IsInitialized());
+    }
+};
+
+QTEST_MAIN(TestRouting)
+#include "tst_routing.moc"
