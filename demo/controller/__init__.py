@@ -10,6 +10,7 @@ import os
 import tavrik
 from tavrik import Logger
 from tavrik.actuator import Actuator
+from tavrik.config import Config
 from tavrik.gui import Gui, GuiEnum, IconEnum
 from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
@@ -25,8 +26,9 @@ def init(debug):
     Logger.info(f"Demo-Steuerung gestartet (debug={debug})")
     Gui.status = "Demo-Steuerung: keine Maschine angeschlossen"
     Gui.status2 = "Bereit"
-    # Manual operation shows every output.
-    Actuator.set_dout_model(list(Actuator.all_douts))
+    # Manual operation shows the machine's outputs; the steam valve only where there is one.
+    Actuator.set_dout_model(
+        [d for d in Actuator.all_douts if d is not Actuator.mv_steam or Config.has_steam_valve])
     # No hardware: the inputs come from the simulator window.
     Simulator.enabled = True
 
