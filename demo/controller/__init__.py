@@ -9,7 +9,7 @@ import os
 
 import tavrik
 from tavrik import Logger
-from tavrik.actuator import Actuator
+from tavrik.actuator import Actuator, ActuatorEnum
 from tavrik.config import Config
 from tavrik.gui import Gui, GuiEnum, IconEnum
 from tavrik.sensor import Sensor
@@ -28,7 +28,7 @@ def init(debug):
     Gui.status2 = "Bereit"
     # Manual operation shows the machine's outputs; the steam valve only where there is one.
     Actuator.set_dout_model(
-        [d for d in Actuator.all_douts if d is not Actuator.mv_steam or Config.has_steam_valve])
+        [d for d in Actuator.all_douts if d.enum != ActuatorEnum.MvSteam or Config.has_steam_valve])
     # No hardware: the inputs come from the simulator window.
     Simulator.enabled = True
 
