@@ -1,3 +1,4 @@
+#include "py/module_cache.h"
 #include "py/submodules.h"
 #include "py/types.h"
 #include "tavrik/settings/settings.h"
@@ -88,21 +89,10 @@ std::vector<EnumMember> enumMembersInPythonOrder()
     return members;
 }
 
-// A Python object kept as an attribute of tavrik.settings, so that it goes
-// with the interpreter; created on first use.
-template <typename Make>
-py::object cachedInModule(const char* name, Make make)
-{
-    py::module_ module = py::module_::import("tavrik.settings");
-    if (!py::hasattr(module, name))
-        module.attr(name) = make();
-    return module.attr(name);
-}
-
 // The same dictionary on every call; filled again only once the caller has emptied it.
 py::dict defaultValues(const Settings& settings)
 {
-    py::dict values = cachedInModule("_default_values", [] { return py::dict(); });
+    py::dict values = cachedInModule("tavrik.settings", "_default_values", [] { return py::dict(); });
     if (values.empty()) {
         std::vector<DefaultEntry> entries(std::begin(defaultEntries), std::end(defaultEntries));
         std::sort(entries.begin(), entries.end(),
@@ -116,7 +106,7 @@ py::dict defaultValues(const Settings& settings)
 // The same set on every call, never refilled.
 py::set minMaxKeys(const Settings&)
 {
-    return cachedInModule("_min_max_keys", [] {
+    return cachedInModule("tavrik.settings", "_min_max_keys", [] {
         py::set keys;
         for (const char* key : limitKeys)
             keys.add(py::str(key));

@@ -1,3 +1,4 @@
+#include "py/module_cache.h"
 #include "py/submodules.h"
 #include "tavrik/simulator/simulator.h"
 
@@ -14,21 +15,10 @@ const char* const simKeys[] = {"enabled",    "enabled_default", "a_in_0",       
                                "a_in_0_max", "a_in_0_default",  "a_in_1",         "a_in_1_min",
                                "a_in_1_max", "a_in_1_default",  "scale_factor",   "scale_factor_default"};
 
-// A Python object kept as an attribute of tavrik.simulator, so that it goes
-// with the interpreter; created on first use.
-template <typename Make>
-py::object cachedInModule(const char* name, Make make)
-{
-    py::module_ module = py::module_::import("tavrik.simulator");
-    if (!py::hasattr(module, name))
-        module.attr(name) = make();
-    return module.attr(name);
-}
-
 // The same dictionary on every call; filled again only once the caller has emptied it.
 py::dict defaultValues(const Simulator& simulator)
 {
-    py::dict values = cachedInModule("_default_values", [] { return py::dict(); });
+    py::dict values = cachedInModule("tavrik.simulator", "_default_values", [] { return py::dict(); });
     if (values.empty()) {
         values["enabled"] = simulator.enabledDefault();
         values["scale_factor"] = simulator.simScaleFactorDefault();
@@ -39,7 +29,7 @@ py::dict defaultValues(const Simulator& simulator)
 // The same set on every call, never refilled.
 py::set minMaxKeys(const Simulator&)
 {
-    return cachedInModule("_min_max_keys", [] {
+    return cachedInModule("tavrik.simulator", "_min_max_keys", [] {
         py::set keys;
         for (const char* key : {"a_in_0_min", "a_in_0_max", "a_in_1_min", "a_in_1_max"})
             keys.add(py::str(key));
