@@ -1,5 +1,5 @@
 #include "propertyrows.h"
-#include "signallog.h"
+#include "support/signallog.h"
 
 #include <QMetaProperty>
 #include <QSet>

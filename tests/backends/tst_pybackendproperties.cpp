@@ -1,6 +1,6 @@
 #include "propertyrows.h"
 #include "pyhost.h"
-#include "signallog.h"
+#include "support/signallog.h"
 
 #include "py/converter.h"
 

@@ -247,8 +247,8 @@ private Q_SLOTS:
     void wrongArguments()
     {
         QFETCH(QString, code);
-        pytest::SignalRecorder recorder(Sensor::instance());
-        pytest::SignalRecorder start(Sensor::instance()->start());
+        SignalLog recorder(Sensor::instance());
+        SignalLog start(Sensor::instance()->start());
         QCOMPARE(py.exec(code).errorType, QStringLiteral("TypeError"));
         QCOMPARE(recorder.emitted(), QByteArrayList());
         QCOMPARE(start.emitted(), QByteArrayList());

@@ -5,6 +5,7 @@
 // its constant default (if Python has one) keeps the start value and cannot
 // be assigned. Shared by the Python tests of the machine-model backends.
 
+#include "support/signallog.h"
 #include "pyhost.h"
 
 #include <QMetaMethod>
@@ -47,38 +48,6 @@ inline QString pyLiteral(const QVariant& value)
     return QString();
 }
 
-// Every signal of one object, by name, in the order of emission.
-class SignalRecorder
-{
-public:
-    explicit SignalRecorder(QObject* object)
-    {
-        const QMetaObject* meta = object->metaObject();
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            if (method.methodType() == QMetaMethod::Signal)
-                m_spies.emplace_back(method.name(), std::make_unique<QSignalSpy>(object, method));
-        }
-    }
-
-    QByteArrayList emitted() const
-    {
-        QByteArrayList names;
-        for (const auto& [name, spy] : m_spies)
-            for (qsizetype i = 0; i < spy->count(); ++i)
-                names << name;
-        return names;
-    }
-
-    void clear()
-    {
-        for (auto& entry : m_spies)
-            entry.second->clear();
-    }
-
-private:
-    std::vector<std::pair<QByteArray, std::unique_ptr<QSignalSpy>>> m_spies;
-};
 
 // The check of one row, as the last statement of a test function (it returns
 // on the first failure). The row's paths start at `tavrik`, imported by the test.
@@ -91,7 +60,7 @@ inline void checkPythonProperty(PyHost& py, const PyPropertyRow& row)
     QVERIFY2(initial != row.expected, "the row's value must differ from the start value");
     PY_VERIFY(py.exec(QStringLiteral("_saved = ") + row.python));
 
-    SignalRecorder recorder(row.object);
+    SignalLog recorder(row.object);
     const QString assign = row.python + QStringLiteral(" = ") + row.other;
     PY_VERIFY(py.exec(assign));
     PY_VERIFY(py.exec(assign));

@@ -177,7 +177,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, code);
         QFETCH(QString, error);
-        pytest::SignalRecorder recorder(Settings::instance());
+        SignalLog recorder(Settings::instance());
         const pytest::PyOutcome outcome = py.exec(code);
         QCOMPARE(outcome.errorType, error);
         QCOMPARE(recorder.emitted(), QByteArrayList());

@@ -127,7 +127,7 @@ private Q_SLOTS:
     void wrongTypes()
     {
         QFETCH(QString, code);
-        pytest::SignalRecorder recorder(Simulator::instance());
+        SignalLog recorder(Simulator::instance());
         QCOMPARE(py.exec(code).errorType, QStringLiteral("TypeError"));
         QCOMPARE(recorder.emitted(), QByteArrayList());
         QVERIFY(py.messages(QtCriticalMsg).isEmpty());
