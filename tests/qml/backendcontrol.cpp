@@ -1,5 +1,7 @@
 #include "backendcontrol.h"
 
+#include "tavrik/actuator/actuator.h"
+#include "tavrik/auto/auto.h"
 #include "tavrik/gui/gui.h"
 #include "tavrik/shell/shell.h"
 
@@ -73,6 +75,8 @@ BackendControl::BackendControl()
 {
     Gui* gui = Gui::instance();
     Shell* shell = Shell::instance();
+    Actuator* actuator = Actuator::instance();
+    Auto* autoRun = Auto::instance();
     m_setters = {
         {QStringLiteral("Gui.page"), setterOf(gui, &Gui::setPage)},
         {QStringLiteral("Gui.indicateScrollable"), setterOf(gui, &Gui::setIndicateScrollable)},
@@ -93,6 +97,10 @@ BackendControl::BackendControl()
         {QStringLiteral("Shell.colorUrgencyHigh"), setterOf(shell, &Shell::setColorUrgencyHigh)},
         {QStringLiteral("Shell.colorUrgencyOther"), setterOf(shell, &Shell::setColorUrgencyOther)},
         {QStringLiteral("Shell.upgradables"), setterOf(shell, &Shell::setUpgradables)},
+        {QStringLiteral("Actuator.mvKalt.state"), setterOf(actuator->mvKalt(), &DOut::setState)},
+        {QStringLiteral("Actuator.mvKanal.state"), setterOf(actuator->mvKanal(), &DOut::setState)},
+        {QStringLiteral("Auto_.active"), setterOf(autoRun, &Auto::setActive)},
+        {QStringLiteral("Auto_.lwSpReached"), setterOf(autoRun, &Auto::setLwSpReached)},
     };
 }
 
