@@ -5,6 +5,7 @@ import QtTest
 import main
 import tavrik.base
 import tavrik.gui
+import tavrik.simulator
 import tavrik.test
 
 // What the kit relies on of the main window: font, toast, power popup, keyboard.
@@ -72,6 +73,28 @@ Item {
             BackendControl.applyItemsScaleToDefault(1.0)
             tryCompare(root.window.toast, "height", 80)
             compare(root.window.inputPanel.z, 99)
+        }
+
+        function test_simulatorWindowAndGear() {
+            const data = Array.from(root.window.contentData)
+            const windows = children(SimulatorOptionsWindow)
+            const buttons = children(SimulatorOptionsButton)
+            compare(windows.length, 1)
+            compare(buttons.length, 1)
+            compare(windows[0], root.window.simulatorWindow)
+            compare(buttons[0].win, windows[0])
+            verify(data.indexOf(root.window.powerPopup) < data.indexOf(windows[0]))
+            const gear = buttons[0]
+            const items = Array.from(root.window.contentItem.children)
+            verify(items.indexOf(gear) < items.indexOf(root.window.inputPanel), "the keyboard stays on top")
+
+            verify(!gear.visible && !windows[0].visible)
+            BackendControl.set("Simulator.enabled", true)
+            tryVerify(() => windows[0].visible && gear.visible)
+            compare(gear.x + gear.width, root.window.contentItem.width - Common.spacing)
+            compare(gear.y + gear.height, root.window.contentItem.height - Common.spacing)
+            BackendControl.set("Simulator.enabled", false)
+            tryVerify(() => !windows[0].visible && !gear.visible)
         }
 
         function test_powerButtonOpensThePopup() {

@@ -2,8 +2,11 @@
 
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/auto/auto.h"
+#include "tavrik/config/config.h"
 #include "tavrik/gui/gui.h"
+#include "tavrik/sensor/sensor.h"
 #include "tavrik/shell/shell.h"
+#include "tavrik/simulator/simulator.h"
 
 #include <QColor>
 #include <QJSValue>
@@ -69,6 +72,20 @@ BackendControl::Setter setterOf(Backend* backend, bool (Backend::*setter)(const 
     };
 }
 
+// Clamping setters take their value by copy.
+template <typename Backend, typename T>
+BackendControl::Setter setterOf(Backend* backend, bool (Backend::*setter)(T))
+{
+    return [backend, setter](const QVariant& value) {
+        T converted{};
+        if (!convert(value, converted)) {
+            QTest::qFail(qPrintable(QStringLiteral("cannot convert %1").arg(value.toString())), __FILE__, __LINE__);
+            return false;
+        }
+        return (backend->*setter)(converted);
+    };
+}
+
 } // namespace
 
 BackendControl::BackendControl()
@@ -101,7 +118,21 @@ BackendControl::BackendControl()
         {QStringLiteral("Actuator.mvKanal.state"), setterOf(actuator->mvKanal(), &DOut::setState)},
         {QStringLiteral("Auto_.active"), setterOf(autoRun, &Auto::setActive)},
         {QStringLiteral("Auto_.lwSpReached"), setterOf(autoRun, &Auto::setLwSpReached)},
+        {QStringLiteral("Simulator.enabled"), setterOf(Simulator::instance(), &Simulator::setEnabled)},
+        {QStringLiteral("Simulator.simAIn0"), setterOf(Simulator::instance(), &Simulator::setSimAIn0)},
+        {QStringLiteral("Simulator.simAIn1"), setterOf(Simulator::instance(), &Simulator::setSimAIn1)},
+        {QStringLiteral("Simulator.simScaleFactor"), setterOf(Simulator::instance(), &Simulator::setSimScaleFactor)},
+        {QStringLiteral("Config.hasLevelSwitch"), setterOf(Config::instance(), &Config::setHasLevelSwitch)},
+        {QStringLiteral("Sensor.druck"), setterOf(Sensor::instance(), &Sensor::setDruck)},
+        {QStringLiteral("Sensor.leitwert"), setterOf(Sensor::instance(), &Sensor::setLeitwert)},
+        {QStringLiteral("Sensor.level.state"), setterOf(Sensor::instance()->level(), &DIn::setState)},
     };
+    // "Actuator.<output>.state" for each of the 13 outputs.
+#define TAVRIK_OUTPUT_STATE_SETTER(property, pythonName, id, name, logName, type)                              \
+    m_setters.insert(QStringLiteral("Actuator." #property ".state"),                                           \
+                     setterOf(Actuator::instance()->property(), &DOut::setState));
+    TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_STATE_SETTER)
+#undef TAVRIK_OUTPUT_STATE_SETTER
 }
 
 bool BackendControl::set(const QString& key, const QVariant& value)

@@ -5,9 +5,11 @@ import QtQuick.Layouts
 import QtQuick.VirtualKeyboard
 import tavrik.base
 import tavrik.gui
+import tavrik.simulator
 
 // The panel's main window: header, power and theme buttons, toast, power
-// popup and the on-screen keyboard. The pages come later.
+// popup, the simulator window with its gear button and the on-screen keyboard.
+// The pages come later.
 BaseTemplate {
     id: window
 
@@ -15,6 +17,8 @@ BaseTemplate {
     readonly property alias toast: toast
     readonly property alias powerPopup: powerPopup
     readonly property alias inputPanel: inputPanel
+    readonly property alias simulatorWindow: simulatorWindow
+    readonly property alias simulatorButton: simulatorButton
 
     width: 800
     height: 1200
@@ -95,6 +99,14 @@ BaseTemplate {
     }
 
     PowerPopup { id: powerPopup }
+
+    SimulatorOptionsWindow { id: simulatorWindow }
+
+    SimulatorOptionsButton {
+        id: simulatorButton
+
+        win: simulatorWindow
+    }
 
     InputPanel {
         id: inputPanel

@@ -1,0 +1,24 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import tavrik.actuator
+
+// One output lamp with the output's name.
+RowLayout {
+    id: indicator
+
+    required property DOut out
+    readonly property alias lamp: lamp
+
+    Rectangle {
+        id: lamp
+
+        implicitWidth: 10
+        implicitHeight: 10
+        color: indicator.out.state ? "green" : "lightgrey"
+    }
+
+    Label {
+        text: indicator.out.name
+    }
+}
