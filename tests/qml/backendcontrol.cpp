@@ -114,8 +114,6 @@ BackendControl::BackendControl()
         {QStringLiteral("Shell.colorUrgencyHigh"), setterOf(shell, &Shell::setColorUrgencyHigh)},
         {QStringLiteral("Shell.colorUrgencyOther"), setterOf(shell, &Shell::setColorUrgencyOther)},
         {QStringLiteral("Shell.upgradables"), setterOf(shell, &Shell::setUpgradables)},
-        {QStringLiteral("Actuator.mvKalt.state"), setterOf(actuator->mvKalt(), &DOut::setState)},
-        {QStringLiteral("Actuator.mvKanal.state"), setterOf(actuator->mvKanal(), &DOut::setState)},
         {QStringLiteral("Auto_.active"), setterOf(autoRun, &Auto::setActive)},
         {QStringLiteral("Auto_.lwSpReached"), setterOf(autoRun, &Auto::setLwSpReached)},
         {QStringLiteral("Simulator.enabled"), setterOf(Simulator::instance(), &Simulator::setEnabled)},
