@@ -14,36 +14,25 @@
 #include <QEventLoop>
 #include <QThread>
 
+#include <atomic>
+#include <cstdio>
+#include <utility>
+
 namespace py = pybind11;
 
 namespace {
 
 constexpr int warmUp = 200;
 
-// Microseconds from each toggle() until stateChanged has run on this thread.
-std::vector<double> timeToggles(DOut* output, int toggles)
+struct RoadSamples
 {
-    QObject receiver;
-    QEventLoop loop;
-    std::int64_t arrived = 0;
-    QObject::connect(output, &DOut::stateChanged, &receiver, [&] {
-        arrived = monotonicNs();
-        loop.quit();
-    });
-    std::vector<double> samples;
-    samples.reserve(toggles);
-    for (int i = 0; i < warmUp + toggles; ++i) {
-        const std::int64_t sent = monotonicNs();
-        output->toggle();
-        loop.exec();
-        if (i >= warmUp)
-            samples.push_back(double(arrived - sent) / 1e3);
-    }
-    return samples;
-}
+    std::vector<double> road; // toggle() until stateChanged has run on this thread
+    std::vector<double> bare; // a queued call to a worker thread that queues one back
+};
 
-// The floor: a queued call to a worker thread that queues one back.
-std::vector<double> timeBareRoundTrips(int trips)
+// Microseconds, the request and its floor taken in turns so that both see
+// the same load on the machine.
+RoadSamples timeToggles(DOut* output, int toggles)
 {
     QThread thread;
     QObject echo;
@@ -56,26 +45,40 @@ std::vector<double> timeBareRoundTrips(int trips)
         arrived = monotonicNs();
         loop.quit();
     };
-    std::vector<double> samples;
-    samples.reserve(trips);
-    for (int i = 0; i < warmUp + trips; ++i) {
-        const std::int64_t sent = monotonicNs();
+    QObject::connect(output, &DOut::stateChanged, &receiver, back);
+
+    RoadSamples samples;
+    samples.road.reserve(toggles);
+    samples.bare.reserve(toggles);
+    for (int i = 0; i < warmUp + toggles; ++i) {
+        std::int64_t sent = monotonicNs();
+        output->toggle();
+        loop.exec();
+        if (i >= warmUp)
+            samples.road.push_back(double(arrived - sent) / 1e3);
+
+        sent = monotonicNs();
         QMetaObject::invokeMethod(
             &echo, [&] { QMetaObject::invokeMethod(&receiver, back, Qt::QueuedConnection); }, Qt::QueuedConnection);
         loop.exec();
         if (i >= warmUp)
-            samples.push_back(double(arrived - sent) / 1e3);
+            samples.bare.push_back(double(arrived - sent) / 1e3);
     }
     thread.quit();
     thread.wait();
     return samples;
 }
 
+struct PythonTimes
+{
+    double loop = 0;  // seconds the code ran on the interpreter's thread
+    double total = 0; // seconds until this thread had every change signal
+};
+
 // Runs Python code on the interpreter's thread in a namespace that holds
-// `noop` and `n`; returns the seconds from the start until `done` has come
-// back to this thread (done() is called after `signals` change signals, or
-// after the code when signals is 0).
-double timePython(const char* code, int n, int signals)
+// `noop` and `n`; the total ends once `signals` of Gui's controlHeightChanged
+// have run on this thread and the code has ended.
+PythonTimes timePython(const char* code, int n, int signals)
 {
     QObject receiver;
     QEventLoop loop;
@@ -94,6 +97,7 @@ double timePython(const char* code, int n, int signals)
             ++received;
             maybeDone();
         });
+    std::atomic<std::int64_t> loopEnded{0};
     const std::int64_t started = monotonicNs();
     QMetaObject::invokeMethod(
         _pyWorker,
@@ -105,6 +109,7 @@ double timePython(const char* code, int n, int signals)
                     scope["noop"] = py::cpp_function([](int) {});
                     scope["n"] = n;
                     py::exec(code, scope);
+                    loopEnded = monotonicNs();
                 } catch (const std::exception& error) {
                     qCritical("Python in the benchmark failed: %s", error.what());
                 }
@@ -120,15 +125,19 @@ double timePython(const char* code, int n, int signals)
         Qt::QueuedConnection);
     loop.exec();
     QObject::disconnect(counting);
-    return double(finished - started) / 1e9;
+    return {double(loopEnded - started) / 1e9, double(finished - started) / 1e9};
 }
 
-double bestRate(const char* code, int n, int signals)
+// The best of three runs, as rates: of the whole, and of the Python loop alone.
+std::pair<double, double> bestRates(const char* code, int n, int signals)
 {
-    double best = 0;
-    for (int run = 0; run < 3; ++run)
-        best = std::max(best, n / timePython(code, n, signals));
-    return best;
+    double total = 0, loop = 0;
+    for (int run = 0; run < 3; ++run) {
+        const PythonTimes times = timePython(code, n, signals);
+        total = std::max(total, n / times.total);
+        loop = std::max(loop, n / times.loop);
+    }
+    return {total, loop};
 }
 
 } // namespace
@@ -148,17 +157,20 @@ std::vector<Figure> measureRoads(int toggles, int writes)
     }
 
     DOut* output = Actuator::instance()->dout_from_enum(ActuatorEnums::MvKalt);
-    const std::vector<double> road = timeToggles(output, toggles);
-    const std::vector<double> bare = timeBareRoundTrips(toggles);
+    const RoadSamples samples = timeToggles(output, toggles);
+    const std::vector<double>& road = samples.road;
+    const std::vector<double>& bare = samples.bare;
 
     // The values differ from the current one, so every write emits.
-    const double writeRate = bestRate("from tavrik.gui import Gui\n"
+    const auto [writeRate, writeLoopRate] = bestRates("from tavrik.gui import Gui\n"
                                       "for i in range(100000, 100000 + n):\n"
                                       "    Gui.control_height = i\n",
                                       writes, writes);
-    const double noopRate = bestRate("for i in range(100000, 100000 + n):\n"
+    const double noopRate = bestRates("for i in range(100000, 100000 + n):\n"
                                      "    noop(i)\n",
-                                     writes, 0);
+                                     writes, 0)
+                                .first;
+    std::printf("Python property writes, the Python loop alone: %.0f/s\n", writeLoopRate);
 
     Gui::instance()->bridge = nullptr;
     return {

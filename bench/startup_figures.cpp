@@ -61,23 +61,32 @@ ProbeRun runProbe(const QString& program, const QString& mode)
 
 struct Medians
 {
-    double readyMs, controlsMs, rssMiB;
+    double readyMs = 0, controlsMs = 0, rssMiB = 0;
 };
 
-Medians medianOfRuns(const QString& program, const QString& mode, int runs)
+// The probes start in turns, so that load on the machine falls on all alike.
+std::map<QString, Medians> medianOfRuns(const QString& program, const QStringList& modes, int runs)
 {
-    std::vector<double> ready, controls, rss;
-    for (int i = 0; i < runs; ++i) {
-        const ProbeRun run = runProbe(program, mode);
-        if (!run.ok) {
-            qWarning().noquote() << "probe" << mode << "gave no figures";
-            continue;
+    std::map<QString, std::vector<ProbeRun>> results;
+    for (int i = 0; i < runs; ++i)
+        for (const QString& mode : modes) {
+            const ProbeRun run = runProbe(program, mode);
+            if (run.ok)
+                results[mode].push_back(run);
+            else
+                qWarning().noquote() << "probe" << mode << "gave no figures";
         }
-        ready.push_back(run.readyMs);
-        controls.push_back(run.controlsMs);
-        rss.push_back(run.rssMiB);
+    std::map<QString, Medians> medians;
+    for (const auto& [mode, list] : results) {
+        std::vector<double> ready, controls, rss;
+        for (const ProbeRun& run : list) {
+            ready.push_back(run.readyMs);
+            controls.push_back(run.controlsMs);
+            rss.push_back(run.rssMiB);
+        }
+        medians[mode] = {median(ready), median(controls), median(rss)};
     }
-    return {median(ready), median(controls), median(rss)};
+    return medians;
 }
 
 } // namespace
@@ -87,9 +96,12 @@ std::vector<Figure> measureStartup(const QString& program, int runs)
     // Interleaved warm-up, so that neither side profits alone from the page cache.
     runProbe(program, QStringLiteral("bare"));
     runProbe(program, QStringLiteral("panel"));
-    const Medians bare = medianOfRuns(program, QStringLiteral("bare"), runs);
-    const Medians bareWithPython = medianOfRuns(program, QStringLiteral("bare-python"), runs);
-    const Medians panel = medianOfRuns(program, QStringLiteral("panel"), runs);
+    const QString bareMode = QStringLiteral("bare"), bareWithPythonMode = QStringLiteral("bare-python"),
+                  panelMode = QStringLiteral("panel");
+    std::map<QString, Medians> medians = medianOfRuns(program, {bareMode, bareWithPythonMode, panelMode}, runs);
+    const Medians bare = medians[bareMode];
+    const Medians bareWithPython = medians[bareWithPythonMode];
+    const Medians panel = medians[panelMode];
     return {
         {QStringLiteral("start-up to Ready"), panel.readyMs, bare.readyMs, QStringLiteral("ms")},
         {QStringLiteral("start-up to controls enabled"), panel.controlsMs, bare.controlsMs, QStringLiteral("ms")},
