@@ -21,5 +21,10 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Builds and runs the benchmark program; the figures go to $(BUILD)/bench.json.
+bench: configure
+	cmake --build $(BUILD) -j $(JOBS) --target lavorix_bench
+	$(BUILD)/lavorix_bench
+
 clean:
 	rm -rf $(BUILD)

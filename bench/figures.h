@@ -1,0 +1,53 @@
+#pragma once
+
+// Shared pieces of the benchmark program: one measured figure beside its
+// floor, clocks and the resident size.
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdint>
+#include <ctime>
+#include <vector>
+
+struct Figure
+{
+    QString figure;
+    double value = 0;
+    double floor = 0;
+    QString unit;
+    // value / floor: for a rate the floor's share is what counts, so it is the same division.
+    double ratio() const { return floor > 0 ? value / floor : 0; }
+};
+
+inline std::int64_t monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+// The q-quantile (0..1) of the samples, nearest rank.
+inline double quantile(std::vector<double> samples, double q)
+{
+    if (samples.empty())
+        return 0;
+    std::sort(samples.begin(), samples.end());
+    const auto rank = std::size_t(q * double(samples.size() - 1) + 0.5);
+    return samples[std::min(rank, samples.size() - 1)];
+}
+
+inline double median(const std::vector<double>& samples) { return quantile(samples, 0.5); }
+
+// VmRSS of this process in KiB, 0 when /proc cannot be read.
+long residentKiB();
+
+// Start-up probes: run in a child process chosen by LAVORIX_BENCH_PROBE.
+// Each prints "BENCH ready <ns>", "BENCH controls <ns>" and "BENCH rss <KiB>".
+int runPanelProbe(int argc, char* argv[]);
+int runBareProbe(int argc, char* argv[], bool withInterpreter);
+
+// Figures measured by starting probes of this very program.
+std::vector<Figure> measureStartup(const QString& program, int runs);
+// Figures measured in this process with the demo controller.
+std::vector<Figure> measureRoads(int toggles, int writes);

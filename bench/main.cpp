@@ -1,0 +1,122 @@
+// The benchmark program: start-up, the road of one request, writes from
+// Python and memory, each beside a floor measured the same way here and now.
+// Prints one table and writes it to bench.json in the build folder.
+//
+// Started with LAVORIX_BENCH_PROBE set, it is one of the start-up probes instead.
+
+#include "figures.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int startupRuns = 10;
+constexpr int toggles = 10'000;
+constexpr int pythonWrites = 200'000;
+
+// Everything the program logs while the roads are measured goes to a file:
+// the log lines cost the same, and the table stays readable.
+class LogToFile
+{
+public:
+    explicit LogToFile(const QString& path)
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        m_stdout = dup(STDOUT_FILENO);
+        m_stderr = dup(STDERR_FILENO);
+        const int log = open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(log, STDOUT_FILENO);
+        dup2(log, STDERR_FILENO);
+        close(log);
+    }
+    ~LogToFile()
+    {
+        std::fflush(stdout);
+        std::fflush(stderr);
+        dup2(m_stdout, STDOUT_FILENO);
+        dup2(m_stderr, STDERR_FILENO);
+        close(m_stdout);
+        close(m_stderr);
+    }
+
+private:
+    int m_stdout;
+    int m_stderr;
+};
+
+void printTable(const std::vector<Figure>& figures)
+{
+    std::printf("%-32s %14s %14s %8s  %s\n", "figure", "value", "floor", "ratio", "unit");
+    for (const Figure& f : figures)
+        std::printf("%-32s %14.1f %14.1f %8.2f  %s\n", qPrintable(f.figure), f.value, f.floor, f.ratio(),
+                    qPrintable(f.unit));
+    std::fflush(stdout);
+}
+
+bool writeJson(const std::vector<Figure>& figures, const QString& path)
+{
+    QJsonArray list;
+    for (const Figure& f : figures)
+        list.append(QJsonObject{{"figure", f.figure}, {"value", f.value}, {"floor", f.floor},
+                                {"ratio", f.ratio()}, {"unit", f.unit}});
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+        && file.write(QJsonDocument(list).toJson()) > 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const QByteArray probe = qgetenv("LAVORIX_BENCH_PROBE");
+    if (probe == "panel")
+        return runPanelProbe(argc, argv);
+    if (probe == "bare" || probe == "bare-python")
+        return runBareProbe(argc, argv, probe == "bare-python");
+
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QString buildDir = QCoreApplication::applicationDirPath();
+
+    std::printf("Measuring start-up (%d starts each) ...\n", startupRuns);
+    std::fflush(stdout);
+    std::vector<Figure> figures = measureStartup(QCoreApplication::applicationFilePath(), startupRuns);
+
+    std::printf("Measuring the request road (%d toggles) and Python writes (%d) ...\n", toggles, pythonWrites);
+    std::fflush(stdout);
+    std::vector<Figure> roads;
+    {
+        // A folder of its own: the interpreter puts the working directory first on sys.path.
+        const QString previous = QDir::currentPath();
+        QTemporaryDir workDir;
+        QDir::setCurrent(workDir.path());
+        LogToFile log(QDir(buildDir).filePath(QStringLiteral("bench.log")));
+        roads = measureRoads(toggles, pythonWrites);
+        QDir::setCurrent(previous);
+    }
+    if (roads.empty()) {
+        std::fprintf(stderr, "The request road could not be measured: see bench.log\n");
+        return 1;
+    }
+    figures.insert(figures.begin() + 2, roads.begin(), roads.end());
+
+    printTable(figures);
+    const QString json = QDir(buildDir).filePath(QStringLiteral("bench.json"));
+    if (!writeJson(figures, json)) {
+        std::fprintf(stderr, "Cannot write %s\n", qPrintable(json));
+        return 1;
+    }
+    std::printf("Written to %s\n", qPrintable(json));
+    return 0;
+}

@@ -1,0 +1,110 @@
+#include "figures.h"
+
+#include <QDebug>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <map>
+
+namespace {
+
+struct ProbeRun
+{
+    double readyMs = 0;
+    double controlsMs = 0;
+    double rssMiB = 0;
+    bool ok = false;
+};
+
+// One start of this program as a probe, in a fresh folder with its own
+// settings, offscreen, the fake system commands first on PATH.
+ProbeRun runProbe(const QString& program, const QString& mode)
+{
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LAVORIX_BENCH_PROBE"), mode);
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("LAVORIX_FAKE_LOG"), home.filePath(QStringLiteral("fake-commands.log")));
+    environment.insert(QStringLiteral("PATH"),
+                       QStringLiteral(LAVORIX_FAKEBIN_DIR ":") + environment.value(QStringLiteral("PATH")));
+    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_DEMO_DIR));
+
+    QProcess probe;
+    probe.setProcessEnvironment(environment);
+    probe.setWorkingDirectory(home.path());
+    probe.setProcessChannelMode(QProcess::SeparateChannels);
+    probe.setStandardErrorFile(QProcess::nullDevice());
+    const std::int64_t started = monotonicNs();
+    probe.start(program, {});
+    ProbeRun run;
+    if (!probe.waitForFinished(60'000)) {
+        probe.kill();
+        probe.waitForFinished();
+        return run;
+    }
+    std::map<QByteArray, std::int64_t> values;
+    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> words = line.trimmed().split(' ');
+        if (words.size() == 3 && words[0] == "BENCH")
+            values[words[1]] = words[2].toLongLong();
+    }
+    if (!values.count("ready") || !values.count("controls") || !values.count("rss"))
+        return run;
+    run.readyMs = double(values["ready"] - started) / 1e6;
+    run.controlsMs = double(values["controls"] - started) / 1e6;
+    run.rssMiB = double(values["rss"]) / 1024.0;
+    run.ok = true;
+    return run;
+}
+
+struct Medians
+{
+    double readyMs = 0, controlsMs = 0, rssMiB = 0;
+};
+
+// The probes start in turns, so that load on the machine falls on all alike.
+std::map<QString, Medians> medianOfRuns(const QString& program, const QStringList& modes, int runs)
+{
+    std::map<QString, std::vector<ProbeRun>> results;
+    for (int i = 0; i < runs; ++i)
+        for (const QString& mode : modes) {
+            const ProbeRun run = runProbe(program, mode);
+            if (run.ok)
+                results[mode].push_back(run);
+            else
+                qWarning().noquote() << "probe" << mode << "gave no figures";
+        }
+    std::map<QString, Medians> medians;
+    for (const auto& [mode, list] : results) {
+        std::vector<double> ready, controls, rss;
+        for (const ProbeRun& run : list) {
+            ready.push_back(run.readyMs);
+            controls.push_back(run.controlsMs);
+            rss.push_back(run.rssMiB);
+        }
+        medians[mode] = {median(ready), median(controls), median(rss)};
+    }
+    return medians;
+}
+
+} // namespace
+
+std::vector<Figure> measureStartup(const QString& program, int runs)
+{
+    // Interleaved warm-up, so that neither side profits alone from the page cache.
+    runProbe(program, QStringLiteral("bare"));
+    runProbe(program, QStringLiteral("panel"));
+    const QString bareMode = QStringLiteral("bare"), bareWithPythonMode = QStringLiteral("bare-python"),
+                  panelMode = QStringLiteral("panel");
+    std::map<QString, Medians> medians = medianOfRuns(program, {bareMode, bareWithPythonMode, panelMode}, runs);
+    const Medians bare = medians[bareMode];
+    const Medians bareWithPython = medians[bareWithPythonMode];
+    const Medians panel = medians[panelMode];
+    return {
+        {QStringLiteral("start-up to Ready"), panel.readyMs, bare.readyMs, QStringLiteral("ms")},
+        {QStringLiteral("start-up to controls enabled"), panel.controlsMs, bare.controlsMs, QStringLiteral("ms")},
+        {QStringLiteral("resident memory after start-up"), panel.rssMiB, bareWithPython.rssMiB, QStringLiteral("MiB")},
+    };
+}
