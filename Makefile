@@ -21,5 +21,13 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Sanitizer builds in build-asan and build-tsan; fuzz: the converter fuzzer, long.
+.PHONY: check-sanitize fuzz
+check-sanitize: deps
+	JOBS=$(JOBS) bash scripts/check-sanitize.sh
+
+fuzz: deps
+	JOBS=$(JOBS) bash scripts/check-sanitize.sh fuzz
+
 clean:
 	rm -rf $(BUILD)
