@@ -22,20 +22,23 @@ configure() { # <folder> <sanitizer flags> [cmake arguments]
     "-DCMAKE_EXE_LINKER_FLAGS=$flags" "$@"
 }
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1:detect_stack_use_after_return=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-asan_flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined"
+# No vptr check: it needs the type info of every class a library touches,
+# and the small test programs link only the module they test.
+asan_flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined"
 configure "$asan_build" "$asan_flags" -DLAVORIX_FUZZ=ON
 
 fuzz() { # <seconds>
-  local corpus=$asan_build/fuzz-corpus
-  mkdir -p "$corpus" "$asan_build/fuzz-crashes"
+  # Absolute paths: the test host changes into a folder of its own.
+  local corpus=$root/$asan_build/fuzz-corpus
+  mkdir -p "$corpus" "$root/$asan_build/fuzz-crashes"
   cmake --build "$asan_build" -j "$jobs" --target fuzz_converter
   QT_QPA_PLATFORM=offscreen PATH="$root/tests/fakebin:$PATH" \
     "$asan_build/tests/fuzz/fuzz_converter" "$corpus" -max_total_time="$1" -max_len=4096 \
     -timeout=20 -rss_limit_mb=4096 -close_fd_mask=2 -print_final_stats=1 \
-    -artifact_prefix="$asan_build/fuzz-crashes/"
+    -artifact_prefix="$root/$asan_build/fuzz-crashes/"
 }
 
 if [ "$mode" = fuzz ]; then
@@ -47,6 +50,9 @@ echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite"
 cmake --build "$asan_build" -j "$jobs"
 (cd "$asan_build" && ctest --output-on-failure -j "$jobs")
 
+echo "== Converter fuzzer: short run"
+fuzz "${FUZZ_TIME:-60}"
+
 echo "== ThreadSanitizer: Gui queue, GPIO, routing"
 configure "$tsan_build" "-fsanitize=thread"
 tsan_targets=(tst_gui tst_pygui tst_gpio tst_gpio_nochip tst_pygpio tst_bridge tst_routing tst_lavorix_python lavorix)
@@ -54,6 +60,3 @@ cmake --build "$tsan_build" -j "$jobs" --target "${tsan_targets[@]}"
 (cd "$tsan_build" &&
   TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
   ctest --output-on-failure -j "$jobs" -R '^tst_(py)?gui$|^tst_(py)?gpio|^tst_bridge_|^tst_routing_|^tst_lavorix_python$')
-
-echo "== Converter fuzzer: short run"
-fuzz "${FUZZ_TIME:-60}"

@@ -399,17 +399,25 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static unsigned runs = 0;
-    const pytest::PyOutcome outcome = host->call([&] {
-        Input input(data, size);
-        const py::object source = Decoder(input).value();
-        roundTrip(source);
-    });
-    if (!outcome.succeeded()) {
-        std::fprintf(report, "fuzz_converter: %s\n", qPrintable(outcome.describe()));
-        std::abort();
+    {
+        // On the fuzzer's thread: a queued call to the host's thread per input
+        // costs more than the conversion itself.
+        py::gil_scoped_acquire gil;
+        try {
+            Input input(data, size);
+            const py::object source = Decoder(input).value();
+            roundTrip(source);
+        } catch (const std::exception& error) {
+            std::fprintf(report, "fuzz_converter: escaped: %s\n", error.what());
+            std::abort();
+        }
+        if (PyErr_Occurred()) {
+            PyErr_Print();
+            std::abort();
+        }
     }
     QCoreApplication::processEvents();
-    if (++runs % 256 == 0)
+    if (++runs % 1024 == 0)
         host->clear(); // the host keeps every log line until then
     return 0;
 }
