@@ -25,6 +25,13 @@ test: build
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target lavorix_bench
 	$(BUILD)/lavorix_bench
+# Sanitizer builds in build-asan and build-tsan; fuzz: the converter fuzzer, long.
+.PHONY: check-sanitize fuzz
+check-sanitize: deps
+	JOBS=$(JOBS) bash scripts/check-sanitize.sh
+
+fuzz: deps
+	JOBS=$(JOBS) bash scripts/check-sanitize.sh fuzz
 
 clean:
 	rm -rf $(BUILD)

@@ -15,6 +15,7 @@ PACKAGES=(
   libqt6svg6 fonts-dejavu-core bootstrap-icons
   pybind11-dev python3-dev libgpiod-dev
   xvfb xauth x11-apps x11-utils
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -19,6 +19,8 @@ namespace {
 
 constexpr int anotherInstanceExitCode = 100;
 
+// The engine does not own its network factory: it lives here and outlasts the engine.
+std::unique_ptr<OfflineNetworkAccessManagerFactory> networkFactory;
 std::unique_ptr<QQmlApplicationEngine> engine;
 
 struct CommandLine
@@ -63,7 +65,9 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
 
     QQuickStyle::setStyle(QStringLiteral("Material"));
     engine = std::make_unique<QQmlApplicationEngine>();
-    engine->setNetworkAccessManagerFactory(new OfflineNetworkAccessManagerFactory);
+    if (!networkFactory)
+        networkFactory = std::make_unique<OfflineNetworkAccessManagerFactory>();
+    engine->setNetworkAccessManagerFactory(networkFactory.get());
     engine->addImportPath(QStringLiteral(":/"));
     QObject::connect(
         engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },

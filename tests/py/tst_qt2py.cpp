@@ -36,7 +36,7 @@ QJsonArray nestedJsonArrays(int depth)
 {
     QJsonArray value{1};
     for (int i = 1; i < depth; ++i)
-        value = QJsonArray{value};
+        value = QJsonArray{QJsonValue(value)}; // {value} alone is a copy under clang
     return value;
 }
 

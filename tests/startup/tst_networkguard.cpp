@@ -46,8 +46,9 @@ private Q_SLOTS:
 
     void qmlImageFromTheNetworkFails()
     {
+        OfflineNetworkAccessManagerFactory factory; // not owned by the engine
         QQmlEngine engine;
-        engine.setNetworkAccessManagerFactory(new OfflineNetworkAccessManagerFactory);
+        engine.setNetworkAccessManagerFactory(&factory);
         QQmlComponent component(&engine);
         component.setData(QStringLiteral("import QtQuick\nImage { source: \"%1\" }").arg(serverUrl("a.png").toString()).toUtf8(),
                           QUrl());

@@ -7,7 +7,8 @@
 namespace ActuatorEnums {
 Q_NAMESPACE
 
-enum ActuatorEnum {
+// Fixed to int: an index from Python or QML may be any number, -1 included.
+enum ActuatorEnum : int {
     MvLaugeIn = 0,
     MvSaureIn,
     MvKalt,

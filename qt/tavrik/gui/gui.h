@@ -48,10 +48,11 @@ public:
     };
     Q_ENUM(PageEnum)
 
-    enum IconEnum { IconSaved = 0, IconSmiley, IconInfo };
+    // Fixed to int: Python and QML may pass any number here.
+    enum IconEnum : int { IconSaved = 0, IconSmiley, IconInfo };
     Q_ENUM(IconEnum)
 
-    enum ColorEnum { ColorTransparent = 0, ColorGreen };
+    enum ColorEnum : int { ColorTransparent = 0, ColorGreen };
     Q_ENUM(ColorEnum)
 
     enum PopupEnum { PopupFullen = 0, PopupRecovery };

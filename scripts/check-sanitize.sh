@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Sanitizer runs, each in a build folder of its own (clang):
+#   check-sanitize.sh        the whole suite with AddressSanitizer + UBSan,
+#                            the threaded tests with ThreadSanitizer and a
+#                            short run of the converter fuzzer
+#   check-sanitize.sh fuzz   a long fuzzer run only (FUZZ_TIME seconds)
+# ASAN_BUILD, TSAN_BUILD, JOBS and FUZZ_TIME override the defaults.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+supp=$root/tests/sanitizers
+mode=${1:-check}
+jobs=${JOBS:-$(nproc)}
+asan_build=${ASAN_BUILD:-build-asan}
+tsan_build=${TSAN_BUILD:-build-tsan}
+
+configure() { # <folder> <sanitizer flags> [cmake arguments]
+  local folder=$1 flags=$2
+  shift 2
+  [ -f "$folder/build.ninja" ] || cmake -S . -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_CXX_COMPILER=clang++ "-DCMAKE_CXX_FLAGS=-O1 $flags -fno-omit-frame-pointer" \
+    "-DCMAKE_EXE_LINKER_FLAGS=$flags" "$@"
+}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# No vptr check: it needs the type info of every class a library touches,
+# and the small test programs link only the module they test.
+asan_flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined"
+configure "$asan_build" "$asan_flags" -DLAVORIX_FUZZ=ON
+
+fuzz() { # <seconds>
+  # Absolute paths: the test host changes into a folder of its own.
+  local corpus=$root/$asan_build/fuzz-corpus
+  mkdir -p "$corpus" "$root/$asan_build/fuzz-crashes"
+  cmake --build "$asan_build" -j "$jobs" --target fuzz_converter
+  QT_QPA_PLATFORM=offscreen PATH="$root/tests/fakebin:$PATH" \
+    "$asan_build/tests/fuzz/fuzz_converter" "$corpus" -max_total_time="$1" -max_len=4096 \
+    -timeout=20 -rss_limit_mb=4096 -close_fd_mask=2 -print_final_stats=1 \
+    -artifact_prefix="$root/$asan_build/fuzz-crashes/"
+}
+
+if [ "$mode" = fuzz ]; then
+  fuzz "${FUZZ_TIME:-1800}"
+  exit 0
+fi
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite"
+cmake --build "$asan_build" -j "$jobs"
+(cd "$asan_build" && ctest --output-on-failure -j "$jobs")
+
+echo "== Converter fuzzer: short run"
+fuzz "${FUZZ_TIME:-60}"
+
+echo "== ThreadSanitizer: Gui queue, GPIO, routing"
+configure "$tsan_build" "-fsanitize=thread"
+tsan_targets=(tst_gui tst_pygui tst_gpio tst_gpio_nochip tst_pygpio tst_bridge tst_routing tst_lavorix_python lavorix)
+cmake --build "$tsan_build" -j "$jobs" --target "${tsan_targets[@]}"
+(cd "$tsan_build" &&
+  TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
+  ctest --output-on-failure -j "$jobs" -R '^tst_(py)?gui$|^tst_(py)?gpio|^tst_bridge_|^tst_routing_|^tst_lavorix_python$')
