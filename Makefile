@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench check-sanitize fuzz clean
 
 all: build
 
@@ -25,8 +25,8 @@ test: build
 bench: configure
 	cmake --build $(BUILD) -j $(JOBS) --target lavorix_bench
 	$(BUILD)/lavorix_bench
+
 # Sanitizer builds in build-asan and build-tsan; fuzz: the converter fuzzer, long.
-.PHONY: check-sanitize fuzz
 check-sanitize: deps
 	JOBS=$(JOBS) bash scripts/check-sanitize.sh
 
