@@ -1,19 +1,17 @@
 #include "pyhost.h"
 
 #include "core/log.h"
+#include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/gui/gui.h"
 
 #include <pybind11/embed.h>
 
-#include <datetime.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
-#include <stdexcept>
-#include <vector>
 
 namespace py = pybind11;
 
@@ -30,34 +28,16 @@ QString typeAndText(const py::error_already_set& error)
     return type + QStringLiteral(": ") + text;
 }
 
-// The interpreter start of the program's worker: Python configuration,
-// Python's own signal handlers, argv without parsing, then sys.path[0].
-void initializeInterpreter(const QStringList& arguments)
-{
-    std::vector<QByteArray> utf8;
-    std::vector<char*> argv;
-    for (const QString& argument : arguments)
-        utf8.push_back(argument.toUtf8());
-    for (QByteArray& argument : utf8)
-        argv.push_back(argument.data());
-
-    PyConfig config;
-    PyConfig_InitPythonConfig(&config);
-    config.install_signal_handlers = 1;
-    config.parse_argv = 0;
-    PyStatus status = PyConfig_SetBytesArgv(&config, static_cast<Py_ssize_t>(argv.size()), argv.data());
-    if (!PyStatus_Exception(status))
-        status = Py_InitializeFromConfig(&config);
-    PyConfig_Clear(&config);
-    if (PyStatus_Exception(status))
-        throw std::runtime_error(status.err_msg ? status.err_msg : "Failed to init CPython");
-    PyRun_SimpleString("import sys, os.path; sys.path.insert(0, "
-                       "os.path.abspath(os.path.dirname(sys.argv[0])) "
-                       "if sys.argv and os.path.exists(sys.argv[0]) else '')");
-    PyDateTime_IMPORT;
-}
-
 } // namespace
+
+QString PyHost::reprOrTypeError(const QString& call)
+{
+    const PyOutcome run = exec(QStringLiteral("try:\n    outcome = repr(%1)\n"
+                                              "except TypeError as error:\n"
+                                              "    outcome = 'TypeError: ' + str(error)")
+                                   .arg(call));
+    return run.succeeded() ? eval(QStringLiteral("outcome")).value : run.describe();
+}
 
 QString PyOutcome::describe() const
 {

@@ -67,6 +67,9 @@ public:
     PyOutcome exec(const QString& code);
     // A Python expression in that namespace; `value` holds its repr().
     PyOutcome eval(const QString& expression);
+    // The repr() of a call's result, or "TypeError: <text>" when it raises one;
+    // anything else that goes wrong is described.
+    QString reprOrTypeError(const QString& call);
     // C++ on the worker thread with the interpreter lock held.
     PyOutcome call(const std::function<void()>& code);
     // The namespace of exec() and eval(); use it only inside call().

@@ -10,11 +10,7 @@ class TestCasters : public QObject
     // Runs `call` in Python: its repr(), or "TypeError: <text>" when it raises one.
     QString outcomeOf(const QString& call)
     {
-        const pytest::PyOutcome run = py.exec(QStringLiteral("try:\n    outcome = repr(%1)\n"
-                                                             "except TypeError as error:\n"
-                                                             "    outcome = 'TypeError: ' + str(error)")
-                                                  .arg(call));
-        return run.succeeded() ? py.eval("outcome").value.mid(1).chopped(1) : run.describe();
+        return py.reprOrTypeError(call).mid(1).chopped(1);
     }
 
     int boundCalls() { return py.eval("t.bound_calls()").value.toInt(); }

@@ -21,11 +21,7 @@ class TestPy2Qt : public QObject
     // Evaluates `call` in Python: its repr(), or "TypeError: <text>" when it raises one.
     QString outcomeOf(const QString& call)
     {
-        const pytest::PyOutcome run = py.exec(QStringLiteral("try:\n    outcome = repr(%1)\n"
-                                                             "except TypeError as error:\n"
-                                                             "    outcome = 'TypeError: ' + str(error)")
-                                                  .arg(call));
-        return run.succeeded() ? py.eval("outcome").value : run.describe();
+        return py.reprOrTypeError(call);
     }
 
     QString unsupportedText(const QString& object, const QString& root = QString())

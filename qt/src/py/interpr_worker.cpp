@@ -43,6 +43,17 @@ constexpr char insertScriptDirectory[] =
     "sys.path.insert(0, os.path.abspath(os.path.dirname(sys.argv[0])) "
     "if sys.argv and os.path.exists(sys.argv[0]) else '')\n";
 
+// The module's attribute, refused unless it can be called.
+py::object callableAttribute(const py::object& module, const char* name)
+{
+    py::object attribute = module.attr(name);
+    if (!PyCallable_Check(attribute.ptr()))
+        throw py::cast_error(std::string("Das Attribut '") + name + "' ist nicht aufrufbar");
+    return attribute;
+}
+
+} // namespace
+
 void initializeInterpreter(const QStringList& arguments)
 {
     std::vector<QByteArray> utf8;
@@ -68,17 +79,6 @@ void initializeInterpreter(const QStringList& arguments)
     PyRun_SimpleString(insertScriptDirectory);
     PyDateTime_IMPORT;
 }
-
-// The module's attribute, refused unless it can be called.
-py::object callableAttribute(const py::object& module, const char* name)
-{
-    py::object attribute = module.attr(name);
-    if (!PyCallable_Check(attribute.ptr()))
-        throw py::cast_error(std::string("Das Attribut '") + name + "' ist nicht aufrufbar");
-    return attribute;
-}
-
-} // namespace
 
 Bridge::Bridge(const QStringList& interpreterArguments, bool makeStubs)
     : m_makeStubs(makeStubs), m_interpreterArguments(interpreterArguments)

@@ -120,6 +120,11 @@ private:
     bool m_dialogReportFailing = false;
 };
 
+// Initialises CPython as the worker does (Python configuration, Python's own
+// signal handlers, argv without parsing, then sys.path[0]); throws with the
+// interpreter's status message when it cannot.
+void initializeInterpreter(const QStringList& arguments);
+
 // The current worker, or null.
 extern PyWorker* _pyWorker;
 
