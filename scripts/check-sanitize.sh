@@ -3,6 +3,7 @@
 #   check-sanitize.sh        the whole suite with AddressSanitizer + UBSan,
 #                            the threaded tests with ThreadSanitizer and a
 #                            short run of the converter fuzzer
+#   check-sanitize.sh asan   the AddressSanitizer + UBSan suite only
 #   check-sanitize.sh fuzz   a long fuzzer run only (FUZZ_TIME seconds)
 # ASAN_BUILD, TSAN_BUILD, JOBS and FUZZ_TIME override the defaults.
 set -euo pipefail
@@ -22,8 +23,12 @@ configure() { # <folder> <sanitizer flags> [cmake arguments]
     "-DCMAKE_EXE_LINKER_FLAGS=$flags" "$@"
 }
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1
+# Qt is built without frame pointers: leak stacks need the slow unwinder to
+# reach the names the suppressions match. The slow unwinder deadlocks in the
+# frames llvmpipe's JIT registers, so the X tests render with softpipe.
+export ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0:abort_on_error=1:detect_stack_use_after_return=1
 export LSAN_OPTIONS=suppressions=$supp/lsan.supp:print_suppressions=0
+export GALLIUM_DRIVER=softpipe
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # No vptr check: it needs the type info of every class a library touches,
 # and the small test programs link only the module they test.
@@ -35,9 +40,14 @@ fuzz() { # <seconds>
   local corpus=$root/$asan_build/fuzz-corpus
   mkdir -p "$corpus" "$root/$asan_build/fuzz-crashes"
   cmake --build "$asan_build" -j "$jobs" --target fuzz_converter
+  # No leak check after each input: the interpreter's caches set it off on
+  # almost every one (a hundred inputs a second instead of thousands). The
+  # leak check at exit still sees whatever the runs leaked; the fast unwinder
+  # is enough to name libpython there.
+  ASAN_OPTIONS=${ASAN_OPTIONS/fast_unwind_on_malloc=0/fast_unwind_on_malloc=1} \
   QT_QPA_PLATFORM=offscreen PATH="$root/tests/fakebin:$PATH" \
     "$asan_build/tests/fuzz/fuzz_converter" "$corpus" -max_total_time="$1" -max_len=4096 \
-    -timeout=20 -rss_limit_mb=4096 -close_fd_mask=2 -print_final_stats=1 \
+    -timeout=20 -rss_limit_mb=4096 -detect_leaks=0 -close_fd_mask=2 -print_final_stats=1 \
     -artifact_prefix="$root/$asan_build/fuzz-crashes/"
 }
 
@@ -49,14 +59,17 @@ fi
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite"
 cmake --build "$asan_build" -j "$jobs"
 (cd "$asan_build" && ctest --output-on-failure -j "$jobs")
+[ "$mode" = asan ] && exit 0
 
 echo "== Converter fuzzer: short run"
 fuzz "${FUZZ_TIME:-60}"
 
 echo "== ThreadSanitizer: Gui queue, GPIO, routing"
+# Not the tests that start a process: clang 14's sanitizer fails its own
+# check in the child when QProcess forks with clone().
 configure "$tsan_build" "-fsanitize=thread"
-tsan_targets=(tst_gui tst_pygui tst_gpio tst_gpio_nochip tst_pygpio tst_bridge tst_routing tst_lavorix_python lavorix)
+tsan_targets=(tst_gui tst_pygui tst_gpio tst_gpio_nochip tst_pygpio tst_bridge tst_routing)
 cmake --build "$tsan_build" -j "$jobs" --target "${tsan_targets[@]}"
 (cd "$tsan_build" &&
-  TSAN_OPTIONS="suppressions=$supp/tsan.supp:halt_on_error=1:second_deadlock_stack=1" \
-  ctest --output-on-failure -j "$jobs" -R '^tst_(py)?gui$|^tst_(py)?gpio|^tst_bridge_|^tst_routing_|^tst_lavorix_python$')
+  TSAN_OPTIONS="suppressions=$supp/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=1:second_deadlock_stack=1" \
+  ctest --output-on-failure -j "$jobs" -R '^tst_(py)?gui$|^tst_(py)?gpio|^tst_bridge_|^tst_routing_(routes|missing)$')
