@@ -6,9 +6,9 @@
 #include "core/log.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
+#include "support/logcapture.h"
 #include "tavrik/gui/gui.h"
 
-#include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -16,47 +16,21 @@
 
 namespace bridgetest {
 
-struct LogLine
-{
-    QtMsgType type;
-    QString text;
-};
-
-inline QMutex logMutex;
-inline QList<LogLine> logLines;
-
-inline void captureMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    {
-        QMutexLocker lock(&logMutex);
-        logLines.append({type, text});
-    }
-    messageHandler(type, context, text);
-}
+// Every line the process logs, passed on to the program's handler.
+inline std::unique_ptr<LogCapture> log;
 
 // The texts logged at one level, in order.
-inline QStringList logged(QtMsgType type)
-{
-    QMutexLocker lock(&logMutex);
-    QStringList texts;
-    for (const LogLine& line : std::as_const(logLines))
-        if (line.type == type)
-            texts << line.text;
-    return texts;
-}
+inline QStringList logged(QtMsgType type) { return log->texts(type); }
 
-inline void clearLog()
-{
-    QMutexLocker lock(&logMutex);
-    logLines.clear();
-}
+inline void clearLog() { log->clear(); }
 
 // As start-up: the backends on this thread, then the program's log handler.
 inline void prepareProcess()
 {
     startup::createBackendSingletons();
     logTimer.start();
-    qInstallMessageHandler(captureMessage);
+    qInstallMessageHandler(messageHandler);
+    log = std::make_unique<LogCapture>(LogCapture::PassOn);
 }
 
 // Returns once everything queued to the worker so far has run.

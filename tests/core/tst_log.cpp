@@ -1,23 +1,11 @@
 #include "core/log.h"
+#include "support/logcapture.h"
 
 #include <QtTest>
 
 #include <cwchar>
 
 namespace {
-
-struct Captured
-{
-    QtMsgType type;
-    QString text;
-    bool hasFile;
-};
-QList<Captured> captured;
-
-void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
-{
-    captured.append({type, text, context.file != nullptr});
-}
 
 QMessageLogContext context(const char* file, int line, const char* function, const char* category)
 {
@@ -96,13 +84,12 @@ private Q_SLOTS:
 
     void printfFunctions()
     {
-        captured.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+        LogCapture capture;
         logDebug("%d-%s", 7, "a");
         logInfo("%s", "nur Text %1");
         logWarning("w");
         logCritical("%5.1f", 2.25);
-        qInstallMessageHandler(previous);
+        const QList<LogCapture::Line> captured = capture.lines();
 
         QCOMPARE(captured.size(), 4);
         QCOMPARE(captured[0].type, QtDebugMsg);
@@ -112,18 +99,17 @@ private Q_SLOTS:
         QCOMPARE(captured[2].type, QtWarningMsg);
         QCOMPARE(captured[3].type, QtCriticalMsg);
         QCOMPARE(captured[3].text, QStringLiteral("  2.2"));
-        for (const Captured& entry : std::as_const(captured))
-            QVERIFY(!entry.hasFile);
+        for (const LogCapture::Line& entry : std::as_const(captured))
+            QVERIFY(!entry.hasLocation);
     }
 
     void formatFailureIsReported()
     {
         // In the C locale a lone surrogate cannot be converted: vsnprintf fails.
-        captured.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+        LogCapture capture;
         const wchar_t bad[] = {wchar_t(0xD800), 0};
         logWarning("%ls", bad);
-        qInstallMessageHandler(previous);
+        const QList<LogCapture::Line> captured = capture.lines();
 
         QCOMPARE(captured.size(), 1);
         QCOMPARE(captured[0].type, QtWarningMsg);
@@ -149,11 +135,10 @@ private Q_SLOTS:
 
     void streamsQuoteStringsOnly()
     {
-        captured.clear();
-        const QtMessageHandler previous = qInstallMessageHandler(captureHandler);
+        LogCapture capture;
         logInfoStream() << "TAVRIK_PY_DIR:" << QStringLiteral("/opt/tavrik/lx/py");
         logCriticalStream() << "a" << 3;
-        qInstallMessageHandler(previous);
+        const QList<LogCapture::Line> captured = capture.lines();
 
         QCOMPARE(captured.size(), 2);
         QCOMPARE(captured[0].type, QtInfoMsg);

@@ -28,6 +28,7 @@ private Q_SLOTS:
         QTest::newRow("umlauts") << "'Säure, Lauge, Spülen €'" << "Säure, Lauge, Spülen €" << "";
         QTest::newRow("outside the basic plane") << "'\\U0001F600 \\U0001D11E'" << "😀 𝄞" << "";
         QTest::newRow("cut at NUL") << "'vor\\x00nach'" << "vor" << "";
+        QTest::newRow("leading U+FEFF kept") << "'\\ufeffa\\ufeff'" << QStringLiteral("\uFEFFa\uFEFF") << "";
         QTest::newRow("str subclass") << "type('Text', (str,), {})('geerbt')" << "geerbt" << "";
         QTest::newRow("int") << "42" << errorText() << "";
         QTest::newRow("None") << "None" << errorText() << "";
@@ -60,7 +61,7 @@ private Q_SLOTS:
         });
         QVERIFY(second.ok);
         QVERIFY(notNull);
-        QCOMPARE(QString::fromUtf8(asUtf8), expected);
+        QCOMPARE(asUtf8, expected.toUtf8());
         QCOMPARE(second.pendingError.section(QLatin1Char(':'), 0, 0), pending);
     }
 

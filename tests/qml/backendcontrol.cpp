@@ -7,11 +7,11 @@
 #include "tavrik/sensor/sensor.h"
 #include "tavrik/shell/shell.h"
 #include "tavrik/simulator/simulator.h"
+#include "support/logcapture.h"
 
 #include <QColor>
 #include <QJSValue>
 #include <QLocale>
-#include <QMutex>
 #include <QtTest>
 
 namespace {
@@ -42,21 +42,6 @@ bool convert(const QVariant& value, QList<QVariantMap>& out)
         out.append(item.toMap());
     }
     return true;
-}
-
-QMutex capturedMutex;
-QStringList captured;
-QtMessageHandler previousHandler = nullptr;
-bool capturing = false;
-
-void captureHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    {
-        QMutexLocker lock(&capturedMutex);
-        captured.append(message);
-    }
-    if (previousHandler)
-        previousHandler(type, context, message);
 }
 
 template <typename Backend, typename T>
@@ -133,6 +118,8 @@ BackendControl::BackendControl()
 #undef TAVRIK_OUTPUT_STATE_SETTER
 }
 
+BackendControl::~BackendControl() = default;
+
 bool BackendControl::set(const QString& key, const QVariant& value)
 {
     const auto setter = m_setters.constFind(key);
@@ -171,21 +158,16 @@ void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault
 
 void BackendControl::captureMessages()
 {
-    clearCapturedMessages();
-    if (!capturing) {
-        previousHandler = qInstallMessageHandler(captureHandler);
-        capturing = true;
-    }
+    if (m_capture)
+        m_capture->clear();
+    else
+        m_capture = std::make_unique<LogCapture>(LogCapture::PassOn);
 }
 
-QStringList BackendControl::capturedMessages() const
-{
-    QMutexLocker lock(&capturedMutex);
-    return captured;
-}
+QStringList BackendControl::capturedMessages() const { return m_capture ? m_capture->allTexts() : QStringList(); }
 
 void BackendControl::clearCapturedMessages()
 {
-    QMutexLocker lock(&capturedMutex);
-    captured.clear();
+    if (m_capture)
+        m_capture->clear();
 }

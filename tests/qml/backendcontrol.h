@@ -7,6 +7,9 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
+
+class LogCapture;
 
 // Test-only: sets backend values that QML can only read, the way the
 // controller package would. Reached in QML as the singleton `BackendControl`
@@ -19,6 +22,7 @@ public:
     using Setter = std::function<bool(const QVariant&)>;
 
     BackendControl();
+    ~BackendControl() override;
 
     // `key` is "<Backend>.<property>", e.g. "Gui.status". Returns whether the
     // value changed; an unknown key or a value of the wrong type fails the test.
@@ -45,4 +49,5 @@ public:
 
 private:
     QHash<QString, Setter> m_setters;
+    std::unique_ptr<LogCapture> m_capture;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 // Records the log lines of a test while it lives; safe to write from any thread.
+// With PassOn the lines also reach the handler that was installed before.
 
 #include <QList>
 #include <QMutex>
@@ -18,7 +19,9 @@ public:
         bool hasLocation; // the line carried a source file
     };
 
-    LogCapture()
+    enum Mode { Keep, PassOn };
+
+    explicit LogCapture(Mode mode = Keep) : m_passOn(mode == PassOn)
     {
         QMutexLocker lock(&mutex());
         current() = this;
@@ -48,6 +51,13 @@ public:
         return result;
     }
     QStringList critical() const { return texts(QtCriticalMsg); }
+    QStringList allTexts() const
+    {
+        QStringList result;
+        for (const Line& line : lines())
+            result << line.text;
+        return result;
+    }
     bool anyWithLocation(QtMsgType type) const
     {
         for (const Line& line : lines()) {
@@ -83,11 +93,19 @@ private:
     }
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        QMutexLocker lock(&mutex());
-        if (current())
-            current()->m_lines.append({type, text, context.file != nullptr});
+        QtMessageHandler passTo = nullptr;
+        {
+            QMutexLocker lock(&mutex());
+            if (LogCapture* capture = current()) {
+                capture->m_lines.append({type, text, context.file != nullptr});
+                passTo = capture->m_passOn ? capture->m_previous : nullptr;
+            }
+        }
+        if (passTo)
+            passTo(type, context, text);
     }
 
+    bool m_passOn;
     QtMessageHandler m_previous = nullptr;
     QList<Line> m_lines;
 };

@@ -1,6 +1,7 @@
 #include "py/text_conversion.h"
 
 #include <QByteArray>
+#include <QStringDecoder>
 
 #include <array>
 
@@ -28,7 +29,9 @@ QString castPy2Qt<QString>(pybind11::handle object)
     QByteArray text;
     if (!utf8Of(object, text))
         return QString::fromLatin1(conversionErrorText);
-    return QString::fromUtf8(text);
+    // QString::fromUtf8 would drop a leading U+FEFF as a byte order mark.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(text);
 }
 
 template <>
