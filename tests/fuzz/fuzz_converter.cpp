@@ -210,6 +210,7 @@ private:
 
 struct Unpredictable {};   // a text that cannot be encoded stops the conversion
 struct TooDeep {};         // the whole conversion is refused with TypeError
+struct KeyWithoutText {};  // str() of a dict key raises: so may the conversion
 
 bool hasSurrogate(py::handle text)
 {
@@ -234,6 +235,17 @@ py::object keptText(py::handle text)
     return py::reinterpret_steal<py::object>(PyUnicode_Substring(text.ptr(), 0, nul));
 }
 
+// str() of a dict key; a key nested deeper than Python's recursion limit has none.
+py::object textOfKey(py::handle key)
+{
+    PyObject* text = PyObject_Str(key.ptr());
+    if (!text) {
+        PyErr_Clear();
+        throw KeyWithoutText{};
+    }
+    return py::reinterpret_steal<py::object>(text);
+}
+
 py::object expected(py::handle object, int depth)
 {
     PyObject* raw = object.ptr();
@@ -254,7 +266,7 @@ py::object expected(py::handle object, int depth)
     if (PyDict_Check(raw)) {
         py::dict result;
         for (auto [key, item] : py::reinterpret_borrow<py::dict>(object)) {
-            const py::object name = PyUnicode_Check(key.ptr()) ? keptText(key) : keptText(py::str(key));
+            const py::object name = PyUnicode_Check(key.ptr()) ? keptText(key) : keptText(textOfKey(key));
             result[name] = expected(item, depth + 1);
         }
         return std::move(result);
@@ -336,11 +348,14 @@ void roundTrip(py::handle source)
 {
     std::optional<py::object> promised;
     bool refused = false;
+    bool keyRaises = false;
     try {
         promised = expected(source, 1);
     } catch (Unpredictable) {
     } catch (TooDeep) {
         refused = true;
+    } catch (KeyWithoutText) {
+        keyRaises = true;
     }
 
     QVariant converted;
@@ -348,8 +363,12 @@ void roundTrip(py::handle source)
         converted = castPy2Qt<QVariant>(source);
     } catch (const py::type_error&) {
         PyErr_Clear();
-        if (!refused)
+        if (!refused && !keyRaises)
             fail("TypeError for a value that converts", source, {});
+        return;
+    } catch (const py::error_already_set&) {
+        if (!keyRaises)
+            fail("a Python error for a value that converts", source, {});
         return;
     }
     if (refused)

@@ -137,6 +137,27 @@ private Q_SLOTS:
         QCOMPARE(py.reports().size(), 0);
     }
 
+    // The refusal is a TypeError even when the value's own text cannot be made.
+    void unsupportedValueWithoutText()
+    {
+        PY_VERIFY(py.exec(R"(
+            class BadRepr:
+                def __repr__(self):
+                    raise ValueError('kein repr')
+            deep = ()
+            for _ in range(100000):
+                deep = (deep,)
+            import types
+            too_deep_to_show = types.SimpleNamespace(inner=deep)
+        )"));
+        const QString named = QStringLiteral("'TypeError: %1<Objekt vom Typ %2> übergeben%3.'");
+        QCOMPARE(outcomeOf("t.describe_variant(BadRepr())"), named.arg(unsupported, "BadRepr", ""));
+        QCOMPARE(outcomeOf("t.describe_variant(too_deep_to_show)"), named.arg(unsupported, "types.SimpleNamespace", ""));
+        QCOMPARE(outcomeOf("t.describe_variant([BadRepr(), deep])"),
+                 named.arg(unsupported, "BadRepr", " (enthalten in <Objekt vom Typ list>)"));
+        QCOMPARE(outcomeOf("t.describe_variant(1)"), QStringLiteral("\"'int:1'\"")); // nothing left set
+    }
+
     void mapOfSomethingElseIsEmpty()
     {
         QCOMPARE(py.eval("t.describe_map([('a', 1)])").value, QStringLiteral("'{}'"));

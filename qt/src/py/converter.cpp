@@ -224,17 +224,32 @@ py::object sequenceItem(py::handle sequence, Py_ssize_t index)
     return py::reinterpret_steal<py::object>(item);
 }
 
+// repr() or str() of an object for an error text. An object whose text
+// cannot be made (its __repr__ raises, or it nests deeper than Python's
+// recursion limit) is named by its type, and the error is cleared.
+QString textForMessage(py::handle object, bool useRepr)
+{
+    PyObject* text = useRepr ? PyObject_Repr(object.ptr()) : PyObject_Str(object.ptr());
+    if (text) {
+        const QString result = castPy2Qt<QString>(text);
+        Py_DECREF(text);
+        PyErr_Clear();
+        return result;
+    }
+    PyErr_Clear();
+    return QStringLiteral("<Objekt vom Typ %1>").arg(QString::fromUtf8(Py_TYPE(object.ptr())->tp_name));
+}
+
 [[noreturn]] void refuseUnsupported(py::handle object, py::handle root)
 {
-    const QString inside = object.is(root)
-        ? QString()
-        : QStringLiteral(" (enthalten in %1)").arg(castPy2Qt<QString>(py::str(py::reinterpret_borrow<py::object>(root))));
+    const QString inside =
+        object.is(root) ? QString() : QStringLiteral(" (enthalten in %1)").arg(textForMessage(root, false));
     // One arg() call fills both markers, so a "%2" inside the repr stays as it is.
     const QString text =
         QStringLiteral("Das an callback() übergebene Object darf nur einfache Typen wie int, float, str, bytes, "
                        "bytearray, bool, None, dict und einfache Iterables wie tuple, list, set aus diesen Typen "
                        "enthalten. Es wurde %1 übergeben%2.")
-            .arg(castPy2Qt<QString>(py::repr(object)), inside);
+            .arg(textForMessage(object, true), inside);
     throw py::type_error(text.toStdString());
 }
 
