@@ -17,12 +17,12 @@
 namespace bridgetest {
 
 // Every line the process logs, passed on to the program's handler.
-inline std::unique_ptr<LogCapture> log;
+inline std::unique_ptr<LogCapture> processLog;
 
 // The texts logged at one level, in order.
-inline QStringList logged(QtMsgType type) { return log->texts(type); }
+inline QStringList logged(QtMsgType type) { return processLog->texts(type); }
 
-inline void clearLog() { log->clear(); }
+inline void clearLog() { processLog->clear(); }
 
 // As start-up: the backends on this thread, then the program's log handler.
 inline void prepareProcess()
@@ -30,7 +30,7 @@ inline void prepareProcess()
     startup::createBackendSingletons();
     logTimer.start();
     qInstallMessageHandler(messageHandler);
-    log = std::make_unique<LogCapture>(LogCapture::PassOn);
+    processLog = std::make_unique<LogCapture>(LogCapture::PassOn);
 }
 
 // Returns once everything queued to the worker so far has run.
