@@ -88,6 +88,23 @@ Item {
             compare(tileText(row.tile), row.text)
         }
 
+        // Markup in a status text is shown, not applied: a line break tag
+        // stays on the one line.
+        function test_statusMarkupShowsLiterally_data() {
+            return [
+                { tag: "status2", key: "Gui.status2", tile: "statusTile" },
+                { tag: "status", key: "Gui.status", tile: "statusLine" },
+            ]
+        }
+
+        function test_statusMarkupShowsLiterally(row) {
+            const text = "<b>Lauge</b><br>&amp;"
+            BackendControl.set(row.key, text)
+            const label = findChild(root.window, row.tile).children[0]
+            compare(label.text, text)
+            compare(label.lineCount, 1)
+        }
+
         function test_longStatus2Wraps() {
             const words = "Die Lauge wird mit Druckluft in ihren Tank zurückgedrückt, danach folgt der Kreislauf"
             BackendControl.set("Gui.status2", words)
@@ -116,6 +133,7 @@ Item {
             const right = tiles[2].mapToItem(root.window.contentItem, tiles[2].width, 0).x
             compare(right, root.window.width, "the status tile takes the rest of the width")
             BackendControl.applyItemsScaleToDefault(1.0)
+            tryCompare(findChild(root.window, "statusLine"), "height", 40)
         }
 
         function test_declaredParts() {
@@ -192,6 +210,8 @@ Item {
             root.window.requestActivate()
             tryVerify(() => root.window.active)
             const pages = findChild(root.window, "pageStack")
+            const column = root.window.contentItem.children[0]
+            tryVerify(() => !isPolishScheduled(column))
             const pagesHeight = pages.height
             const heights = []
             const record = () => heights.push(Common.mainHeight)
@@ -202,7 +222,6 @@ Item {
             verify(panel.height > 0)
             tryVerify(() => Math.abs(Common.mainHeight - (root.window.height - panel.height)) < 1, 5000)
             verify(heights.length > 2, "slides rather than jumps: " + heights)
-            const column = root.window.contentItem.children[0]
             fuzzyCompare(column.height, Common.mainHeight, 1, "the content ends at the keyboard")
             fuzzyCompare(pages.height, pagesHeight - panel.height, 1, "the pages shrink by the keyboard")
             heights.length = 0

@@ -108,11 +108,13 @@ BaseTemplate {
                 color: Common.bg1
                 clip: true
 
+                // The controller's texts are shown as they are, markup and all.
                 Label {
                     anchors.fill: parent
                     anchors.leftMargin: 5
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
                     text: Gui.status2
                 }
             }
@@ -129,6 +131,7 @@ BaseTemplate {
                 anchors.fill: parent
                 anchors.leftMargin: 5
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 text: Gui.status
             }
         }
