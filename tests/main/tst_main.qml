@@ -151,6 +151,11 @@ Item {
             BackendControl.applyItemsScaleToDefault(1.0)
             tryCompare(root.window.toast, "height", 80)
             compare(root.window.inputPanel.z, 99)
+            const tabBar = findChild(root.window, "tabBar")
+            compare([0, 1, 2].map(i => tabBar.itemAt(i).text), ["Automatik", "Chart", "Settings"])
+            compare(tabBar.font.pointSize, Gui.fSizeM)
+            for (const name of ["powerButton", "themeButton"])
+                compare(findChild(root.window, name).height, tabBar.height, name)
         }
 
         function test_simulatorWindowAndGear() {
