@@ -264,6 +264,78 @@ Item {
             compare(root.reports, expected, "nothing reported afterwards")
         }
 
+        function countAnswers(target) {
+            const counts = { accepted: 0, rejected: 0 }
+            target.accepted.connect(() => counts.accepted++)
+            target.rejected.connect(() => counts.rejected++)
+            return counts
+        }
+
+        function answer(target, how) {
+            switch (how[0]) {
+            case "click":
+                mouseClick(button((target.popup || target).contentItem, how[1]))
+                break
+            case "call":
+                target[how[1]]()
+                break
+            case "acceptCurrent":
+                Dialogs.acceptCurrent()
+                break
+            case "rejectCurrent":
+                Dialogs.rejectCurrent()
+                break
+            }
+        }
+
+        // A second answer right after the first, while the dialog is still
+        // closing, changes nothing: one answer, one report of each kind.
+        function test_answersOnce_data() {
+            const DD = Gui.DialogData
+            const PO = Gui.PopupOpened
+            const question = () => Dialogs.question("Frage", "Wirklich?", { id: 12, yes: "Ja", no: "Abbrechen" })
+            const input = () => Dialogs.input("Eingabe", "Name?", { text: "Kurve" })
+            const yes = [[DD, '{"12":{"a":true}}'], [DD, '{"12":{"a":true},"current":null}']]
+            const no = [[DD, '{"12":{"a":false}}'], [DD, '{"12":{"a":false},"current":null}']]
+            return [
+                { tag: "Ja tapped twice", open: question, answers: [["click", "Ja"], ["click", "Ja"]],
+                  expect: yes, signals: { accepted: 1, rejected: 0 } },
+                { tag: "Ja, then Abbrechen", open: question, answers: [["click", "Ja"], ["click", "Abbrechen"]],
+                  expect: yes, signals: { accepted: 1, rejected: 0 } },
+                { tag: "Abbrechen, then Ja", open: question, answers: [["click", "Abbrechen"], ["click", "Ja"]],
+                  expect: no, signals: { accepted: 0, rejected: 1 } },
+                { tag: "closing the current dialog accepted, then rejected", open: question,
+                  answers: [["acceptCurrent"], ["rejectCurrent"]], expect: yes, signals: { accepted: 1, rejected: 0 } },
+                { tag: "rejected, then accepted by call", open: question, answers: [["call", "reject"], ["call", "accept"]],
+                  expect: no, signals: { accepted: 0, rejected: 1 } },
+                { tag: "input OK tapped twice", open: input, answers: [["click", "OK"], ["click", "OK"]],
+                  expect: [[DD, '{"$0":{"a":true},"current":null}']], signals: { accepted: 1, rejected: 0 } },
+                { tag: "input Abbrechen, then OK", open: input, answers: [["click", "Abbrechen"], ["click", "OK"]],
+                  expect: [[DD, '{"$0":{"a":false},"current":null}']], signals: { accepted: 0, rejected: 1 } },
+                { tag: "power popup accepted, then rejected",
+                  open: () => { power.open(); return power },
+                  answers: [["call", "accept"], ["call", "reject"]],
+                  expect: [[DD, '{"$0":{"a":true},"current":null}'], [PO, 'false']], signals: { accepted: 1, rejected: 0 } },
+            ]
+        }
+
+        function test_answersOnce(data) {
+            const base = data.expect.some(r => r[1].includes("$")) ? nextAutoId() : 0
+            const target = data.open()
+            objects.target = target
+            waitUntilOpened(target)
+            const counts = countAnswers(target)
+            root.reports = []
+            const closing = target.popup ? target.popup : target
+            answer(target, data.answers[0])
+            verify(closing.visible && !closing.opened, "closing while the second answer comes")
+            answer(target, data.answers[1])
+            tryVerify(() => !closing.visible)
+            compare(root.reports, data.expect.map(r => [r[0], resolve(r[1], base)]))
+            compare(counts, data.signals)
+            verify(!Dialogs.popupActive)
+        }
+
         function test_duplicateIdReturnsNothing() {
             objects.q = Dialogs.question("Frage", "Text", { id: 30 })
             verify(objects.q)

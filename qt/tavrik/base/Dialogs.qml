@@ -90,10 +90,36 @@ Item {
             Gui.toPy(Gui.DialogData, report)
         }
 
+        // `handler` runs for the first call only: a dialog answers and ends once,
+        // whatever a component emits during its closing animation.
+        function once(handler) {
+            let done = false
+            return (...args) => {
+                if (done)
+                    return
+                done = true
+                handler(...args)
+            }
+        }
+
         function sendAnswer(id, accepted) {
             const report = {}
             report[String(id)] = { a: accepted }
             Gui.toPy(Gui.DialogData, report)
+        }
+
+        // The first answer decides how the dialog ended; a question with a
+        // positive id reports it at once. The end is reported when it has closed.
+        function followAnswers(dialog, id, reportAnswer) {
+            let accepted = false
+            const answer = once(yes => {
+                accepted = yes
+                if (reportAnswer)
+                    sendAnswer(id, yes)
+            })
+            dialog.accepted.connect(() => answer(true))
+            dialog.rejected.connect(() => answer(false))
+            dialog.closed.connect(once(() => removeDialogById(id, accepted, true)))
         }
 
         function topObject() {
@@ -164,9 +190,7 @@ Item {
             dialog.destroy()
             return undefined
         }
-        let accepted = false
-        dialog.accepted.connect(() => { accepted = true })
-        dialog.closed.connect(() => priv.removeDialogById(newId, accepted, true))
+        priv.followAnswers(dialog, newId, false)
         if (options.open === undefined || options.open)
             dialog.open()
         return dialog
@@ -226,13 +250,7 @@ Item {
             dialog.destroy()
             return undefined
         }
-        let accepted = false
-        dialog.accepted.connect(() => { accepted = true })
-        dialog.closed.connect(() => priv.removeDialogById(newId, accepted, true))
-        if (newId > 0) {
-            dialog.accepted.connect(() => priv.sendAnswer(newId, true))
-            dialog.rejected.connect(() => priv.sendAnswer(newId, false))
-        }
+        priv.followAnswers(dialog, newId, newId > 0)
         if (open)
             dialog.open()
         return dialog
