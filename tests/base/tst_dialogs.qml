@@ -336,6 +336,41 @@ Item {
             verify(!Dialogs.popupActive)
         }
 
+        // A controller id of 0 or below is no id: the dialog gets an automatic
+        // one, also when it equals the next automatic id, and both dialogs end
+        // cleanly.
+        function test_idsBelowOneAreAutomatic_data() {
+            return [
+                { tag: "question with the next automatic id", id: "$0", open: "question" },
+                { tag: "question with -100", id: -100, open: "question" },
+                { tag: "message with the next automatic id", id: "$0", open: "message" },
+            ]
+        }
+
+        function test_idsBelowOneAreAutomatic(data) {
+            const DD = Gui.DialogData
+            const base = nextAutoId()
+            const id = data.id === "$0" ? base : data.id
+            if (data.open === "question")
+                objects.first = Dialogs.question("Frage", "Text", { id: id, no: "Nein" })
+            else
+                objects.first = Dialogs.message("Meldung", "Text", "info", { id: id })
+            objects.second = Dialogs.message("Meldung", "Text")
+            verify(objects.first && objects.second)
+            compare(Dialogs.getOpenDialogById(base)[0], objects.first)
+            compare(Dialogs.getOpenDialogById(base - 1)[0], objects.second)
+            waitUntilOpened(objects.first)
+            objects.first.reject()
+            tryVerify(() => root.reports.length === 3)
+            verify(objects.second.visible, "closing the first leaves the second")
+            objects.second.accept()
+            tryVerify(() => !Dialogs.popupActive)
+            compare(root.reports.map(r => r[1]), [
+                '{"current":[$0,null]}', '{"current":[$1,null]}', '{"$0":{"a":false},"current":[$1,null]}',
+                '{"$1":{"a":false},"current":null}'].map(r => resolve(r, base)))
+            verify(root.reports.every(r => r[0] === DD))
+        }
+
         function test_duplicateIdReturnsNothing() {
             objects.q = Dialogs.question("Frage", "Text", { id: 30 })
             verify(objects.q)

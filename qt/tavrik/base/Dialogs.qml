@@ -52,9 +52,10 @@ Item {
             return [Number(top), entry ? entry[1] : null]
         }
 
-        // Returns the new id, or 0 when `id` is already open.
+        // Returns the new id, or 0 when `id` is already open. Callers choose
+        // positive ids only: anything else gets an automatic one.
         function setupDialog(id, dialog, description = null) {
-            if (!id) {
+            if (!(id > 0)) {
                 id = takeAutoId()
             } else if (isOpen(id)) {
                 console.log("Dialog ist bereits offen: ", id)
