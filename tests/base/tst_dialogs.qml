@@ -26,6 +26,29 @@ Item {
 
     Rectangle { id: notAPopup }
 
+    // The least a custom question component offers; it counts its openings.
+    Component {
+        id: customQuestion
+
+        QtObject {
+            property string title
+            property string text
+            property color color
+            property string yes
+            property string no
+            property string extra
+            property int openings: 0
+
+            signal accepted()
+            signal rejected()
+            signal closed()
+
+            function open() {
+                openings++
+            }
+        }
+    }
+
     TestCase {
         id: testCase
 
@@ -369,6 +392,47 @@ Item {
                 '{"current":[$0,null]}', '{"current":[$1,null]}', '{"$0":{"a":false},"current":[$1,null]}',
                 '{"$1":{"a":false},"current":null}'].map(r => resolve(r, base)))
             verify(root.reports.every(r => r[0] === DD))
+        }
+
+        function test_addCustomQuestionComponentRefuses_data() {
+            const prefix = "[addCustomQuestionComponent(name, comp)] "
+            return [
+                { tag: "a number", name: "Neu", comp: 5, line: prefix + "5 ist keine Instanz von Component" },
+                { tag: "null", name: "Neu", comp: null, line: prefix + "null ist keine Instanz von Component" },
+                { tag: "a text", name: "Neu", comp: "MyYesNoDialog", line: prefix + "MyYesNoDialog ist keine Instanz von Component" },
+                { tag: "an item", name: "Neu", comp: notAPopup, line: prefix + String(notAPopup) + " ist keine Instanz von Component" },
+                { tag: "a taken name", name: "Fuellen", comp: customQuestion, line: prefix + "der Name Fuellen ist bereits vergeben" },
+            ]
+        }
+
+        function test_addCustomQuestionComponentRefuses(data) {
+            verify(Dialogs.addCustomQuestionComponent("Fuellen", customQuestion))
+            BackendControl.captureMessages()
+            compare(Dialogs.addCustomQuestionComponent(data.name, data.comp), false)
+            compare(BackendControl.capturedMessages(), [data.line])
+            verify(Dialogs.delCustomQuestionComponent("Fuellen"))
+            compare(Dialogs.delCustomQuestionComponent("Neu"), false, "nothing stored under the refused name")
+        }
+
+        function test_customQuestionComponent() {
+            const DD = Gui.DialogData
+            verify(Dialogs.addCustomQuestionComponent("Fuellen", customQuestion))
+            const q = Dialogs.question("Füllen", "Fass voll?", { id: 14, component: "Fuellen", extra: "x", no: "Nein" })
+            compare([q.title, q.text, q.extra, q.yes, q.no, q.openings], ["Füllen", "Fass voll?", "x", "OK", "Nein", 1])
+            // A component that answers and closes twice is still reported once.
+            q.accepted()
+            q.rejected()
+            q.accepted()
+            q.closed()
+            q.closed()
+            compare(root.reports, [[DD, '{"current":[14,null]}'], [DD, '{"14":{"a":true}}'],
+                                   [DD, '{"14":{"a":true},"current":null}']])
+            verify(!Dialogs.popupActive)
+
+            verify(Dialogs.delCustomQuestionComponent("Fuellen"))
+            compare(Dialogs.delCustomQuestionComponent("Fuellen"), false)
+            objects.q = Dialogs.question("Füllen", "Fass voll?", { component: "Fuellen" })
+            verify(objects.q.text.includes("Komponente 'Fuellen' angefragt"), "a yes/no dialog with the notice")
         }
 
         function test_duplicateIdReturnsNothing() {

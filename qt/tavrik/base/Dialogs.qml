@@ -145,8 +145,24 @@ Item {
         }
     }
 
-    function registerQuestionComponent(name, component) {
-        priv.customQuestionComponentsMap[name] = component
+    function addCustomQuestionComponent(name, comp) {
+        if (!(comp instanceof Component)) {
+            console.log("[addCustomQuestionComponent(name, comp)] " + String(comp) + " ist keine Instanz von Component")
+            return false
+        }
+        if (Object.prototype.hasOwnProperty.call(priv.customQuestionComponentsMap, name)) {
+            console.log("[addCustomQuestionComponent(name, comp)] der Name " + name + " ist bereits vergeben")
+            return false
+        }
+        priv.customQuestionComponentsMap[name] = comp
+        return true
+    }
+
+    function delCustomQuestionComponent(name) {
+        if (!Object.prototype.hasOwnProperty.call(priv.customQuestionComponentsMap, name))
+            return false
+        delete priv.customQuestionComponentsMap[name]
+        return true
     }
 
     function getOpenDialogById(dialogId) {
@@ -244,7 +260,9 @@ Item {
         }
 
         const dialog = component.createObject(overlay, opts)
-        dialog.width = Qt.binding(() => Math.min(450, Common.w1))
+        // A custom component need not be an item.
+        if ("width" in dialog)
+            dialog.width = Qt.binding(() => Math.min(450, Common.w1))
         const newId = priv.setupDialog(id, dialog, description)
         if (!newId) {
             console.log("question: !newId")
