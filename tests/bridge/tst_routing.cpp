@@ -145,6 +145,9 @@ private Q_SLOTS:
         QCOMPARE(reports.first().first().toMap().value(QStringLiteral("type")).toString(), QStringLiteral("ValueError"));
         QCOMPARE(logged(QtCriticalMsg).size(), 1);
         QVERIFY(logged(QtCriticalMsg).first().contains(QStringLiteral("Einstellung kaputt")));
+        expectWorkerSite(logged(QtCriticalMsg).first(),
+                         reports.first().first().toMap().value(QStringLiteral("text")).toString(),
+                         QStringLiteral("callEntryFunction("));
 
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(3));
         QCOMPARE(records().last(), json(R"(["settings_from_cpp", "SettingsEnum:8", 3])"));

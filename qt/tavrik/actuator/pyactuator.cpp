@@ -47,19 +47,23 @@ struct type_caster<QList<DOut*>>
     bool load(handle source, bool)
     {
         value.clear();
-        PY_ERROR_GUARD(
-            const object iterator = reinterpret_steal<object>(PyObject_GetIter(source.ptr()));
-            if (!iterator) {
-                PyErr_Clear();
-                throw type_error(std::string("Object of type '") + Py_TYPE(source.ptr())->tp_name
-                                 + "' is not an instance of 'iterable'");
-            }
-            while (const object item = reinterpret_steal<object>(PyIter_Next(iterator.ptr())))
-                value.append(exactly<DOut*>(item));
-            if (PyErr_Occurred())
-                throw error_already_set();
-        )
+        PY_ERROR_GUARD(appendItems(source);)
         return !PyErr_Occurred();
+    }
+
+private:
+    void appendItems(handle source)
+    {
+        const object iterator = reinterpret_steal<object>(PyObject_GetIter(source.ptr()));
+        if (!iterator) {
+            PyErr_Clear();
+            throw type_error(std::string("Object of type '") + Py_TYPE(source.ptr())->tp_name
+                             + "' is not an instance of 'iterable'");
+        }
+        while (const object item = reinterpret_steal<object>(PyIter_Next(iterator.ptr())))
+            value.append(exactly<DOut*>(item));
+        if (PyErr_Occurred())
+            throw error_already_set();
     }
 };
 
