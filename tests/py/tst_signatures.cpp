@@ -3,8 +3,9 @@
 #include <QFile>
 #include <QtTest>
 
-// The signatures that tavrik's submodules show to Python (and to the stub
-// files written from them), against the listing in signatures/<module>.txt.
+// The signatures that the embedded modules and tavrik's submodules show to
+// Python (and to the stub files written from them), against the listing in
+// signatures/<module>.txt.
 class TestSignatures : public QObject
 {
     Q_OBJECT
@@ -55,15 +56,16 @@ private Q_SLOTS:
     void signatures_data()
     {
         QTest::addColumn<QString>("module");
-        for (const char* module : {"tavrik", "actuator", "auto", "gpio", "gui", "chart", "config", "sensor", "shell",
-                                   "settings", "simulator", "wifi"})
+        for (const char* module : {"tavrik", "_std_redirects", "actuator", "auto", "gpio", "gui", "chart", "config",
+                                   "sensor", "shell", "settings", "simulator", "wifi"})
             QTest::newRow(module) << QString::fromLatin1(module);
     }
 
     void signatures()
     {
         QFETCH(QString, module);
-        const QString name = module == QLatin1String("tavrik") ? module : QStringLiteral("tavrik.") + module;
+        const bool topLevel = module == QLatin1String("tavrik") || module == QLatin1String("_std_redirects");
+        const QString name = topLevel ? module : QStringLiteral("tavrik.") + module;
         QStringList generated;
         PY_VERIFY(py.call([&] {
             for (const pybind11::handle line : py.scope()["signature_lines"](name.toStdString()))
