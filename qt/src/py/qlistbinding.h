@@ -99,17 +99,16 @@ pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, co
     using tavrik::qlist_binding::lockOf;
     using tavrik::qlist_binding::resolvedIndex;
 
-    if (!py::detail::get_type_info(typeid(Iterator)))
-        py::class_<Iterator>(py::handle(), "iterator", py::module_local())
-            .def("__iter__", [](Iterator& it) -> Iterator& { return it; })
-            .def("__next__", [](Iterator& it) {
-                const auto lock = lockOf(*it.list);
-                if (it.next >= it.list->size())
-                    throw py::stop_iteration();
-                return it.list->element(it.next++);
-            });
-
     py::class_<List> list(module, name);
+    // The iterator's class belongs to the list class, which keeps it alive.
+    py::class_<Iterator>(list, "Iterator")
+        .def("__iter__", [](Iterator& it) -> Iterator& { return it; })
+        .def("__next__", [](Iterator& it) {
+            const auto lock = lockOf(*it.list);
+            if (it.next >= it.list->size())
+                throw py::stop_iteration();
+            return it.list->element(it.next++);
+        });
     list.def(py::init<>())
         .def("append",
              [](List& self, const T& value) {

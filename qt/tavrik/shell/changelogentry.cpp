@@ -21,14 +21,15 @@ bool ChangelogEntryData::operator==(const ChangelogEntryData& other) const
 
 ChangelogEntry::ChangelogEntry() : ChangelogEntry(Shell::instance()) {}
 
-ChangelogEntry::ChangelogEntry(const Shell* shell) : m_shell(shell)
+// An entry always has its Shell: a null one means the process's.
+ChangelogEntry::ChangelogEntry(const Shell* shell) : m_shell(shell ? shell : Shell::instance())
 {
     ++liveEntries;
     connectRecolouring();
 }
 
 ChangelogEntry::ChangelogEntry(const Shell* shell, const ChangelogEntryData& data)
-    : m_data(data), m_shell(shell), m_color(shell->getUrgencyColor(data.urgencyStr))
+    : m_data(data), m_shell(shell ? shell : Shell::instance()), m_color(m_shell->getUrgencyColor(data.urgencyStr))
 {
     ++liveEntries;
     connectRecolouring();
