@@ -5,7 +5,6 @@
 #include "py/converter.h"
 
 #include <QColor>
-
 #include <QMetaProperty>
 #include <QtTest>
 

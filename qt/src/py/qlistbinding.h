@@ -87,7 +87,21 @@ struct Iterator
     qsizetype next = 0;
 };
 
+// What __iter__ returns, named "Iterator[<element class>]" in signatures.
+template <typename T>
+class ElementIterator : public pybind11::iterator
+{
+public:
+    using pybind11::iterator::iterator;
+};
+
 } // namespace tavrik::qlist_binding
+
+template <typename T>
+struct pybind11::detail::handle_type_name<tavrik::qlist_binding::ElementIterator<T>>
+{
+    static constexpr auto name = const_name("Iterator[") + make_caster<T>::name + const_name("]");
+};
 
 template <typename T>
 pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, const char* name)
@@ -154,7 +168,7 @@ pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, co
              })
         .def(
             "__iter__",
-            [](const List& self) { return py::reinterpret_steal<py::iterator>(py::cast(Iterator{&self}).release()); },
+            [](const List& self) { return tavrik::qlist_binding::ElementIterator<T>(py::cast(Iterator{&self})); },
             py::keep_alive<0, 1>());
     return list;
 }

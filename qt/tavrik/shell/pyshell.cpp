@@ -1,5 +1,5 @@
 #include "py/qlistbinding.h"
-#include "py/setter.h"
+#include "py/binding.h"
 #include "py/submodules.h"
 #include "py/types.h"
 #include "tavrik/shell/shell.h"
@@ -25,6 +25,8 @@ auto consoleLine(void (Shell::*append)(const QString&))
 // tavrik.shell: packages, changelogs and console output of the updates.
 void initShellPyModule(py::module_& module)
 {
+    using tavrik::py_binding::setter;
+
     auto entry = bindQListElement<ChangelogEntry>(module, "ChangelogEntry");
     bindQList<ChangelogEntry>(module, "ChangelogEntryVector");
 
@@ -39,17 +41,17 @@ void initShellPyModule(py::module_& module)
 
     // No constructor: the one instance is the module attribute Shell.
     py::class_<Shell, std::unique_ptr<Shell, py::nodelete>>(module, "ShellClass")
-        .def_property("color_urgency_low", &Shell::colorUrgencyLow, noneSetter(&Shell::setColorUrgencyLow))
-        .def_property("color_urgency_medium", &Shell::colorUrgencyMedium, noneSetter(&Shell::setColorUrgencyMedium))
-        .def_property("color_urgency_high", &Shell::colorUrgencyHigh, noneSetter(&Shell::setColorUrgencyHigh))
-        .def_property("color_urgency_other", &Shell::colorUrgencyOther, noneSetter(&Shell::setColorUrgencyOther))
-        .def_property("testing_repo_enabled", &Shell::testingRepoEnabled, noneSetter(&Shell::setTestingRepoEnabled))
-        .def_property("locked", &Shell::locked, noneSetter(&Shell::setLocked))
+        .def_property("color_urgency_low", &Shell::colorUrgencyLow, setter(&Shell::setColorUrgencyLow))
+        .def_property("color_urgency_medium", &Shell::colorUrgencyMedium, setter(&Shell::setColorUrgencyMedium))
+        .def_property("color_urgency_high", &Shell::colorUrgencyHigh, setter(&Shell::setColorUrgencyHigh))
+        .def_property("color_urgency_other", &Shell::colorUrgencyOther, setter(&Shell::setColorUrgencyOther))
+        .def_property("testing_repo_enabled", &Shell::testingRepoEnabled, setter(&Shell::setTestingRepoEnabled))
+        .def_property("locked", &Shell::locked, setter(&Shell::setLocked))
         .def_property("upgrade_in_progress_or_finished", &Shell::upgradeInProgressOrFinished,
-                      noneSetter(&Shell::setUpgradeInProgressOrFinished))
-        .def_property("installed", &Shell::installed, noneSetter(&Shell::setInstalled))
-        .def_property("changelogs", &Shell::changelogList, noneSetter(&Shell::setChangelogs))
-        .def_property("upgradables", &Shell::upgradables, noneSetter(&Shell::setUpgradables))
+                      setter(&Shell::setUpgradeInProgressOrFinished))
+        .def_property("installed", &Shell::installed, setter(&Shell::setInstalled))
+        .def_property("changelogs", &Shell::changelogList, setter(&Shell::setChangelogs))
+        .def_property("upgradables", &Shell::upgradables, setter(&Shell::setUpgradables))
         .def("append_stderr", consoleLine(&Shell::pyAppendStderr))
         .def("append_stdout", consoleLine(&Shell::pyAppendStdout));
 
@@ -61,10 +63,10 @@ void initShellPyModule(py::module_& module)
         .def("__str__", &ChangelogEntry::toString)
         .def("__repr__", py::overload_cast<>(&ChangelogEntry::repr, py::const_))
         .def("__eq__", [](const ChangelogEntry& a, const ChangelogEntry& b) { return a == b; })
-        .def_property("name", &ChangelogEntry::name, noneSetter(&ChangelogEntry::setName))
-        .def_property("date", &ChangelogEntry::date, noneSetter(&ChangelogEntry::setDate))
-        .def_property("distribution", &ChangelogEntry::distribution, noneSetter(&ChangelogEntry::setDistribution))
-        .def_property("version", &ChangelogEntry::version, noneSetter(&ChangelogEntry::setVersion))
-        .def_property("urgency_str", &ChangelogEntry::urgencyStr, noneSetter(&ChangelogEntry::setUrgencyStr))
-        .def_property("changes", &ChangelogEntry::changes, noneSetter(&ChangelogEntry::setChanges));
+        .def_property("name", &ChangelogEntry::name, setter(&ChangelogEntry::setName))
+        .def_property("date", &ChangelogEntry::date, setter(&ChangelogEntry::setDate))
+        .def_property("distribution", &ChangelogEntry::distribution, setter(&ChangelogEntry::setDistribution))
+        .def_property("version", &ChangelogEntry::version, setter(&ChangelogEntry::setVersion))
+        .def_property("urgency_str", &ChangelogEntry::urgencyStr, setter(&ChangelogEntry::setUrgencyStr))
+        .def_property("changes", &ChangelogEntry::changes, setter(&ChangelogEntry::setChanges));
 }

@@ -1,4 +1,4 @@
-#include "py/setter.h"
+#include "py/binding.h"
 #include "py/submodules.h"
 #include "py/types.h"
 #include "tavrik/wifi/wifi.h"
@@ -8,6 +8,8 @@ namespace py = pybind11;
 // tavrik.wifi: the WLAN state for the controller package.
 void initWifiPyModule(py::module_& module)
 {
+    using tavrik::py_binding::setter;
+
     py::enum_<Wifi::WifiState>(module, "WifiStateEnum")
         .value("Connected", Wifi::Connected)
         .value("Connecting", Wifi::Connecting)
@@ -24,12 +26,12 @@ void initWifiPyModule(py::module_& module)
 
     // No constructor: the one instance is the module attribute Wifi.
     py::class_<Wifi, std::unique_ptr<Wifi, py::nodelete>>(module, "WifiClass")
-        .def_property("state", &Wifi::state, noneSetter(&Wifi::setState))
-        .def_property("ssid", &Wifi::ssid, noneSetter(&Wifi::setSsid))
-        .def_property("quality_percantage", &Wifi::qualityPercentage, noneSetter(&Wifi::setQualityPercentage))
-        .def_property("is_5_ghz", &Wifi::is5GHz, noneSetter(&Wifi::setIs5GHz))
-        .def_property("ip_map_list", &Wifi::ipMapList, noneSetter(&Wifi::setIpMapList))
-        .def_property("scan_results", &Wifi::scanResults, noneSetter(&Wifi::setScanResults))
+        .def_property("state", &Wifi::state, setter(&Wifi::setState))
+        .def_property("ssid", &Wifi::ssid, setter(&Wifi::setSsid))
+        .def_property("quality_percantage", &Wifi::qualityPercentage, setter(&Wifi::setQualityPercentage))
+        .def_property("is_5_ghz", &Wifi::is5GHz, setter(&Wifi::setIs5GHz))
+        .def_property("ip_map_list", &Wifi::ipMapList, setter(&Wifi::setIpMapList))
+        .def_property("scan_results", &Wifi::scanResults, setter(&Wifi::setScanResults))
         .def("set_login_data", &Wifi::pySetLoginData, py::arg("ssid"), py::arg("psk"))
         .def("abort_wifi_scan", &Wifi::pyAbortWifiScan)
         .def("set_scan_results", &Wifi::pySetScanResults);
