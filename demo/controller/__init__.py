@@ -16,7 +16,7 @@ from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
 from tavrik.simulator import Simulator, SimuEnum
 
-from . import stubs
+from . import network, stubs, updates
 
 if os.environ.get("TAVRIK_MAKE_PY_STUBS") == "1":
     stubs.write_stubs(tavrik)
@@ -35,6 +35,7 @@ def init(debug):
         [d for d in Actuator.all_douts if d.enum != ActuatorEnum.MvSteam or Config.has_steam_valve])
     # No hardware: the inputs come from the simulator window.
     Simulator.enabled = True
+    updates.setup()
 
 
 def actuator_toggle_from_cpp(actuator):
@@ -97,8 +98,7 @@ def settings_from_cpp(key, value):
 
 
 def shell_action_from_cpp(action, value):
-    # The testing password of ToggleTesting is never logged.
-    Logger.info(f"Software-Update: {action.name}")
+    updates.action(action, value)
 
 
 def simulator_value_from_cpp(key, value):
@@ -112,5 +112,4 @@ def simulator_value_from_cpp(key, value):
 
 
 def wifi_action_from_cpp(action, value):
-    # Login data of Connect carries a passphrase: never logged.
-    Logger.info(f"WLAN: {action.name}")
+    network.action(action, value)

@@ -4,11 +4,13 @@
 // of its own with TAVRIK_PROPERTY_ROWS; the test finds them through rowSources().
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QObject>
 #include <QVariant>
 
 #include <functional>
+#include <utility>
 
 using Writer = std::function<void(const QVariant&)>;
 
@@ -26,6 +28,7 @@ struct PropertyRow
     bool hasDefault = false;       // a constant twin property + "Default" keeps `initial`
     QByteArray pythonDefaultName;  // its Python name, empty if Python has none
     bool pythonReadOnly = false;   // Python reads it; the controller changes it through calls
+    QByteArrayList alsoEmits;      // signals a write may cause besides its own (tested on their own)
 };
 
 // A property that never changes (an object of the backend, or a plain constant).
@@ -41,6 +44,7 @@ struct BackendRows
 {
     QList<PropertyRow> properties;
     QList<ConstantRow> constants;
+    QList<std::pair<QObject*, QByteArray>> ownTests; // properties that tests of their own cover
 };
 
 using RowSource = BackendRows (*)();

@@ -60,6 +60,10 @@ private Q_SLOTS:
             covered[row.object] << row.property;
             labels[row.object] = row.label;
         }
+        for (RowSource source : rowSources()) {
+            for (const auto& [object, property] : source().ownTests)
+                covered[object] << property;
+        }
         QVERIFY(covered.size() > 1);
         for (auto it = covered.cbegin(); it != covered.cend(); ++it) {
             const QMetaObject* meta = it.key()->metaObject();
@@ -106,7 +110,7 @@ private Q_SLOTS:
         SignalLog log(row.object);
         row.write(row.other);
         row.write(row.other);
-        QCOMPARE(log.emitted(), QByteArrayList{row.property + "Changed"});
+        QCOMPARE(log.emittedExcept(row.alsoEmits), QByteArrayList{row.property + "Changed"});
         QCOMPARE(property.read(row.object), row.other);
 
         if (row.hasDefault) {
@@ -118,7 +122,7 @@ private Q_SLOTS:
 
         log.clear();
         row.write(row.initial);
-        QCOMPARE(log.emitted(), QByteArrayList{row.property + "Changed"});
+        QCOMPARE(log.emittedExcept(row.alsoEmits), QByteArrayList{row.property + "Changed"});
         QCOMPARE(property.read(row.object), row.initial);
     }
 

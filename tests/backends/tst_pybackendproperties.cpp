@@ -4,6 +4,7 @@
 
 #include "py/converter.h"
 
+#include <QColor>
 #include <QMetaProperty>
 #include <QtTest>
 
@@ -20,14 +21,30 @@ QMetaProperty metaProperty(const QObject* object, const QByteArray& name)
 }
 
 // The row's value as Python writes it; `sample` is what Python reads now and
-// gives the type (an enum member is built from the enum's number).
+// gives the type (an enum member is built from the enum's number). A colour
+// is written by its name, the invalid colour by a text that names none.
 py::object toPython(const QVariant& value, py::handle sample)
 {
     if (value.metaType().flags() & QMetaType::IsEnumeration)
         return py::type::handle_of(sample)(value.toInt());
     if (value.typeId() == QMetaType::QByteArray && py::isinstance<py::str>(sample))
         return castQt2Py(QString::fromUtf8(value.toByteArray()));
+    if (value.typeId() == QMetaType::QColor) {
+        const QColor color = value.value<QColor>();
+        return castQt2Py(color.isValid() ? color.name() : QString());
+    }
+    if (value.metaType() == QMetaType::fromType<QList<QVariantMap>>())
+        return castQt2Py(value.value<QList<QVariantMap>>());
     return castQt2Py(value);
+}
+
+// What Python reads back for the row's value: a colour reads as its name,
+// the invalid colour as #000000.
+py::object readForm(const QVariant& value, py::handle sample)
+{
+    if (value.typeId() == QMetaType::QColor)
+        return castQt2Py(value.value<QColor>().name());
+    return toPython(value, sample);
 }
 
 // Equal and of the same type, so that 1 is no stand-in for True.
@@ -64,17 +81,17 @@ class TestPyBackendProperties : public QObject
             const char* name = row.pythonName.constData();
             const py::object current = target.attr(name);
             view.initialRepr = QString::fromStdString(py::repr(current).cast<std::string>());
-            view.initialAsExpected = sameValue(current, toPython(row.initial, current));
+            view.initialAsExpected = sameValue(current, readForm(row.initial, current));
             const py::object written = toPython(value, current);
             target.attr(name) = written;
             target.attr(name) = written;
-            view.writtenReadsBack = sameValue(target.attr(name), written);
+            view.writtenReadsBack = sameValue(target.attr(name), readForm(value, current));
 
             if (row.pythonDefaultName.isEmpty())
                 return;
             const char* defaultName = row.pythonDefaultName.constData();
             const py::object twin = target.attr(defaultName);
-            view.defaultAsExpected = sameValue(twin, toPython(row.initial, current));
+            view.defaultAsExpected = sameValue(twin, readForm(row.initial, current));
             try {
                 target.attr(defaultName) = written;
                 view.defaultIsReadOnly = false;
@@ -135,13 +152,13 @@ private Q_SLOTS:
         QVERIFY(view.writtenReadsBack);
         QVERIFY(view.defaultAsExpected);
         QVERIFY2(view.defaultIsReadOnly, "Python must not write the default");
-        QCOMPARE(log.emitted(), QByteArrayList{row.property + "Changed"});
+        QCOMPARE(log.emittedExcept(row.alsoEmits), QByteArrayList{row.property + "Changed"});
         QCOMPARE(property.read(row.object), row.other);
 
         log.clear();
         writeFromPython(row, row.initial, &outcome);
         PY_VERIFY(outcome);
-        QCOMPARE(log.emitted(), QByteArrayList{row.property + "Changed"});
+        QCOMPARE(log.emittedExcept(row.alsoEmits), QByteArrayList{row.property + "Changed"});
         QCOMPARE(property.read(row.object), row.initial);
     }
 };

@@ -197,6 +197,25 @@ void BackendControl::toastNotify(const QString& text, int icon, int color, int d
 
 void BackendControl::setGuiReady() { Gui::instance()->setReady(); }
 
+void BackendControl::setChangelogs(const QVariantList& entries)
+{
+    ChangelogEntryList list;
+    for (const QVariant& item : entries) {
+        const QVariantMap map = item.toMap();
+        ChangelogEntryData data;
+        data.name = map.value(QStringLiteral("name")).toString();
+        data.date = map.value(QStringLiteral("date")).toString();
+        data.distribution = map.value(QStringLiteral("distribution")).toString();
+        data.version = map.value(QStringLiteral("version")).toString();
+        data.urgencyStr = map.value(QStringLiteral("urgencyStr")).toString();
+        data.changes = map.value(QStringLiteral("changes")).toStringList();
+        list.append(std::make_shared<ChangelogEntry>(Shell::instance(), data));
+    }
+    Shell::instance()->setChangelogs(list);
+}
+
+int BackendControl::liveChangelogEntries() const { return ChangelogEntry::liveInstances(); }
+
 void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
 
 void BackendControl::captureMessages()

@@ -42,6 +42,12 @@ public:
     Q_INVOKABLE void toastNotify(const QString& text, int icon, int color, int duration);
     Q_INVOKABLE void setGuiReady();
 
+    // Shell's changelog list from maps with the entry's texts (name, date,
+    // distribution, version, urgencyStr, changes), as the controller sets it.
+    Q_INVOKABLE void setChangelogs(const QVariantList& entries);
+    // ChangelogEntry objects alive in the process.
+    Q_INVOKABLE int liveChangelogEntries() const;
+
     // QLocale::setDefault, e.g. "de_DE"; QML's Qt.locale() follows it.
     Q_INVOKABLE void setDefaultLocale(const QString& name);
 

@@ -35,6 +35,14 @@ public:
         return names;
     }
 
+    // The same without the signals named in `ignored`.
+    QByteArrayList emittedExcept(const QByteArrayList& ignored) const
+    {
+        QByteArrayList names = emitted();
+        names.removeIf([&ignored](const QByteArray& name) { return ignored.contains(name); });
+        return names;
+    }
+
     void clear()
     {
         for (auto& entry : m_spies)

@@ -1,14 +1,23 @@
 #pragma once
 
 #include "core/backend.h"
+#include "core/elementlist.h"
+#include "tavrik/shell/changelogentry.h"
 
 #include <QColor>
+#include <QDebug>
 #include <QJSValue>
 #include <QList>
+#include <QPointer>
+#include <QQmlListProperty>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-// Software updates: packages, changelogs and the update console.
+using ChangelogEntryList = tavrik::ElementList<ChangelogEntry>;
+
+// Software updates: packages, changelogs and the update console, as the
+// controller writes them. Shell itself starts no process and opens no file:
+// the controller does the update work.
 class Shell : public QObject
 {
     Q_OBJECT
@@ -24,27 +33,61 @@ public:
     TAVRIK_PROPERTY(QColor, colorUrgencyMedium, setColorUrgencyMedium, QColor())
     TAVRIK_PROPERTY(QColor, colorUrgencyHigh, setColorUrgencyHigh, QColor())
     TAVRIK_PROPERTY(QColor, colorUrgencyOther, setColorUrgencyOther, QColor())
-    // One map per package with an update, in the controller's order.
+    // The "testing" component of the package repository is switched on.
+    TAVRIK_PROPERTY(bool, testingRepoEnabled, setTestingRepoEnabled, false)
+    // The controller is busy with an update action.
+    TAVRIK_PROPERTY(bool, locked, setLocked, false)
+    TAVRIK_PROPERTY(bool, upgradeInProgressOrFinished, setUpgradeInProgressOrFinished, false)
+    // One map per installed package: name, version, arch, description, name2.
+    TAVRIK_PROPERTY(QList<QVariantMap>, installed, setInstalled, {})
+    // One map per package with an update: name, versionNew, versionOld,
+    // urgency, lastChange, changelogAvailable.
     TAVRIK_PROPERTY(QList<QVariantMap>, upgradables, setUpgradables, {})
+    // Read-only for QML: copies of the stored entries, one per position and
+    // list, owned by the Shell (see changelogsAt).
+    Q_PROPERTY(QQmlListProperty<ChangelogEntry> changelogs READ changelogs NOTIFY changelogsChanged)
 
 public:
+    QQmlListProperty<ChangelogEntry> changelogs();
+    // For Python: new entries, coloured with the current colours.
+    ChangelogEntryList changelogList() const;
+    // Takes the texts over when any field of any entry differs.
+    bool setChangelogs(const ChangelogEntryList& entries);
+
     // Exact and case-sensitive: "low", "medium", "high"; anything else is "other".
-    Q_INVOKABLE QColor getUrgencyColor(const QString& urgency) const
-    {
-        QMutexLocker lock(&m_mutex);
-        if (urgency == QLatin1String("low"))
-            return m_colorUrgencyLow;
-        if (urgency == QLatin1String("medium"))
-            return m_colorUrgencyMedium;
-        if (urgency == QLatin1String("high"))
-            return m_colorUrgencyHigh;
-        return m_colorUrgencyOther;
-    }
+    Q_INVOKABLE QColor getUrgencyColor(const QString& urgency) const;
+
+    void pyAppendStdout(const QString& text) { Q_EMIT appendStdout(text); }
+    void pyAppendStderr(const QString& text) { Q_EMIT appendStderr(text); }
+
+    // The stored entries' texts.
+    QList<ChangelogEntryData> changelogData() const { return tavrik::lockedRead(m_mutex, m_changelogs); }
 
 Q_SIGNALS:
+    void changelogsChanged();
+    // Console output of the controller, one paragraph per signal.
+    void appendStdout(const QString& text);
+    void appendStderr(const QString& text);
     // An operator action for the controller.
     void toPy(Shell::ShellAction action, const QJSValue& value);
 
+private Q_SLOTS:
+    void recolourServedEntries();
+
 private:
-    Shell() { qRegisterMetaType<Shell::ShellAction>("Shell::ShellAction"); }
+    Shell();
+
+    static qsizetype changelogsCount(QQmlListProperty<ChangelogEntry>* list);
+    static ChangelogEntry* changelogsAt(QQmlListProperty<ChangelogEntry>* list, qsizetype index);
+    // Drops the copies of an earlier list; called with the lock held.
+    void forgetStaleServedEntries();
+
+    // Plain texts: nothing stored here is shared with Python or QML.
+    QList<ChangelogEntryData> m_changelogs;
+    quint64 m_changelogsGeneration = 0;
+    // The copies QML was given of the list of m_servedGeneration.
+    QList<QPointer<ChangelogEntry>> m_served;
+    quint64 m_servedGeneration = 0;
 };
+
+QDebug operator<<(QDebug debug, const Shell& shell);

@@ -1,0 +1,82 @@
+import QtQuick
+import QtTest
+import tavrik.shell
+import tavrik.test
+
+// Shell.changelogs as the changelog view reads it: copies that stay valid
+// while a view shows them and go when the list changes.
+Item {
+    id: root
+    width: 400
+    height: 400
+
+    Repeater {
+        id: view
+        delegate: Item {
+            property QtObject entry: modelData
+            property string name: modelData.name
+        }
+    }
+
+    TestCase {
+        name: "Changelogs"
+
+        function entries(count) {
+            let list = []
+            for (let i = 0; i < count; ++i)
+                list.push({ name: "paket" + i, version: "1." + i, urgencyStr: "low", changes: ["Änderung " + i] })
+            return list
+        }
+
+        function cleanup() {
+            view.model = 0
+            BackendControl.setChangelogs([])
+        }
+
+        function test_elementsCarryTheStoredTexts() {
+            BackendControl.set("Shell.colorUrgencyHigh", "#ef5350")
+            BackendControl.setChangelogs([{ name: "lavorix", date: "Mon, 02 Jun 2025", distribution: "bookworm",
+                                            version: "2506031", urgencyStr: "high", changes: ["Zoom", "WLAN"] }])
+            compare(Shell.changelogs.length, 1)
+            const entry = Shell.changelogs[0]
+            compare([entry.name, entry.date, entry.distribution, entry.version, entry.urgencyStr],
+                    ["lavorix", "Mon, 02 Jun 2025", "bookworm", "2506031", "high"])
+            compare(entry.changes, ["Zoom", "WLAN"])
+            compare(entry.color, Qt.color("#ef5350"))
+            compare(Shell.changelogs[1], undefined)
+        }
+
+        function test_aViewKeepsItsCopiesUntilTheListChanges() {
+            gc()
+            wait(0)
+            const before = BackendControl.liveChangelogEntries()
+            BackendControl.setChangelogs(entries(100))
+            for (let round = 0; round < 3; ++round) {
+                view.model = 0
+                view.model = Qt.binding(() => Shell.changelogs)
+                compare(view.count, 100)
+            }
+            gc()
+            wait(0)
+            compare(BackendControl.liveChangelogEntries(), before + 100)
+            compare(view.itemAt(99).name, "paket99")
+            compare(view.itemAt(0).entry.changes, ["Änderung 0"])
+
+            BackendControl.setChangelogs(entries(2))
+            compare(view.count, 2)
+            compare(view.itemAt(1).name, "paket1")
+            tryVerify(() => { gc(); return BackendControl.liveChangelogEntries() === before + 2 }, 5000,
+                      "the copies of the earlier list are freed")
+        }
+
+        function test_qmlCreatesEntriesOfTheShell() {
+            const entry = Qt.createQmlObject("import tavrik.shell; ChangelogEntry {}", root)
+            compare(entry.name, "")
+            compare(entry.changes, [])
+            verify(!entry.color.valid)
+            compare(ChangelogEntry.Other, 3)
+            compare(Shell.ToggleTesting, 6)
+            entry.destroy()
+        }
+    }
+}

@@ -1,0 +1,136 @@
+#include "tavrik/wifi/wifi.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <thread>
+
+// One write of the controller: the state, or the percentage.
+struct WifiWrite
+{
+    bool state;
+    int value;
+};
+using WifiWrites = QList<WifiWrite>;
+Q_DECLARE_METATYPE(WifiWrites)
+
+namespace {
+
+WifiWrite state(Wifi::WifiState value) { return {true, value}; }
+WifiWrite percent(int value) { return {false, value}; }
+
+void apply(const WifiWrites& writes)
+{
+    Wifi* wifi = Wifi::instance();
+    for (const WifiWrite& write : writes) {
+        if (write.state)
+            wifi->setState(static_cast<Wifi::WifiState>(write.value));
+        else
+            wifi->setQualityPercentage(write.value);
+    }
+}
+
+} // namespace
+
+class TestWifi : public QObject
+{
+    Q_OBJECT
+    Wifi* wifi = Wifi::instance();
+
+private Q_SLOTS:
+    void levelThresholds_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("percentage");
+        QTest::addColumn<int>("level");
+        const struct { int percentage, level; } connected[] = {{150, 3}, {65, 3}, {64, 2}, {35, 2}, {34, 1}, {0, 1}, {-5, 1}};
+        for (const auto& row : connected)
+            QTest::addRow("connected %d %%", row.percentage) << int(Wifi::Connected) << row.percentage << row.level;
+        for (const Wifi::WifiState other : {Wifi::Connecting, Wifi::Disconnected, Wifi::Aborted})
+            QTest::addRow("state %d at 80 %%", int(other)) << int(other) << 80 << 0;
+    }
+
+    void levelThresholds()
+    {
+        QFETCH(int, state);
+        QFETCH(int, percentage);
+        QFETCH(int, level);
+        QCOMPARE(Wifi::levelFor(static_cast<Wifi::WifiState>(state), percentage), level);
+    }
+
+    // The controller's writes in either order; the level follows the state,
+    // and every state change ends in exactly one qualityLevelChanged.
+    void levelFollowsTheWrites_data()
+    {
+        QTest::addColumn<WifiWrites>("start");
+        QTest::addColumn<WifiWrites>("writes");
+        QTest::addColumn<bool>("fromWorker");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("signals");
+
+        const WifiWrites idle{state(Wifi::Disconnected), percent(0)};
+        const WifiWrites strong{state(Wifi::Connected), percent(70)};
+        const WifiWrites connecting{state(Wifi::Connecting), percent(0)};
+        const auto row = [](const char* name, const WifiWrites& start, const WifiWrites& writes, int level, int count,
+                            bool fromWorker = true) {
+            QTest::newRow(name) << start << writes << fromWorker << level << count;
+        };
+        row("connect, state first", idle, {state(Wifi::Connected), percent(70)}, 3, 1);
+        row("connect, percentage first", idle, {percent(70), state(Wifi::Connected)}, 3, 2);
+        row("connect from the GUI thread", idle, {state(Wifi::Connected), percent(70)}, 3, 2, false);
+        row("disconnect, state only", strong, {state(Wifi::Disconnected)}, 0, 1);
+        row("disconnect, state then 0 %", strong, {state(Wifi::Disconnected), percent(0)}, 0, 1);
+        row("disconnect, 0 % then state", strong, {percent(0), state(Wifi::Disconnected)}, 0, 2);
+        row("disconnect from the GUI thread", strong, {state(Wifi::Disconnected)}, 0, 1, false);
+        row("connecting to disconnected at 0 %", connecting, {state(Wifi::Disconnected)}, 0, 1);
+        row("connecting to aborted", connecting, {state(Wifi::Aborted)}, 0, 1);
+        row("connected to connecting", strong, {state(Wifi::Connecting)}, 0, 1);
+        row("connecting to connected at 0 %", connecting, {state(Wifi::Connected)}, 1, 1);
+        row("same level", strong, {percent(80)}, 3, 0);
+        row("next level down", strong, {percent(50)}, 2, 1);
+        row("same percentage", strong, {percent(70)}, 3, 0);
+        row("percentage while disconnected", idle, {percent(90)}, 0, 0);
+    }
+
+    void levelFollowsTheWrites()
+    {
+        QFETCH(WifiWrites, start);
+        QFETCH(WifiWrites, writes);
+        QFETCH(bool, fromWorker);
+        QFETCH(int, level);
+        QFETCH(int, signals);
+        apply(start);
+        QCoreApplication::sendPostedEvents(wifi, QEvent::MetaCall);
+
+        QSignalSpy spy(wifi, &Wifi::qualityLevelChanged);
+        if (fromWorker) {
+            std::thread([&writes] { apply(writes); }).join();
+            // Queued to the GUI thread: nothing has happened yet.
+            QCOMPARE(spy.count(), 0);
+            QCoreApplication::sendPostedEvents(wifi, QEvent::MetaCall);
+        } else {
+            apply(writes);
+        }
+        QCOMPARE(wifi->qualityLevel(), level);
+        QCOMPARE(spy.count(), signals);
+    }
+
+    void scanResultsArriveAfterEveryCall()
+    {
+        const QVariantMap networks{{"Lager", QVariantMap{{"quality", 17}}}};
+        QVariantMap seen;
+        connect(wifi, &Wifi::gotScanResults, this, [&] { seen = wifi->scanResults(); });
+        QSignalSpy changed(wifi, &Wifi::scanResultsChanged);
+        QSignalSpy arrived(wifi, &Wifi::gotScanResults);
+        wifi->pySetScanResults(networks);
+        wifi->pySetScanResults(networks);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(arrived.count(), 2);
+        QCOMPARE(seen, networks);
+        wifi->pySetScanResults({});
+        QCOMPARE(arrived.count(), 3);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWifi)
+#include "tst_wifi.moc"
