@@ -34,13 +34,29 @@ struct CommandLine
     QCommandLineOption makeStubs{QStringLiteral("make-stubs"), QStringLiteral("Erstelle die Python Stub-Files (*.pyi)")};
     QCommandLineOption help = parser.addHelpOption();
     QCommandLineOption version = parser.addVersionOption();
+    QStringList arguments;
     bool parsed = false;
 
-    explicit CommandLine(const QStringList& arguments)
+    explicit CommandLine(const QStringList& qtArguments) : arguments(qtArguments)
     {
         parser.setApplicationDescription(QStringLiteral("Tavrik Lavorix"));
         parser.addOptions({fullscreen, pointingHandCursor, makeStubs});
         parsed = parser.parse(arguments);
+    }
+
+    // Ends the process with 0 after the help, when --help or --help-all (which the
+    // help option brings along) was given.
+    void showHelpIfAsked()
+    {
+        if (parser.isSet(help))
+            parser.showHelp(0);
+        if (!parser.isSet(QStringLiteral("help-all")))
+            return;
+        // Only process() prints the help with Qt's own options; it would end with
+        // 1 on a parse error, so then the plain help is printed.
+        if (parsed)
+            parser.process(arguments);
+        parser.showHelp(0);
     }
 };
 
@@ -97,8 +113,7 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         const startup::SplitArguments arguments = startup::splitArguments(QCoreApplication::arguments());
         CommandLine commandLine(arguments.qt);
         const bool stubMode = commandLine.parser.isSet(commandLine.makeStubs);
-        if (commandLine.parser.isSet(commandLine.help))
-            commandLine.parser.showHelp(0);
+        commandLine.showHelpIfAsked();
         if (commandLine.parser.isSet(commandLine.version))
             commandLine.parser.showVersion();
         if (commandLine.parser.isSet(commandLine.fullscreen))

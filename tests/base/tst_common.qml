@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtTest
 import tavrik.base
@@ -16,6 +17,20 @@ Item {
     }
 
     Item { id: stranger }
+
+    Item {
+        id: probeItem
+
+        x: 3; y: 4; width: 50; height: 20
+        anchors.leftMargin: 11; anchors.rightMargin: 12; anchors.topMargin: 13; anchors.bottomMargin: 14
+    }
+
+    Control {
+        id: probeControl
+
+        leftInset: 1; rightInset: 2; topInset: 3; bottomInset: 4
+        leftPadding: 5; rightPadding: 6; topPadding: 7; bottomPadding: 8
+    }
 
     QtObject {
         id: fakeToast
@@ -191,15 +206,33 @@ Item {
             Common.toast = null
         }
 
+        // A heading, then one line per value that names it and ends with it.
+        function checkInfo(lines, heading, values) {
+            compare(lines.length, 1 + values.length)
+            compare(lines[0], heading)
+            for (let i = 0; i < values.length; ++i) {
+                const [name, value] = values[i]
+                verify(lines[1 + i].indexOf(name + ":") >= 0 && lines[1 + i].endsWith(" " + value),
+                       lines[1 + i] + " names " + name + " = " + value)
+            }
+        }
+
         function test_printInfo() {
             BackendControl.captureMessages()
-            Common.printItemInfo(stranger, "probe")
-            const lines = BackendControl.capturedMessages()
-            compare(lines[0], "[item info - probe] " + stranger)
-            compare(lines.length, 5)
-            Common.printLayoutInfo(stranger)
-            compare(BackendControl.capturedMessages()[5], "[layout info] " + stranger)
-            compare(BackendControl.capturedMessages().length, 10)
+            Common.printItemInfo(probeItem, "probe")
+            checkInfo(BackendControl.capturedMessages(), "[item info - probe] " + probeItem,
+                      [["x", 3], ["y", 4], ["width", 50], ["height", 20]])
+
+            BackendControl.clearCapturedMessages()
+            Common.printLayoutInfo(probeItem)
+            checkInfo(BackendControl.capturedMessages(), "[layout info] " + probeItem,
+                      [["leftMargin", 11], ["rightMargin", 12], ["topMargin", 13], ["bottomMargin", 14]])
+
+            BackendControl.clearCapturedMessages()
+            Common.printControlInfo(probeControl, "Regler")
+            checkInfo(BackendControl.capturedMessages(), "[control info - Regler] " + probeControl,
+                      [["leftInset", 1], ["rightInset", 2], ["topInset", 3], ["bottomInset", 4],
+                       ["leftPadding", 5], ["rightPadding", 6], ["topPadding", 7], ["bottomPadding", 8]])
         }
     }
 }

@@ -222,6 +222,19 @@ Item {
             compare(Array.from(messageSpy.signalArguments[0]).slice(0, 3), data.report)
         }
 
+        // A second tap on OK while the question closes runs no second command.
+        function test_powerQuestionRunsItsCommandOnce() {
+            Dialogs.poweroffQuestion()
+            const question = current()
+            mouseClick(question.yesButton)
+            verify(question.visible, "still closing")
+            mouseClick(question.yesButton)
+            tryVerify(() => !Dialogs.popupActive)
+            compare(messageSpy.count, 1)
+            compare(Array.from(messageSpy.signalArguments[0]).slice(0, 3),
+                    ["Poweroff", "'poweroff' hat den Fehlercode 1 zurückgegeben", "error"])
+        }
+
         function test_enterInPowerPopupAsksForPowerOff() {
             power.open()
             tryVerify(() => power.opened)

@@ -26,6 +26,29 @@ Item {
 
     Rectangle { id: notAPopup }
 
+    // The least a custom question component offers; it counts its openings.
+    Component {
+        id: customQuestion
+
+        QtObject {
+            property string title
+            property string text
+            property color color
+            property string yes
+            property string no
+            property string extra
+            property int openings: 0
+
+            signal accepted()
+            signal rejected()
+            signal closed()
+
+            function open() {
+                openings++
+            }
+        }
+    }
+
     TestCase {
         id: testCase
 
@@ -262,6 +285,154 @@ Item {
             tryVerify(() => !Dialogs.popupActive)
             tryVerify(() => !power.visible)
             compare(root.reports, expected, "nothing reported afterwards")
+        }
+
+        function countAnswers(target) {
+            const counts = { accepted: 0, rejected: 0 }
+            target.accepted.connect(() => counts.accepted++)
+            target.rejected.connect(() => counts.rejected++)
+            return counts
+        }
+
+        function answer(target, how) {
+            switch (how[0]) {
+            case "click":
+                mouseClick(button((target.popup || target).contentItem, how[1]))
+                break
+            case "call":
+                target[how[1]]()
+                break
+            case "acceptCurrent":
+                Dialogs.acceptCurrent()
+                break
+            case "rejectCurrent":
+                Dialogs.rejectCurrent()
+                break
+            }
+        }
+
+        // A second answer right after the first, while the dialog is still
+        // closing, changes nothing: one answer, one report of each kind.
+        function test_answersOnce_data() {
+            const DD = Gui.DialogData
+            const PO = Gui.PopupOpened
+            const question = () => Dialogs.question("Frage", "Wirklich?", { id: 12, yes: "Ja", no: "Abbrechen" })
+            const input = () => Dialogs.input("Eingabe", "Name?", { text: "Kurve" })
+            const yes = [[DD, '{"12":{"a":true}}'], [DD, '{"12":{"a":true},"current":null}']]
+            const no = [[DD, '{"12":{"a":false}}'], [DD, '{"12":{"a":false},"current":null}']]
+            return [
+                { tag: "Ja tapped twice", open: question, answers: [["click", "Ja"], ["click", "Ja"]],
+                  expect: yes, signals: { accepted: 1, rejected: 0 } },
+                { tag: "Ja, then Abbrechen", open: question, answers: [["click", "Ja"], ["click", "Abbrechen"]],
+                  expect: yes, signals: { accepted: 1, rejected: 0 } },
+                { tag: "Abbrechen, then Ja", open: question, answers: [["click", "Abbrechen"], ["click", "Ja"]],
+                  expect: no, signals: { accepted: 0, rejected: 1 } },
+                { tag: "closing the current dialog accepted, then rejected", open: question,
+                  answers: [["acceptCurrent"], ["rejectCurrent"]], expect: yes, signals: { accepted: 1, rejected: 0 } },
+                { tag: "rejected, then accepted by call", open: question, answers: [["call", "reject"], ["call", "accept"]],
+                  expect: no, signals: { accepted: 0, rejected: 1 } },
+                { tag: "input OK tapped twice", open: input, answers: [["click", "OK"], ["click", "OK"]],
+                  expect: [[DD, '{"$0":{"a":true},"current":null}']], signals: { accepted: 1, rejected: 0 } },
+                { tag: "input Abbrechen, then OK", open: input, answers: [["click", "Abbrechen"], ["click", "OK"]],
+                  expect: [[DD, '{"$0":{"a":false},"current":null}']], signals: { accepted: 0, rejected: 1 } },
+                { tag: "power popup accepted, then rejected",
+                  open: () => { power.open(); return power },
+                  answers: [["call", "accept"], ["call", "reject"]],
+                  expect: [[DD, '{"$0":{"a":true},"current":null}'], [PO, 'false']], signals: { accepted: 1, rejected: 0 } },
+            ]
+        }
+
+        function test_answersOnce(data) {
+            const base = data.expect.some(r => r[1].includes("$")) ? nextAutoId() : 0
+            const target = data.open()
+            objects.target = target
+            waitUntilOpened(target)
+            const counts = countAnswers(target)
+            root.reports = []
+            const closing = target.popup ? target.popup : target
+            answer(target, data.answers[0])
+            verify(closing.visible && !closing.opened, "closing while the second answer comes")
+            answer(target, data.answers[1])
+            tryVerify(() => !closing.visible)
+            compare(root.reports, data.expect.map(r => [r[0], resolve(r[1], base)]))
+            compare(counts, data.signals)
+            verify(!Dialogs.popupActive)
+        }
+
+        // A controller id of 0 or below is no id: the dialog gets an automatic
+        // one, also when it equals the next automatic id, and both dialogs end
+        // cleanly.
+        function test_idsBelowOneAreAutomatic_data() {
+            return [
+                { tag: "question with the next automatic id", id: "$0", open: "question" },
+                { tag: "question with -100", id: -100, open: "question" },
+                { tag: "message with the next automatic id", id: "$0", open: "message" },
+            ]
+        }
+
+        function test_idsBelowOneAreAutomatic(data) {
+            const DD = Gui.DialogData
+            const base = nextAutoId()
+            const id = data.id === "$0" ? base : data.id
+            if (data.open === "question")
+                objects.first = Dialogs.question("Frage", "Text", { id: id, no: "Nein" })
+            else
+                objects.first = Dialogs.message("Meldung", "Text", "info", { id: id })
+            objects.second = Dialogs.message("Meldung", "Text")
+            verify(objects.first && objects.second)
+            compare(Dialogs.getOpenDialogById(base)[0], objects.first)
+            compare(Dialogs.getOpenDialogById(base - 1)[0], objects.second)
+            waitUntilOpened(objects.first)
+            objects.first.reject()
+            tryVerify(() => root.reports.length === 3)
+            verify(objects.second.visible, "closing the first leaves the second")
+            objects.second.accept()
+            tryVerify(() => !Dialogs.popupActive)
+            compare(root.reports.map(r => r[1]), [
+                '{"current":[$0,null]}', '{"current":[$1,null]}', '{"$0":{"a":false},"current":[$1,null]}',
+                '{"$1":{"a":false},"current":null}'].map(r => resolve(r, base)))
+            verify(root.reports.every(r => r[0] === DD))
+        }
+
+        function test_addCustomQuestionComponentRefuses_data() {
+            const prefix = "[addCustomQuestionComponent(name, comp)] "
+            return [
+                { tag: "a number", name: "Neu", comp: 5, line: prefix + "5 ist keine Instanz von Component" },
+                { tag: "null", name: "Neu", comp: null, line: prefix + "null ist keine Instanz von Component" },
+                { tag: "a text", name: "Neu", comp: "MyYesNoDialog", line: prefix + "MyYesNoDialog ist keine Instanz von Component" },
+                { tag: "an item", name: "Neu", comp: notAPopup, line: prefix + String(notAPopup) + " ist keine Instanz von Component" },
+                { tag: "a taken name", name: "Fuellen", comp: customQuestion, line: prefix + "der Name Fuellen ist bereits vergeben" },
+            ]
+        }
+
+        function test_addCustomQuestionComponentRefuses(data) {
+            verify(Dialogs.addCustomQuestionComponent("Fuellen", customQuestion))
+            BackendControl.captureMessages()
+            compare(Dialogs.addCustomQuestionComponent(data.name, data.comp), false)
+            compare(BackendControl.capturedMessages(), [data.line])
+            verify(Dialogs.delCustomQuestionComponent("Fuellen"))
+            compare(Dialogs.delCustomQuestionComponent("Neu"), false, "nothing stored under the refused name")
+        }
+
+        function test_customQuestionComponent() {
+            const DD = Gui.DialogData
+            verify(Dialogs.addCustomQuestionComponent("Fuellen", customQuestion))
+            const q = Dialogs.question("Füllen", "Fass voll?", { id: 14, component: "Fuellen", extra: "x", no: "Nein" })
+            compare([q.title, q.text, q.extra, q.yes, q.no, q.openings], ["Füllen", "Fass voll?", "x", "OK", "Nein", 1])
+            // A component that answers and closes twice is still reported once.
+            q.accepted()
+            q.rejected()
+            q.accepted()
+            q.closed()
+            q.closed()
+            compare(root.reports, [[DD, '{"current":[14,null]}'], [DD, '{"14":{"a":true}}'],
+                                   [DD, '{"14":{"a":true},"current":null}']])
+            verify(!Dialogs.popupActive)
+
+            verify(Dialogs.delCustomQuestionComponent("Fuellen"))
+            compare(Dialogs.delCustomQuestionComponent("Fuellen"), false)
+            objects.q = Dialogs.question("Füllen", "Fass voll?", { component: "Fuellen" })
+            verify(objects.q.text.includes("Komponente 'Fuellen' angefragt"), "a yes/no dialog with the notice")
         }
 
         function test_duplicateIdReturnsNothing() {

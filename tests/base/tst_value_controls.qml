@@ -112,10 +112,11 @@ Item {
             compare(spin.spinBox.value, 99)
         }
 
+        // A press on an indicator asks for the change; the control shows what
+        // its user answers.
         function test_operatorChangeOnlyRequests() {
             spin.value = 5
-            spin.spinBox.increase()
-            spin.spinBox.valueModified()
+            mouseClick(spin.spinBox.up.indicator)
             compare(modifiedSpy.count, 1)
             compare(modifiedSpy.signalArguments[0][0], 6)
             compare(spin.value, 5)
@@ -123,6 +124,10 @@ Item {
             // The user's answer is shown.
             spin.value = 7
             compare(spin.spinBox.value, 7)
+            mouseClick(spin.spinBox.down.indicator)
+            compare(modifiedSpy.count, 2)
+            compare(modifiedSpy.signalArguments[1][0], 6)
+            compare(spin.value, 7)
         }
 
         function test_spinBoxIndicatorSignals() {

@@ -9,6 +9,8 @@
 #include "support/logcapture.h"
 #include "tavrik/gui/gui.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -57,6 +59,32 @@ inline QList<QVariantMap> releaseReports()
     for (const QList<QVariant>& arguments : std::as_const(spy))
         reports << arguments.first().toMap();
     return reports;
+}
+
+// The source line that a guard names: `file` is project-relative without
+// extension ("./qt/src/py/interpr_worker"), `line` counts from 1.
+inline QString sourceLine(const QString& file, int line)
+{
+    QFile source(QStringLiteral(TAVRIK_SOURCE_ROOT) + file.mid(1) + QStringLiteral(".cpp"));
+    if (!source.open(QIODevice::ReadOnly | QIODevice::Text))
+        return QStringLiteral("<cannot open %1>").arg(source.fileName());
+    const QList<QByteArray> lines = source.readAll().split('\n');
+    return line > 0 && line <= lines.size() ? QString::fromUtf8(lines[line - 1]) : QStringLiteral("<no line %1>").arg(line);
+}
+
+// A guard's critical line and the exception report of the same failure name
+// the interpreter worker's unit and the line of `statement` there.
+inline void expectWorkerSite(const QString& criticalLine, const QString& reportText, const QString& statement)
+{
+    static const QRegularExpression site(QStringLiteral(R"(^py::error_already_set: .* (\S+) (\d+)$)"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = site.match(criticalLine);
+    QVERIFY2(match.hasMatch(), qPrintable(criticalLine));
+    QCOMPARE(match.captured(1), QStringLiteral("./qt/src/py/interpr_worker"));
+    const int line = match.captured(2).toInt();
+    QVERIFY2(sourceLine(match.captured(1), line).contains(statement),
+             qPrintable(QStringLiteral("line %1: %2").arg(line).arg(sourceLine(match.captured(1), line))));
+    QVERIFY2(reportText.endsWith(QStringLiteral("\nZeile %1 in interpr_worker").arg(line)), qPrintable(reportText));
 }
 
 } // namespace bridgetest

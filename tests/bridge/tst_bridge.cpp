@@ -68,6 +68,8 @@ private Q_SLOTS:
         const QList<QVariantMap> reports = releaseReports();
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports.first().value(QStringLiteral("type")).toString(), QStringLiteral("ModuleNotFoundError"));
+        expectWorkerSite(logged(QtCriticalMsg).first(), reports.first().value(QStringLiteral("text")).toString(),
+                         QStringLiteral("py::module_::import("));
         QVERIFY(!logged(QtDebugMsg).contains(QStringLiteral("Interpreter mit Modul 'controller' initialisiert")));
         // The worker keeps serving its thread; the stop finalises the interpreter.
         bridge.reset();
@@ -84,6 +86,8 @@ private Q_SLOTS:
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports.first().value(QStringLiteral("type")).toString(), QStringLiteral("RuntimeError"));
         QVERIFY(reports.first().value(QStringLiteral("text")).toString().startsWith(QStringLiteral("init kaputt")));
+        expectWorkerSite(logged(QtCriticalMsg).first(), reports.first().value(QStringLiteral("text")).toString(),
+                         QStringLiteral("callableAttribute(m_module, \"init\")"));
     }
 
     void initNotCallable()
@@ -103,6 +107,8 @@ private Q_SLOTS:
         const QList<QVariantMap> reports = releaseReports();
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports.first().value(QStringLiteral("type")).toString(), QStringLiteral("AttributeError"));
+        expectWorkerSite(logged(QtCriticalMsg).first(), reports.first().value(QStringLiteral("text")).toString(),
+                         QStringLiteral("\"wifi_action_from_cpp\""));
     }
 
     void entryNotCallable()

@@ -13,6 +13,8 @@
 using namespace bridgetest;
 
 Q_DECLARE_METATYPE(std::function<void()>)
+using EmitWithValue = std::function<void(const QJSValue&)>;
+Q_DECLARE_METATYPE(EmitWithValue)
 
 // The road of operator actions to the controller. Scenarios that stop the
 // host run in processes of their own (see CMakeLists.txt).
@@ -45,6 +47,41 @@ class TestRouting : public QObject
         if (!log.open(QIODevice::ReadOnly))
             return {};
         return QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+
+    // Keeps the worker thread in the controller's hold_until() until `path` exists.
+    static void holdWorkerUntil(const QString& path)
+    {
+        QMetaObject::invokeMethod(
+            _pyWorker,
+            [path] {
+                pybind11::gil_scoped_acquire gil;
+                try {
+                    pybind11::module_::import("controller").attr("hold_until")(path.toStdString(), 10.0);
+                } catch (const std::exception& error) {
+                    qCritical("hold_until: %s", error.what());
+                }
+            },
+            Qt::QueuedConnection);
+    }
+
+    // Imports tavrik on the worker thread, as a controller may do late.
+    static bool importTavrik()
+    {
+        bool imported = false;
+        QMetaObject::invokeMethod(
+            _pyWorker,
+            [&imported] {
+                pybind11::gil_scoped_acquire gil;
+                try {
+                    pybind11::module_::import("tavrik");
+                    imported = true;
+                } catch (const std::exception& error) {
+                    qCritical("import tavrik: %s", error.what());
+                }
+            },
+            Qt::BlockingQueuedConnection);
+        return imported;
     }
 
     // The host with the stop written into the fake-command log, so that its order shows.
@@ -124,6 +161,62 @@ private Q_SLOTS:
         QCOMPARE(logged(QtCriticalMsg), QStringList());
     }
 
+    // The automatic routes are queued: while the worker is busy they return at
+    // once, and the controller gets them afterwards in the order of emission.
+    void queuedRoutesReturnWhileTheWorkerIsBusy()
+    {
+        const QString release = QDir::current().absoluteFilePath(QStringLiteral("release"));
+        QFile::remove(release);
+        const qsizetype before = records().size();
+        holdWorkerUntil(release);
+
+        Q_EMIT Actuator::instance()->toggle(ActuatorEnums::MvKalt);
+        Gui::instance()->deleteWarnings();
+        Q_EMIT Sensor::instance()->stateChangeRequested(SensorEnums::StopBtn, true);
+        QCOMPARE(records().size(), before);
+
+        // Written from this thread's event loop: a blocking route would hold it up.
+        QTimer::singleShot(0, this, [release] { QFile(release).open(QIODevice::WriteOnly); });
+        QTRY_COMPARE(records().size(), before + 4);
+        const QList<QJsonArray> calls = records().mid(before);
+        QCOMPARE(calls[0], json(R"(["hold", true])"));
+        QCOMPARE(calls[1], json(R"(["actuator_toggle_from_cpp", "ActuatorEnum:2"])"));
+        QCOMPARE(calls[2], json(R"(["gui_value_from_cpp", "GuiEnum:1", null])"));
+        QCOMPARE(calls[3], json(R"(["sensor_value_from_cpp", "SensorEnum:1", true, "bool"])"));
+    }
+
+    void blockingRoutesReturnAfterTheController_data()
+    {
+        QTest::addColumn<EmitWithValue>("emitAction");
+        QTest::addColumn<QString>("function");
+        QTest::newRow("auto") << EmitWithValue([](const QJSValue& v) { Q_EMIT Auto::instance()->toPy(Auto::ToggleAuto, v); })
+                              << "auto_value_from_cpp";
+        QTest::newRow("chart") << EmitWithValue([](const QJSValue& v) { Q_EMIT Chart::instance()->toPy(Chart::ChartLoad, v); })
+                               << "chart_action_from_cpp";
+        QTest::newRow("gui") << EmitWithValue([](const QJSValue& v) { Q_EMIT Gui::instance()->toPy(Gui::Ready, v); })
+                             << "gui_value_from_cpp";
+        QTest::newRow("settings") << EmitWithValue([](const QJSValue& v) {
+            Q_EMIT Settings::instance()->toPy(Settings::SecsPump, v);
+        }) << "settings_from_cpp";
+        QTest::newRow("shell") << EmitWithValue([](const QJSValue& v) { Q_EMIT Shell::instance()->toPy(Shell::Update, v); })
+                               << "shell_action_from_cpp";
+        QTest::newRow("simulator") << EmitWithValue([](const QJSValue& v) {
+            Q_EMIT Simulator::instance()->toPy(Simulator::SimLw, v);
+        }) << "simulator_value_from_cpp";
+        QTest::newRow("wifi") << EmitWithValue([](const QJSValue& v) { Q_EMIT Wifi::instance()->toPy(Wifi::Scan, v); })
+                              << "wifi_action_from_cpp";
+    }
+
+    // The controller function takes a while with "langsam"; its return is
+    // recorded before the emit returns.
+    void blockingRoutesReturnAfterTheController()
+    {
+        QFETCH(EmitWithValue, emitAction);
+        QFETCH(QString, function);
+        emitAction(QJSValue(QStringLiteral("langsam")));
+        QCOMPARE(records().last(), (QJsonArray{QStringLiteral("returned"), function}));
+    }
+
     void roadOfOneRequest()
     {
         DOut* kalt = Actuator::instance()->dout_from_enum(ActuatorEnums::MvKalt);
@@ -145,6 +238,9 @@ private Q_SLOTS:
         QCOMPARE(reports.first().first().toMap().value(QStringLiteral("type")).toString(), QStringLiteral("ValueError"));
         QCOMPARE(logged(QtCriticalMsg).size(), 1);
         QVERIFY(logged(QtCriticalMsg).first().contains(QStringLiteral("Einstellung kaputt")));
+        expectWorkerSite(logged(QtCriticalMsg).first(),
+                         reports.first().first().toMap().value(QStringLiteral("text")).toString(),
+                         QStringLiteral("callEntryFunction("));
 
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(3));
         QCOMPARE(records().last(), json(R"(["settings_from_cpp", "SettingsEnum:8", 3])"));
@@ -172,6 +268,35 @@ private Q_SLOTS:
         report(Gui::Ready, failing);
         report(Gui::Ready, failing);
         QCOMPARE(reports.count(), 4);
+    }
+
+    // Without tavrik imported the routes have no Python enum to pass: each action
+    // logs the guard's cast error and nothing else; the worker goes on, and once
+    // tavrik is imported the next action reaches the controller.
+    void controllerWithoutTavrik()
+    {
+        clearLog();
+        QSignalSpy reports(Gui::instance(), &Gui::exception);
+        Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(7));
+        Q_EMIT Actuator::instance()->toggle(ActuatorEnums::MvKalt);
+        Q_EMIT Wifi::instance()->toPy(Wifi::Scan, QJSValue());
+        QVERIFY(drainWorker());
+
+        const QStringList lines = logged(QtCriticalMsg);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY2(lines[0].startsWith(QStringLiteral("py::cast_error:")) && lines[0].contains(QStringLiteral("SettingsEnum")),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(QStringLiteral("py::cast_error:")) && lines[1].contains(QStringLiteral("ActuatorEnum")),
+                 qPrintable(lines[1]));
+        QVERIFY2(lines[2].startsWith(QStringLiteral("py::cast_error:")) && lines[2].contains(QStringLiteral("WifiAction")),
+                 qPrintable(lines[2]));
+        QCOMPARE(reports.count(), 0);
+        QCOMPARE(records(), QList<QJsonArray>{json(R"(["init", false])")});
+
+        QVERIFY(importTavrik());
+        Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(8));
+        QCOMPARE(records().last(), json(R"(["settings_from_cpp", "SettingsEnum:8", 8])"));
+        QCOMPARE(logged(QtCriticalMsg).size(), 3);
     }
 
     void missingFunctionsAreLogged()

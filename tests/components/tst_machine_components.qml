@@ -49,6 +49,15 @@ Item {
             btnStart.enabled: true
         }
 
+        ElectrolyteBox {
+            id: caustic
+
+            what: "Lauge"
+            unit: "mS"
+            product: "<b>fett</b> &amp; x"
+            btnStart.enabled: true
+        }
+
         TavrikFlickable {
             id: page
 
@@ -78,6 +87,19 @@ Item {
         signalName: "myActivated"
     }
 
+    SignalSpy {
+        id: causticStartSpy
+
+        target: caustic.btnStart
+        signalName: "myActivated"
+    }
+
+    TextEdit {
+        id: richText
+
+        visible: false
+    }
+
     TestCase {
         name: "MachineComponents"
         when: windowShown
@@ -88,6 +110,26 @@ Item {
             BackendControl.set("Actuator.mvKalt.state", false)
             toggleSpy.clear()
             startSpy.clear()
+            causticStartSpy.clear()
+        }
+
+        // What a label of its text format shows of its text.
+        function shownText(label) {
+            richText.textFormat = label.textFormat
+            richText.text = label.text
+            return richText.getText(0, richText.length)
+        }
+
+        function labelTexts(item) {
+            const texts = []
+            for (let i = 0; i < item.children.length; ++i) {
+                const child = item.children[i]
+                if (child instanceof Label)
+                    texts.push(shownText(child))
+                else if (!(child instanceof SpinBox) && !(child instanceof AbstractButton))
+                    texts.push(...labelTexts(child))
+            }
+            return texts
         }
 
         function test_separatorHeights() {
@@ -160,14 +202,43 @@ Item {
             compare(findChild(electrolyte, "actualMaxValue").text, "7.50 mS/cm")
             compare(findChild(electrolyte, "minimumValue").text, "3 mS/cm")
             compare(findChild(electrolyte, "setpointValue").text, "8 mS/cm")
-            compare(electrolyte.btnStart.delay, 1000)
         }
 
-        function test_shortPressSendsNothing() {
-            mousePress(electrolyte.btnStart)
-            wait(50)
-            mouseRelease(electrolyte.btnStart)
+        function test_boxTexts_data() {
+            return [
+                { tag: "Säure", box: electrolyte, min: 3, setpoint: 8, texts: [
+                    "Säure", "SANAL",
+                    "Aktueller Höchstwert: ", "1.25 mS/cm", "Sollwert Säure: ", "8 mS/cm", "Mindestwert Säure: ", "3 mS/cm",
+                    "Minimum", "Sollwert"] },
+                // The product name is shown as it is, markup and entities included.
+                { tag: "Lauge", box: caustic, min: 0, setpoint: 1, texts: [
+                    "Lauge", "<b>fett</b> &amp; x",
+                    "Aktueller Höchstwert: ", "1.25 mS", "Sollwert Lauge: ", "1 mS", "Mindestwert Lauge: ", "0 mS",
+                    "Minimum", "Sollwert"] },
+            ]
+        }
+
+        function test_boxTexts(data) {
+            data.box.lwActualMax = 1.25
+            data.box.sbMinimum.value = data.min
+            data.box.sbSetpoint.value = data.setpoint
+            compare(labelTexts(data.box), data.texts)
+        }
+
+        // The test button fires at a release after 1000 ms of holding, once;
+        // an earlier release sends nothing. Both holds run at once.
+        function test_holdTime() {
+            const early = electrolyte.btnStart
+            const held = caustic.btnStart
+            const touch = touchEvent(early)
+            touch.press(0, early).press(1, held).commit()
+            wait(900)
+            verify(early.progress < 1, "after 900 ms the hold time has not run out")
+            touch.release(0, early).stationary(1).commit()
+            wait(250)
+            touch.release(1, held).commit()
             compare(startSpy.count, 0)
+            compare(causticStartSpy.count, 1)
         }
 
         function test_flickableFollowsContentHeight() {

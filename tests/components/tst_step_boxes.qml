@@ -103,7 +103,14 @@ Item {
             }
         }
 
+        // The rows land in the step box's own column under the title, not in
+        // the column of the box it is built on.
         function test_rowsGoIntoContentColumn() {
+            const column = findChild(numbered, "contentColumn")
+            const rows = [switchRow, spinRow, textRow, note, bareNote]
+            compare(column.children.length, rows.length)
+            rows.forEach((row, i) => verify(column.children[i] === row, "row " + i))
+            compare(findChild(unnumbered, "contentColumn").children.length, 0)
             const title = findChild(numbered, "titleLabel")
             verify(switchRow.mapToItem(numbered, 0, 0).y > title.mapToItem(numbered, 0, 0).y + title.height)
             compare(textRow.field.text, "SANAL")

@@ -1,15 +1,36 @@
 #include "core/log.h"
 #include "support/logcapture.h"
 
+#include <QTemporaryFile>
 #include <QtTest>
 
+#include <cstdio>
 #include <cwchar>
+
+#include <unistd.h>
 
 namespace {
 
 QMessageLogContext context(const char* file, int line, const char* function, const char* category)
 {
     return QMessageLogContext(file, line, function, category);
+}
+
+// What the program's handler writes to standard error for one message.
+QByteArray handlerOutput(QtMsgType type, const QMessageLogContext& logContext, const QString& text)
+{
+    QTemporaryFile capture;
+    if (!capture.open())
+        return "<no capture file>";
+    std::fflush(stderr);
+    const int savedStderr = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDERR_FILENO);
+    messageHandler(type, logContext, text);
+    std::fflush(stderr);
+    dup2(savedStderr, STDERR_FILENO);
+    close(savedStderr);
+    capture.seek(0);
+    return capture.readAll();
 }
 
 } // namespace
@@ -72,14 +93,24 @@ private Q_SLOTS:
                  QStringLiteral("[INFO ][d][0:0:0][Py] t (File: %2%4.cpp, Line: 3, Function: )"));
     }
 
+    // The test runs in a time zone 5:45 east of UTC (see CMakeLists.txt), so
+    // that local time and UTC differ.
     void handlerWritesLocalDateAndTime()
     {
-        // The live handler fills the date of now; check its shape through the formatter's contract.
-        const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QString line = formatLogLine(QtInfoMsg, context(nullptr, 0, nullptr, "default"), "x", 0, now);
-        QVERIFY(QRegularExpression(R"(^\[INFO \]\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[0:0:0\] x$)")
-                    .match(line)
-                    .hasMatch());
+        QVERIFY(QDateTime::currentDateTime().offsetFromUtc() != 0);
+        const auto now = [] { return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); };
+        logTimer.start();
+        const QString before = now();
+        const QString line = QString::fromLocal8Bit(
+            handlerOutput(QtWarningMsg, context("./qt/src/py/types", 49, "load", "py"), QStringLiteral("Text %1")));
+        const QString after = now();
+
+        static const QRegularExpression shape(
+            QStringLiteral(R"(^\[WARN \]\[([-0-9 :]{19})\]\[0:0:\d+\]\[Py\] Text %1 \(File: ./qt/src/py/types, Line: 49, )"
+                           R"(Function: load\)\n$)"));
+        const QRegularExpressionMatch match = shape.match(line);
+        QVERIFY2(match.hasMatch(), qPrintable(line));
+        QVERIFY2(match.captured(1) == before || match.captured(1) == after, qPrintable(line));
     }
 
     void printfFunctions()

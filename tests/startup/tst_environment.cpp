@@ -1,5 +1,7 @@
 #include "startup.h"
+#include "support/logcapture.h"
 
+#include <QProcessEnvironment>
 #include <QTemporaryFile>
 #include <QtTest>
 
@@ -67,9 +69,24 @@ private Q_SLOTS:
         qunsetenv(variable.constData());
     }
 
-    void missingFileIsSkipped()
+    // A file that cannot be read changes nothing and says nothing.
+    void unreadableFileIsSkipped_data()
     {
-        startup::importEnvironmentFile(QStringLiteral("/nonexistent/environment"));
+        QTest::addColumn<QString>("path");
+        QTest::newRow("missing") << "/nonexistent/environment";
+        QTest::newRow("a folder") << QDir::tempPath();
+    }
+
+    void unreadableFileIsSkipped()
+    {
+        QFETCH(QString, path);
+        qputenv("TAVRIK_A", "vorher");
+        const QStringList before = QProcessEnvironment::systemEnvironment().toStringList();
+        LogCapture log;
+        startup::importEnvironmentFile(path);
+        QCOMPARE(QProcessEnvironment::systemEnvironment().toStringList(), before);
+        QCOMPARE(log.allTexts(), QStringList());
+        qunsetenv("TAVRIK_A");
     }
 
     void splitArguments_data()

@@ -11,6 +11,7 @@ class TestStartup : public QObject
 
     struct Outcome
     {
+        bool ended = false; // within the minute; a process still running then is killed
         int exitCode = -100;
         QProcess::ExitStatus status = QProcess::CrashExit;
         QString output;
@@ -25,8 +26,12 @@ class TestStartup : public QObject
         process.start();
         if (!process.waitForStarted())
             return {};
-        process.waitForFinished(60000);
-        return {process.exitCode(), process.exitStatus(), QString::fromLocal8Bit(process.readAll())};
+        const bool ended = process.waitForFinished(60000);
+        if (!ended) {
+            process.kill();
+            process.waitForFinished();
+        }
+        return {ended, process.exitCode(), process.exitStatus(), QString::fromLocal8Bit(process.readAll())};
     }
 
 private Q_SLOTS:
@@ -35,10 +40,14 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("printed");
-        QTest::newRow("help") << QStringList{"--help"} << 0 << "Startet die Anwendung im Fullscreen-Modus";
-        QTest::newRow("help with stubs") << QStringList{"--help", "--make-stubs"} << 0 << "--make-stubs";
-        QTest::newRow("version") << QStringList{"--version"} << 0 << "Lavorix 2505211";
-        QTest::newRow("stubs") << QStringList{"--make-stubs"} << 0 << "TAVRIK_VERSION: \"2505211\"";
+        QTest::addColumn<bool>("interpreter"); // the interpreter host was started
+        QTest::newRow("help") << QStringList{"--help"} << 0 << "Startet die Anwendung im Fullscreen-Modus" << false;
+        QTest::newRow("help with stubs") << QStringList{"--help", "--make-stubs"} << 0 << "--make-stubs" << false;
+        QTest::newRow("help with Qt's options") << QStringList{"--help-all"} << 0 << "--platform" << false;
+        QTest::newRow("help-all, unknown option") << QStringList{"--help-all", "--gibtsnicht"} << 0 << "--make-stubs"
+                                                  << false;
+        QTest::newRow("version") << QStringList{"--version"} << 0 << "Lavorix 2505211" << false;
+        QTest::newRow("stubs") << QStringList{"--make-stubs"} << 0 << "TAVRIK_VERSION: \"2505211\"" << true;
     }
 
     void exitCodes()
@@ -46,10 +55,13 @@ private Q_SLOTS:
         QFETCH(QStringList, arguments);
         QFETCH(int, exitCode);
         QFETCH(QString, printed);
+        QFETCH(bool, interpreter);
         const Outcome outcome = run(qEnvironmentVariable("LAVORIX_BIN"), arguments);
+        QVERIFY2(outcome.ended, qPrintable(outcome.output));
         QCOMPARE(outcome.status, QProcess::NormalExit);
         QCOMPARE(outcome.exitCode, exitCode);
         QVERIFY2(outcome.output.contains(printed), qPrintable(outcome.output));
+        QCOMPARE(outcome.output.contains(QStringLiteral("TAVRIK_PY_DIR:")), interpreter);
     }
 
     void fatalLineEndsWithOne_data()

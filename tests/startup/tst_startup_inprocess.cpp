@@ -1,4 +1,7 @@
+#include "gpiod_standin/gpiod_standin.h"
+#include "py/interpr_worker.h"
 #include "run.h"
+#include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
 
 #include <QCoreApplication>
@@ -53,6 +56,42 @@ private Q_SLOTS:
                  QDir(qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/TavrikGmbH")));
         QCOMPARE(QCoreApplication::organizationName(), QStringLiteral("TavrikGmbH"));
         QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Lavorix"));
+    }
+
+    // Start-up registers GPIO::stop with the interpreter host: a callback
+    // registered after it finds the edge-event thread ended while the
+    // interpreter still runs.
+    void gpioStopsBeforeTheInterpreter()
+    {
+        const std::string chip = "/dev/gpiochip0";
+        gpiod_standin::addChip(chip, "gpiochip0", 8);
+        bool watching = false;
+        bool gpioRunningAtStop = true;
+        bool interpreterRunningAtStop = false;
+        QObject context;
+        connect(Gui::instance(), &Gui::titleChanged, &context, [&] {
+            QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); });
+            // Once the event loop runs, start-up has registered its callbacks.
+            QTimer::singleShot(0, qApp, [&] {
+                GPIO* gpio = GPIO::instance();
+                gpio->open_chip(QByteArray::fromStdString(chip));
+                gpio->addEventDetect(3, tavrik::FALLING, [](unsigned int, bool) {});
+                watching = gpio->isRunning();
+                Gui::instance()->bridge->addPreStopCallback([&] {
+                    gpioRunningAtStop = GPIO::instance()->isRunning();
+                    interpreterRunningAtStop = _pyWorker && Py_IsInitialized();
+                });
+                QCoreApplication::quit();
+            });
+        });
+
+        char program[] = "lavorix";
+        char* argv[] = {program, nullptr};
+        QCOMPARE(runPanel(1, argv), 0);
+        QVERIFY(watching);
+        QVERIFY(interpreterRunningAtStop);
+        QVERIFY(!gpioRunningAtStop);
+        QVERIFY(!Py_IsInitialized());
     }
 };
 

@@ -22,7 +22,7 @@ void clearLeftoverPythonError()
 
 } // namespace
 
-void handleGuardedException(const char* file, int line)
+void handleGuardedException(const char* file, int line, bool report)
 {
     try {
         throw;
@@ -31,6 +31,8 @@ void handleGuardedException(const char* file, int line)
     } catch (pybind11::error_already_set& error) {
         // Taking the error has already cleared it in the interpreter.
         logCritical("py::error_already_set: %s %s %d", error.what(), file, line);
+        if (!report)
+            return;
         try {
             handle_py_exception(&error, line, file);
         } catch (const std::exception& failure) {

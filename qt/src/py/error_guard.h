@@ -9,11 +9,13 @@
 //   std::exception               critical "Std-Error: <what>"
 //   anything else                critical "sonst irgendein Fehler"
 // and goes on after the guard. <file> is the guard's file relative to the
-// project without extension ("./qt/src/py/types"), <line> the guard's line.
+// project without extension ("./qt/src/py/types"), <line> the line on which
+// PY_ERROR_GUARD is written: begin the guarded statement on that line.
 //
-//     PY_ERROR_GUARD(
-//         value = castPy2Qt<QString>(pybind11::str(source));
-//     )
+//     PY_ERROR_GUARD(value = castPy2Qt<QString>(pybind11::str(source));)
+//
+// PY_ERROR_GUARD_REPORTING(report, statements) is the same guard; while
+// `report` is false a Python error is logged only, without an exception report.
 
 #include <cstddef>
 
@@ -62,8 +64,8 @@ constexpr SourcePath<N> projectRelativePath(const char (&file)[N], const char* r
 }
 
 // The catch ladder; call it only inside a catch handler. Rethrows the binding
-// library's type error.
-void handleGuardedException(const char* file, int line);
+// library's type error. `report` false: a Python error gets no exception report.
+void handleGuardedException(const char* file, int line, bool report = true);
 
 } // namespace tavrik
 
@@ -74,9 +76,11 @@ void handleGuardedException(const char* file, int line);
         return path.data();                                                                            \
     }())
 
-#define PY_ERROR_GUARD(...)                                                                            \
+#define PY_ERROR_GUARD_REPORTING(report, ...)                                                          \
     try {                                                                                              \
         __VA_ARGS__                                                                                    \
     } catch (...) {                                                                                    \
-        ::tavrik::handleGuardedException(TAVRIK_SOURCE_FILE, __LINE__);                                \
+        ::tavrik::handleGuardedException(TAVRIK_SOURCE_FILE, __LINE__, (report));                      \
     }
+
+#define PY_ERROR_GUARD(...) PY_ERROR_GUARD_REPORTING(true, __VA_ARGS__)

@@ -52,6 +52,28 @@ py::object callableAttribute(const py::object& module, const char* name)
     return attribute;
 }
 
+void prependToSysPath(const std::vector<const char*>& directories)
+{
+    py::list path = py::module_::import("sys").attr("path");
+    for (const char* directory : directories)
+        path.insert(0, directory);
+}
+
+void redirectStandardStreams()
+{
+    py::exec(redirectStreams, py::module_::import("__main__").attr("__dict__"));
+}
+
+// The entry function called with the arguments; a Python error raised by it
+// is thrown as error_already_set.
+void callEntryFunction(const py::object& function, const py::tuple& arguments)
+{
+    PyObject* result = PyObject_CallObject(function.ptr(), arguments.ptr());
+    if (!result)
+        throw py::error_already_set();
+    Py_DECREF(result);
+}
+
 } // namespace
 
 void initializeInterpreter(const QStringList& arguments)
@@ -201,40 +223,27 @@ bool PyWorker::initInterpreter()
 }
 
 // The guarded steps of the start, with the interpreter lock held; false when
-// one of them failed.
+// one of them failed. Each guard reports the line of its step.
 bool PyWorker::startInterpreter()
 {
     bool pathReady = false;
-    PY_ERROR_GUARD(
-        py::list path = py::module_::import("sys").attr("path");
-        for (const char* directory : m_prependedDirectories)
-            path.insert(0, directory);
-        pathReady = true;
-    )
+    PY_ERROR_GUARD(prependToSysPath(m_prependedDirectories); pathReady = true;)
     if (!pathReady)
         return false;
 
     bool streamsRedirected = false;
-    PY_ERROR_GUARD(
-        py::exec(redirectStreams, py::module_::import("__main__").attr("__dict__"));
-        streamsRedirected = true;
-    )
+    PY_ERROR_GUARD(redirectStandardStreams(); streamsRedirected = true;)
     if (!streamsRedirected)
         return false;
 
-    PY_ERROR_GUARD(
-        m_module = py::module_::import(m_moduleName.c_str());
-    )
+    PY_ERROR_GUARD(m_module = py::module_::import(m_moduleName.c_str());)
     if (!m_module)
         return false;
     if (m_bridge->makeStubs())
         return true;
 
     bool initialised = false;
-    PY_ERROR_GUARD(
-        callableAttribute(m_module, "init")(m_bridge->debug());
-        initialised = true;
-    )
+    PY_ERROR_GUARD(callableAttribute(m_module, "init")(m_bridge->debug()); initialised = true;)
     if (!initialised)
         return false;
 
@@ -253,4 +262,15 @@ void PyWorker::lookUpEntryFunctions()
     PY_ERROR_GUARD(m_functions.simulatorValue = callableAttribute(m_module, "simulator_value_from_cpp");)
     PY_ERROR_GUARD(m_functions.settings = callableAttribute(m_module, "settings_from_cpp");)
     PY_ERROR_GUARD(m_functions.wifiAction = callableAttribute(m_module, "wifi_action_from_cpp");)
+}
+
+// In this unit, so that a failing call is reported with the worker's file and
+// the line of the call.
+bool PyWorker::callController(const py::object& function, const std::function<py::tuple()>& arguments,
+                              bool reportErrors)
+{
+    py::gil_scoped_acquire gil;
+    bool called = false;
+    PY_ERROR_GUARD_REPORTING(reportErrors, callEntryFunction(function, arguments()); called = true;)
+    return called;
 }

@@ -2,7 +2,6 @@
 
 #include "core/log.h"
 #include "py/converter.h"
-#include "py/error_guard.h"
 #include "py/interpr_worker.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/sensor/sensor.h"
@@ -40,28 +39,6 @@ void PyWorker::connectRoutes()
     connect(Shell::instance(), &Shell::toPy, this, &PyWorker::pyShellValueQJs, blocking);
     connect(Simulator::instance(), &Simulator::toPy, this, &PyWorker::pySimulatorValueQJs, blocking);
     connect(Wifi::instance(), &Wifi::toPy, this, &PyWorker::pyWifiValue, blocking);
-}
-
-bool PyWorker::callController(const py::object& function, const std::function<py::tuple()>& arguments,
-                              bool reportErrors)
-{
-    py::gil_scoped_acquire gil;
-    bool called = false;
-    PY_ERROR_GUARD(
-        try {
-            const py::tuple tuple = arguments();
-            PyObject* result = PyObject_CallObject(function.ptr(), tuple.ptr());
-            if (!result)
-                throw py::error_already_set();
-            Py_DECREF(result);
-            called = true;
-        } catch (py::error_already_set& error) {
-            if (reportErrors)
-                throw;
-            logCriticalStream() << "py::error_already_set:" << error.what() << TAVRIK_SOURCE_FILE << __LINE__;
-        }
-    )
-    return called;
 }
 
 void PyWorker::pyActuatorToggle(ActuatorEnums::ActuatorEnum key)

@@ -1,13 +1,13 @@
+#include "py/binding.h"
 #include "py/error_guard.h"
 #include "py/submodules.h"
 #include "py/types.h"
 #include "tavrik/actuator/actuator.h"
 
-#include <pybind11/stl.h>
-
 #include <QByteArray>
 #include <QMetaEnum>
 
+#include <optional>
 #include <string>
 
 namespace py = pybind11;
@@ -32,6 +32,10 @@ T exactly(py::handle item)
 
 namespace pybind11::detail {
 
+TAVRIK_FIXED_LIST_CASTER(DOut*, ActuatorEnums::outputCount);
+TAVRIK_SET_CASTER(std::unordered_set<DOut*>, DOut*);
+TAVRIK_SET_CASTER(Actuator::OutputSet, ActuatorEnums::ActuatorEnum);
+
 // The outputs shown on the manual-operation page, from any iterable of DOut.
 // A failure part way is logged (and a Python error reported); the outputs
 // before it are kept and the call goes on. A non-iterable is a TypeError.
@@ -43,19 +47,23 @@ struct type_caster<QList<DOut*>>
     bool load(handle source, bool)
     {
         value.clear();
-        PY_ERROR_GUARD(
-            const object iterator = reinterpret_steal<object>(PyObject_GetIter(source.ptr()));
-            if (!iterator) {
-                PyErr_Clear();
-                throw type_error(std::string("Object of type '") + Py_TYPE(source.ptr())->tp_name
-                                 + "' is not an instance of 'iterable'");
-            }
-            while (const object item = reinterpret_steal<object>(PyIter_Next(iterator.ptr())))
-                value.append(exactly<DOut*>(item));
-            if (PyErr_Occurred())
-                throw error_already_set();
-        )
+        PY_ERROR_GUARD(appendItems(source);)
         return !PyErr_Occurred();
+    }
+
+private:
+    void appendItems(handle source)
+    {
+        const object iterator = reinterpret_steal<object>(PyObject_GetIter(source.ptr()));
+        if (!iterator) {
+            PyErr_Clear();
+            throw type_error(std::string("Object of type '") + Py_TYPE(source.ptr())->tp_name
+                             + "' is not an instance of 'iterable'");
+        }
+        while (const object item = reinterpret_steal<object>(PyIter_Next(iterator.ptr())))
+            value.append(exactly<DOut*>(item));
+        if (PyErr_Occurred())
+            throw error_already_set();
     }
 };
 
@@ -77,6 +85,13 @@ void addQtEnumValues(py::enum_<Enum>& pythonEnum, const char* prefix = "")
     }
 }
 
+// None for an enum value without output (ToggleManualHeating).
+std::optional<DOut*> doutFromEnum(const Actuator& actuator, ActuatorEnums::ActuatorEnum id)
+{
+    DOut* dout = actuator.dout_from_enum(id);
+    return dout ? std::optional<DOut*>(dout) : std::nullopt;
+}
+
 void setBlocked(Actuator& actuator, const py::iterable& items, bool blocked)
 {
     for (py::handle item : items) {
@@ -90,6 +105,7 @@ void setBlocked(Actuator& actuator, const py::iterable& items, bool blocked)
 // tavrik.actuator: the outputs for the controller package.
 void initActuatorPyModule(py::module_& module)
 {
+    using tavrik::py_binding::setter;
     constexpr auto reference = py::return_value_policy::reference;
 
     py::enum_<ActuatorEnums::ActuatorEnum> actuatorEnum(module, "ActuatorEnum");
@@ -99,11 +115,11 @@ void initActuatorPyModule(py::module_& module)
 
     // No constructor: Python only ever sees the outputs Actuator owns.
     py::class_<DOut, std::unique_ptr<DOut, py::nodelete>>(module, "DOut")
-        .def_property("name", &DOut::name, &DOut::setName)
-        .def_property("log_name", &DOut::logName, &DOut::setLogName)
-        .def_property("blocked", &DOut::blocked, &DOut::setBlocked)
-        .def_property("state", &DOut::state, &DOut::setState)
-        .def_property("num", &DOut::num, &DOut::setNum)
+        .def_property("name", &DOut::name, setter(&DOut::setName))
+        .def_property("log_name", &DOut::logName, setter(&DOut::setLogName))
+        .def_property("blocked", &DOut::blocked, setter(&DOut::setBlocked))
+        .def_property("state", &DOut::state, setter(&DOut::setState))
+        .def_property("num", &DOut::num, setter(&DOut::setNum))
         .def_property_readonly("enum", &DOut::id)
         .def_property_readonly("type_", &DOut::outputType)
         .def("__repr__", &DOut::toString);
@@ -122,8 +138,9 @@ void initActuatorPyModule(py::module_& module)
 
     actuator.def_property_readonly("all_douts", &Actuator::all_douts, reference)
         .def_property_readonly("active_douts", &Actuator::active_douts, reference)
-        .def_property("manual_heating_enabled", &Actuator::manualHeatingEnabled, &Actuator::setManualHeatingEnabled)
-        .def("dout_from_enum", &Actuator::dout_from_enum, reference)
+        .def_property("manual_heating_enabled", &Actuator::manualHeatingEnabled,
+                      setter(&Actuator::setManualHeatingEnabled))
+        .def("dout_from_enum", &doutFromEnum, reference)
         .def("block_all_except_of", &Actuator::block_all_except_of)
         .def("unblock_all_except_of", &Actuator::unblock_all_except_of)
         .def("add_blocked", [](Actuator& a, const py::iterable& items) { setBlocked(a, items, true); })

@@ -15,7 +15,11 @@ Popup {
     signal accepted()
     signal rejected()
 
+    // Answers count while it is open and registered; later ones, also during
+    // the closing animation, do nothing.
     function accept(value) {
+        if (!priv.emit)
+            return
         if (id_ !== 0)
             Dialogs.removePopupById(id_, true, value)
         priv.emit = false
@@ -24,6 +28,8 @@ Popup {
     }
 
     function reject() {
+        if (!priv.emit)
+            return
         if (id_ !== 0)
             Dialogs.removePopupById(id_, false)
         priv.emit = false

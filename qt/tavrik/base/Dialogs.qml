@@ -52,9 +52,10 @@ Item {
             return [Number(top), entry ? entry[1] : null]
         }
 
-        // Returns the new id, or 0 when `id` is already open.
+        // Returns the new id, or 0 when `id` is already open. Callers choose
+        // positive ids only: anything else gets an automatic one.
         function setupDialog(id, dialog, description = null) {
-            if (!id) {
+            if (!(id > 0)) {
                 id = takeAutoId()
             } else if (isOpen(id)) {
                 console.log("Dialog ist bereits offen: ", id)
@@ -90,10 +91,36 @@ Item {
             Gui.toPy(Gui.DialogData, report)
         }
 
+        // `handler` runs for the first call only: a dialog answers and ends once,
+        // whatever a component emits during its closing animation.
+        function once(handler) {
+            let done = false
+            return (...args) => {
+                if (done)
+                    return
+                done = true
+                handler(...args)
+            }
+        }
+
         function sendAnswer(id, accepted) {
             const report = {}
             report[String(id)] = { a: accepted }
             Gui.toPy(Gui.DialogData, report)
+        }
+
+        // The first answer decides how the dialog ended; a question with a
+        // positive id reports it at once. The end is reported when it has closed.
+        function followAnswers(dialog, id, reportAnswer) {
+            let accepted = false
+            const answer = once(yes => {
+                accepted = yes
+                if (reportAnswer)
+                    sendAnswer(id, yes)
+            })
+            dialog.accepted.connect(() => answer(true))
+            dialog.rejected.connect(() => answer(false))
+            dialog.closed.connect(once(() => removeDialogById(id, accepted, true)))
         }
 
         function topObject() {
@@ -118,8 +145,24 @@ Item {
         }
     }
 
-    function registerQuestionComponent(name, component) {
-        priv.customQuestionComponentsMap[name] = component
+    function addCustomQuestionComponent(name, comp) {
+        if (!(comp instanceof Component)) {
+            console.log("[addCustomQuestionComponent(name, comp)] " + String(comp) + " ist keine Instanz von Component")
+            return false
+        }
+        if (Object.prototype.hasOwnProperty.call(priv.customQuestionComponentsMap, name)) {
+            console.log("[addCustomQuestionComponent(name, comp)] der Name " + name + " ist bereits vergeben")
+            return false
+        }
+        priv.customQuestionComponentsMap[name] = comp
+        return true
+    }
+
+    function delCustomQuestionComponent(name) {
+        if (!Object.prototype.hasOwnProperty.call(priv.customQuestionComponentsMap, name))
+            return false
+        delete priv.customQuestionComponentsMap[name]
+        return true
     }
 
     function getOpenDialogById(dialogId) {
@@ -164,9 +207,7 @@ Item {
             dialog.destroy()
             return undefined
         }
-        let accepted = false
-        dialog.accepted.connect(() => { accepted = true })
-        dialog.closed.connect(() => priv.removeDialogById(newId, accepted, true))
+        priv.followAnswers(dialog, newId, false)
         if (options.open === undefined || options.open)
             dialog.open()
         return dialog
@@ -219,20 +260,16 @@ Item {
         }
 
         const dialog = component.createObject(overlay, opts)
-        dialog.width = Qt.binding(() => Math.min(450, Common.w1))
+        // A custom component need not be an item.
+        if ("width" in dialog)
+            dialog.width = Qt.binding(() => Math.min(450, Common.w1))
         const newId = priv.setupDialog(id, dialog, description)
         if (!newId) {
             console.log("question: !newId")
             dialog.destroy()
             return undefined
         }
-        let accepted = false
-        dialog.accepted.connect(() => { accepted = true })
-        dialog.closed.connect(() => priv.removeDialogById(newId, accepted, true))
-        if (newId > 0) {
-            dialog.accepted.connect(() => priv.sendAnswer(newId, true))
-            dialog.rejected.connect(() => priv.sendAnswer(newId, false))
-        }
+        priv.followAnswers(dialog, newId, newId > 0)
         if (open)
             dialog.open()
         return dialog

@@ -43,12 +43,17 @@ Rectangle {
         popup.close()
     }
 
+    // The first answer counts; later ones, also during the closing
+    // animation, do nothing. A refused empty input is no answer.
     function accept() {
+        if (priv.answered)
+            return
         if (required && field.text === "") {
             errorText = requiredText
             field.forceActiveFocus()
             return
         }
+        priv.answered = true
         errorText = ""
         accepted(field.text)
         close()
@@ -61,6 +66,9 @@ Rectangle {
     }
 
     function reject() {
+        if (priv.answered)
+            return
+        priv.answered = true
         errorText = ""
         rejected()
         close()
@@ -91,6 +99,12 @@ Rectangle {
     onPasswordChanged: applyEchoMode()
     Component.onCompleted: applyEchoMode()
 
+    QtObject {
+        id: priv
+
+        property bool answered: false
+    }
+
     MouseArea {
         anchors.fill: parent
     }
@@ -105,6 +119,8 @@ Rectangle {
         closePolicy: Popup.NoAutoClose
         focus: true
 
+        onAboutToShow: priv.answered = false
+        onAboutToHide: priv.answered = true
         onOpened: {
             field.forceActiveFocus()
             dialog.opened()

@@ -22,13 +22,21 @@ Popup {
     signal rejected()
 
     // Without a yes button the question cannot be accepted, only closed.
+    // The first answer counts; later ones, also during the closing
+    // animation, do nothing.
     function accept() {
+        if (priv.answered)
+            return
+        priv.answered = true
         if (yes !== "")
             accepted()
         close()
     }
 
     function reject() {
+        if (priv.answered)
+            return
+        priv.answered = true
         rejected()
         close()
     }
@@ -42,7 +50,15 @@ Popup {
     focus: true
     closePolicy: Popup.NoAutoClose
 
+    onAboutToShow: priv.answered = false
+    onAboutToHide: priv.answered = true
     onOpened: contentItem.forceActiveFocus()
+
+    QtObject {
+        id: priv
+
+        property bool answered: false
+    }
 
     contentItem: ColumnLayout {
         spacing: 5

@@ -26,9 +26,13 @@ TavrikBox {
         Layout.fillWidth: true
     }
 
+    // The product name is the operator's own text: shown as typed, never as markup.
     Label {
         id: productLabel
 
+        objectName: "productLabel"
+
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         Layout.fillWidth: true
     }
@@ -115,7 +119,6 @@ TavrikBox {
 
     TavrikDelayButton {
         id: btnStart
-
 
         delay: 1000
         enabled: false

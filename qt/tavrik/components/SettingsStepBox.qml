@@ -46,6 +46,8 @@ TavrikBox {
     ColumnLayout {
         id: contentColumn
 
+        objectName: "contentColumn"
+
         Layout.fillWidth: true
     }
 }

@@ -1,3 +1,4 @@
+#include "py/binding.h"
 #include "py/submodules.h"
 #include "tavrik/config/config.h"
 
@@ -14,7 +15,7 @@ template <typename T>
 void bindWithDefault(ConfigClass& config, const char* name, T (Config::*getter)() const,
                      bool (Config::*setter)(const T&), T (Config::*defaultGetter)() const)
 {
-    config.def_property(name, getter, setter);
+    config.def_property(name, getter, tavrik::py_binding::setter(setter));
     config.def_property_readonly((std::string(name) + "_default").c_str(), defaultGetter);
 }
 

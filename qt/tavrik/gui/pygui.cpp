@@ -1,3 +1,4 @@
+#include "py/binding.h"
 #include "py/submodules.h"
 #include "py/types.h"
 #include "tavrik/gui/gui.h"
@@ -18,6 +19,8 @@ auto emitter(void (Gui::*signal)(Args...))
 // tavrik.gui: the panel state for the controller package.
 void initGuiPyModule(py::module_& module)
 {
+    using tavrik::py_binding::setter;
+
     py::enum_<Gui::PageEnum>(module, "PageEnum")
         .value("Auto", Gui::PageAuto)
         .value("Chart", Gui::PageChart)
@@ -57,25 +60,25 @@ void initGuiPyModule(py::module_& module)
 
     // No constructor: the one instance is the module attribute Gui, never owned by Python.
     py::class_<Gui, std::unique_ptr<Gui, py::nodelete>> gui(module, "GuiClass");
-    gui.def_property("page", &Gui::page, &Gui::setPage)
-        .def_property("indicate_scrollable", &Gui::indicateScrollable, &Gui::setIndicateScrollable)
-        .def_property("status", &Gui::status, &Gui::setStatus)
-        .def_property("status2", &Gui::status2, &Gui::setStatus2)
-        .def_property("status3", &Gui::status3, &Gui::setStatus3)
-        .def_property("fsize_xs", &Gui::fSizeXs, &Gui::setFSizeXs)
-        .def_property("fsize_s", &Gui::fSizeS, &Gui::setFSizeS)
-        .def_property("fsize_m", &Gui::fSizeM, &Gui::setFSizeM)
-        .def_property("fsize_l", &Gui::fSizeL, &Gui::setFSizeL)
-        .def_property("hsize", &Gui::hSize, &Gui::setHSize)
-        .def_property("control_height", &Gui::controlHeight, &Gui::setControlHeight)
-        .def_property("box_left_margin", &Gui::boxLeftMargin, &Gui::setBoxLeftMargin);
+    gui.def_property("page", &Gui::page, setter(&Gui::setPage))
+        .def_property("indicate_scrollable", &Gui::indicateScrollable, setter(&Gui::setIndicateScrollable))
+        .def_property("status", &Gui::status, setter(&Gui::setStatus))
+        .def_property("status2", &Gui::status2, setter(&Gui::setStatus2))
+        .def_property("status3", &Gui::status3, setter(&Gui::setStatus3))
+        .def_property("fsize_xs", &Gui::fSizeXs, setter(&Gui::setFSizeXs))
+        .def_property("fsize_s", &Gui::fSizeS, setter(&Gui::setFSizeS))
+        .def_property("fsize_m", &Gui::fSizeM, setter(&Gui::setFSizeM))
+        .def_property("fsize_l", &Gui::fSizeL, setter(&Gui::setFSizeL))
+        .def_property("hsize", &Gui::hSize, setter(&Gui::setHSize))
+        .def_property("control_height", &Gui::controlHeight, setter(&Gui::setControlHeight))
+        .def_property("box_left_margin", &Gui::boxLeftMargin, setter(&Gui::setBoxLeftMargin));
 
     gui.def("close_dialog", emitter(&Gui::closeDialog), py::arg("id_"),
             py::arg("accept") = false)
         .def("close_current_dialog", emitter(&Gui::closeCurrentDialog),
              py::arg("accept"))
         .def("toast_notify", &Gui::toastNotifyFromPy, py::arg("text"), py::arg("icon_enum"),
-             py::arg("color_enum") = Gui::ColorTransparent, py::arg("duration") = 1000)
+             py::arg_v("color_enum", Gui::ColorTransparent, "ColorEnum.Transparent"), py::arg("duration") = 1000)
         .def("toast_warn", emitter(&Gui::toastWarn), py::arg("text"),
              py::arg("duration") = 1000)
         .def("set_warnings_dialog_data",

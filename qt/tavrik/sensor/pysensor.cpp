@@ -1,10 +1,13 @@
+#include "py/binding.h"
 #include "py/submodules.h"
 #include "py/types.h"
 #include "tavrik/sensor/sensor.h"
 
-#include <pybind11/stl.h>
-
 namespace py = pybind11;
+
+namespace pybind11::detail {
+TAVRIK_FIXED_LIST_CASTER(DIn*, 3);
+} // namespace pybind11::detail
 
 namespace {
 
@@ -19,6 +22,8 @@ using InputClass = py::class_<Input, std::unique_ptr<Input, py::nodelete>>;
 // tavrik.sensor: the machine's inputs and sensors for the controller package.
 void initSensorPyModule(py::module_& module)
 {
+    using tavrik::py_binding::setter;
+
     py::enum_<SensorEnums::SensorEnum>(module, "SensorEnum")
         .value("Start", SensorEnums::StartBtn)
         .value("Stop", SensorEnums::StopBtn)
@@ -37,15 +42,15 @@ void initSensorPyModule(py::module_& module)
         .value("Gems_3500R0006G01B000", SensorEnums::Gems_3500R0006G01B000);
 
     InputClass<DIn>(module, "DIn")
-        .def_property("name", &DIn::name, &DIn::setName)
-        .def_property("state", &DIn::state, &DIn::setState)
-        .def_property("num", &DIn::num, &DIn::setNum)
+        .def_property("name", &DIn::name, setter(&DIn::setName))
+        .def_property("state", &DIn::state, setter(&DIn::setState))
+        .def_property("num", &DIn::num, setter(&DIn::setNum))
         .def_property_readonly("enum", &DIn::id);
 
     InputClass<AIn>(module, "AIn")
-        .def_property("name", &AIn::name, &AIn::setName)
-        .def_property("value", &AIn::value, &AIn::setValue)
-        .def_property("num", &AIn::num, &AIn::setNum)
+        .def_property("name", &AIn::name, setter(&AIn::setName))
+        .def_property("value", &AIn::value, setter(&AIn::setValue))
+        .def_property("num", &AIn::num, setter(&AIn::setNum))
         .def_property_readonly("enum", &AIn::id);
 
     // No constructor: the one instance is the module attribute Sensor.
@@ -56,8 +61,8 @@ void initSensorPyModule(py::module_& module)
         .def_property_readonly("all_dins", &Sensor::allDins, byReference)
         .def_property_readonly("ain1", &Sensor::aIn1, byReference)
         .def_property_readonly("ain2", &Sensor::aIn2, byReference)
-        .def_property("lw_type", &Sensor::lwType, &Sensor::setLwType)
-        .def_property("p_type", &Sensor::pType, &Sensor::setPType)
+        .def_property("lw_type", &Sensor::lwType, setter(&Sensor::setLwType))
+        .def_property("p_type", &Sensor::pType, setter(&Sensor::setPType))
         .def_property_readonly("leitwert", &Sensor::leitwert)
         .def_property_readonly("druck", &Sensor::druck)
         .def_property_readonly("raw_leitwert", &Sensor::rawLeitwert)
@@ -72,7 +77,7 @@ void initSensorPyModule(py::module_& module)
         .def("init_lw_timer", &Sensor::init_lw_timer)
         .def("setup_lw_edge_detect", &Sensor::setup_lw_edge_detect, py::arg("channel"))
         .def_property_readonly("lw_ticks", &Sensor::lwTicks)
-        .def_property("lw_sensor_defective", &Sensor::lwSensorDefective, &Sensor::setLwSensorDefective);
+        .def_property("lw_sensor_defective", &Sensor::lwSensorDefective, setter(&Sensor::setLwSensorDefective));
 
     module.attr("Sensor") = py::cast(Sensor::instance(), byReference);
 }

@@ -1,3 +1,4 @@
+#include "py/binding.h"
 #include "py/module_cache.h"
 #include "py/submodules.h"
 #include "py/types.h"
@@ -8,6 +9,8 @@
 #include <vector>
 
 namespace py = pybind11;
+using tavrik::py_binding::StrObjectDict;
+using tavrik::py_binding::StrSet;
 
 namespace {
 
@@ -23,17 +26,17 @@ using SettingsClass = py::class_<Settings, std::unique_ptr<Settings, py::nodelet
                           defaultValue)                                                                          \
     TAVRIK_SETTING_PY_##kind(qmlName, EnumName, pythonName)
 #define TAVRIK_SETTING_PY_Ranged(qmlName, EnumName, pythonName)                                                   \
-    cls.def_property(#pythonName, &Settings::qmlName, &Settings::set##EnumName)                                  \
+    cls.def_property(#pythonName, &Settings::qmlName, setter(&Settings::set##EnumName))                          \
         .def_property_readonly(#pythonName "_default", &Settings::qmlName##Default)                              \
-        .def_property(#pythonName "_min", &Settings::qmlName##Min, &Settings::set##EnumName##Min)                \
-        .def_property(#pythonName "_max", &Settings::qmlName##Max, &Settings::set##EnumName##Max);
+        .def_property(#pythonName "_min", &Settings::qmlName##Min, setter(&Settings::set##EnumName##Min))        \
+        .def_property(#pythonName "_max", &Settings::qmlName##Max, setter(&Settings::set##EnumName##Max));
 #define TAVRIK_SETTING_PY_Switch(qmlName, EnumName, pythonName)                                                   \
-    cls.def_property(#pythonName, &Settings::qmlName, &Settings::set##EnumName)                                  \
+    cls.def_property(#pythonName, &Settings::qmlName, setter(&Settings::set##EnumName))                          \
         .def_property_readonly(#pythonName "_default", &Settings::qmlName##Default);
 #define TAVRIK_SETTING_PY_Offset TAVRIK_SETTING_PY_Switch
 // The names' defaults reach Python only through get_default_values().
 #define TAVRIK_SETTING_PY_Name(qmlName, EnumName, pythonName)                                                     \
-    cls.def_property(#pythonName, &Settings::qmlName, &Settings::set##EnumName);
+    cls.def_property(#pythonName, &Settings::qmlName, setter(&Settings::set##EnumName));
 
 struct DefaultEntry
 {
@@ -90,9 +93,9 @@ std::vector<EnumMember> enumMembersInPythonOrder()
 }
 
 // The same dictionary on every call; filled again only once the caller has emptied it.
-py::dict defaultValues(const Settings& settings)
+StrObjectDict defaultValues(const Settings& settings)
 {
-    py::dict values = cachedInModule("tavrik.settings", "_default_values", [] { return py::dict(); });
+    StrObjectDict values = cachedInModule("tavrik.settings", "_default_values", [] { return py::dict(); });
     if (values.empty()) {
         std::vector<DefaultEntry> entries(std::begin(defaultEntries), std::end(defaultEntries));
         std::sort(entries.begin(), entries.end(),
@@ -104,7 +107,7 @@ py::dict defaultValues(const Settings& settings)
 }
 
 // The same set on every call, never refilled.
-py::set minMaxKeys(const Settings&)
+StrSet minMaxKeys(const Settings&)
 {
     return cachedInModule("tavrik.settings", "_min_max_keys", [] {
         py::set keys;
@@ -119,6 +122,8 @@ py::set minMaxKeys(const Settings&)
 // tavrik.settings: the cleaning settings for the controller package.
 void initSettingsPyModule(py::module_& module)
 {
+    using tavrik::py_binding::setter;
+
     // No constructor: the one instance is the module attribute SettingsValues.
     SettingsClass cls(module, "SettingsClass");
     TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_PY)

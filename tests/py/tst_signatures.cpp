@@ -1,0 +1,80 @@
+#include "pyhost.h"
+
+#include <QFile>
+#include <QtTest>
+
+// The signatures that the embedded modules and tavrik's submodules show to
+// Python (and to the stub files written from them), against the listing in
+// signatures/<module>.txt.
+class TestSignatures : public QObject
+{
+    Q_OBJECT
+    pytest::PyHost py;
+
+    static QString signaturesFile(const QString& name)
+    {
+        return qEnvironmentVariable("LAVORIX_SIGNATURES") + QLatin1Char('/') + name;
+    }
+
+    static QStringList expectedLines(const QString& module)
+    {
+        QFile file(signaturesFile(module + QStringLiteral(".txt")));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {QStringLiteral("<no file %1>").arg(file.fileName())};
+        QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        while (!lines.isEmpty() && lines.last().isEmpty())
+            lines.removeLast();
+        return lines;
+    }
+
+    // The lines only one side has ("-" expected, "+" generated), or the first
+    // place where the order differs.
+    static QString difference(const QStringList& expected, const QStringList& generated)
+    {
+        QStringList report;
+        for (const QString& line : expected)
+            if (!generated.contains(line))
+                report << QStringLiteral("- ") + line;
+        for (const QString& line : generated)
+            if (!expected.contains(line))
+                report << QStringLiteral("+ ") + line;
+        for (qsizetype i = 0; report.isEmpty() && i < expected.size(); ++i)
+            if (expected[i] != generated.value(i))
+                report << QStringLiteral("order differs at line %1: %2").arg(i + 1).arg(generated.value(i));
+        return report.join(QLatin1Char('\n'));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QFile listing(signaturesFile(QStringLiteral("listing.py")));
+        QVERIFY(listing.open(QIODevice::ReadOnly));
+        PY_VERIFY(py.exec(QString::fromUtf8(listing.readAll())));
+    }
+
+    // One row per module; its listing is signatures/<row>.txt.
+    void signatures_data()
+    {
+        QTest::addColumn<QString>("module");
+        for (const char* module : {"tavrik", "_std_redirects", "actuator", "auto", "gpio", "gui", "chart", "config",
+                                   "sensor", "shell", "settings", "simulator", "wifi"})
+            QTest::newRow(module) << QString::fromLatin1(module);
+    }
+
+    void signatures()
+    {
+        QFETCH(QString, module);
+        const bool topLevel = module == QLatin1String("tavrik") || module == QLatin1String("_std_redirects");
+        const QString name = topLevel ? module : QStringLiteral("tavrik.") + module;
+        QStringList generated;
+        PY_VERIFY(py.call([&] {
+            for (const pybind11::handle line : py.scope()["signature_lines"](name.toStdString()))
+                generated << QString::fromStdString(line.cast<std::string>());
+        }));
+        const QStringList expected = expectedLines(module);
+        QVERIFY2(generated == expected, qPrintable(difference(expected, generated)));
+    }
+};
+
+QTEST_MAIN(TestSignatures)
+#include "tst_signatures.moc"
