@@ -7,6 +7,7 @@
 #include "tavrik/sensor/sensor.h"
 #include "tavrik/shell/shell.h"
 #include "tavrik/simulator/simulator.h"
+#include "tavrik/wifi/wifi.h"
 #include "support/logcapture.h"
 
 #include <QColor>
@@ -111,6 +112,11 @@ BackendControl::BackendControl()
         {QStringLiteral("Sensor.druck"), setterOf(Sensor::instance(), &Sensor::setDruck)},
         {QStringLiteral("Sensor.leitwert"), setterOf(Sensor::instance(), &Sensor::setLeitwert)},
         {QStringLiteral("Sensor.level.state"), setterOf(Sensor::instance()->level(), &DIn::setState)},
+        {QStringLiteral("Wifi.state"), setterOf(Wifi::instance(), &Wifi::setState)},
+        {QStringLiteral("Wifi.ssid"), setterOf(Wifi::instance(), &Wifi::setSsid)},
+        {QStringLiteral("Wifi.qualityPercentage"), setterOf(Wifi::instance(), &Wifi::setQualityPercentage)},
+        {QStringLiteral("Wifi.is5GHz"), setterOf(Wifi::instance(), &Wifi::setIs5GHz)},
+        {QStringLiteral("Wifi.ipMapList"), setterOf(Wifi::instance(), &Wifi::setIpMapList)},
     };
     // "Actuator.<output>.state" for each of the 13 outputs.
 #define TAVRIK_OUTPUT_STATE_SETTER(property, pythonName, id, name, logName, type)                              \
@@ -147,6 +153,17 @@ bool BackendControl::set(const QString& key, const QVariant& value)
     return setter && (*setter)(value);
 }
 
+namespace {
+
+// Runs `call` on a thread of its own, as the controller's worker thread would.
+void fromThread(const std::function<void()>& call)
+{
+    std::thread caller(call);
+    caller.join();
+}
+
+} // namespace
+
 bool BackendControl::setFromThread(const QString& key, const QVariant& value)
 {
     const Setter* setter = setterFor(key);
@@ -156,9 +173,23 @@ bool BackendControl::setFromThread(const QString& key, const QVariant& value)
     const QVariant plain =
         value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
     bool changed = false;
-    std::thread writer([&] { changed = (*setter)(plain); });
-    writer.join();
+    fromThread([&] { changed = (*setter)(plain); });
     return changed;
+}
+
+void BackendControl::setWifiScanResults(const QVariantMap& results)
+{
+    fromThread([&] { Wifi::instance()->pySetScanResults(results); });
+}
+
+void BackendControl::abortWifiScan()
+{
+    fromThread([] { Wifi::instance()->pyAbortWifiScan(); });
+}
+
+void BackendControl::setWifiLoginData(const QString& ssid, const QString& psk)
+{
+    fromThread([&] { Wifi::instance()->pySetLoginData(ssid, psk); });
 }
 
 QVariantList BackendControl::pageReports() const
