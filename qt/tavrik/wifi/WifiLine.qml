@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import tavrik.base
+
+// One network in a row: its name, link quality, band and a button. SSIDs come
+// from the air, so every text is shown as it is, markup and all.
+Rectangle {
+    id: line
+
+    property alias ssid: ssidLabel.text
+    property alias quality: qualityLabel.text
+    property bool is5GHz: false
+    property alias btn: button
+
+    implicitHeight: 40
+    color: Common.bg1
+
+    RowLayout {
+        anchors.fill: parent
+
+        Label {
+            id: ssidLabel
+
+            objectName: "ssidLabel"
+            Layout.fillWidth: true
+            Layout.leftMargin: 5
+            font.pointSize: 12
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            text: "essid"
+        }
+
+        Label {
+            id: qualityLabel
+
+            objectName: "qualityLabel"
+            Layout.preferredWidth: 40
+            textFormat: Text.PlainText
+            text: "quality"
+        }
+
+        Label {
+            objectName: "bandLabel"
+            Layout.preferredWidth: 40
+            Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
+            textFormat: Text.PlainText
+            text: line.is5GHz ? "5GHz" : ""
+        }
+
+        Button {
+            id: button
+
+            objectName: "lineButton"
+            Layout.preferredWidth: 100
+            Layout.preferredHeight: line.implicitHeight
+            topInset: 0
+            bottomInset: 0
+            text: "dis/connect"
+        }
+    }
+}
