@@ -16,6 +16,21 @@ Rectangle {
     implicitHeight: 40
     color: Common.bg1
 
+    // The columns keep their widths at larger fonts, so that rows stay aligned.
+    TextMetrics {
+        id: widest
+
+        font: qualityLabel.font
+        text: "100%"
+    }
+
+    TextMetrics {
+        id: band
+
+        font: qualityLabel.font
+        text: "5GHz"
+    }
+
     RowLayout {
         anchors.fill: parent
 
@@ -35,14 +50,14 @@ Rectangle {
             id: qualityLabel
 
             objectName: "qualityLabel"
-            Layout.preferredWidth: 40
+            Layout.preferredWidth: Math.max(40, Math.ceil(widest.advanceWidth) + 5)
             textFormat: Text.PlainText
             text: "quality"
         }
 
         Label {
             objectName: "bandLabel"
-            Layout.preferredWidth: 40
+            Layout.preferredWidth: Math.max(40, Math.ceil(band.advanceWidth) + 5)
             Layout.alignment: Qt.AlignLeft | Qt.AlignVCenter
             textFormat: Text.PlainText
             text: line.is5GHz ? "5GHz" : ""
@@ -53,6 +68,8 @@ Rectangle {
 
             objectName: "lineButton"
             Layout.preferredWidth: 100
+            // Never cut its text short.
+            Layout.minimumWidth: implicitWidth
             Layout.preferredHeight: line.implicitHeight
             topInset: 0
             bottomInset: 0
