@@ -191,6 +191,7 @@ Item {
         function test_createReportsARowItCannotMake() {
             BackendControl.captureMessages()
             const broken = Qt.createComponent("qrc:/tavrik/wifi/NoSuchLine.qml")
+            ignoreWarning("QQmlComponent: Component is not ready")
             test.page.create(broken, "Lager", { quality: 20 })
             compare(test.page.wifiList, [])
             const lines = BackendControl.capturedMessages().filter(text => text.startsWith("Konnte Element"))
