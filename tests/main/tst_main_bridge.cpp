@@ -1,11 +1,9 @@
 #include "bridge/bridgefixture.h"
+#include "support/mainwindow.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/settings/settings.h"
 
-#include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
 
 using namespace bridgetest;
 
@@ -57,12 +55,7 @@ private Q_SLOTS:
         connect(Gui::instance(), &Gui::status3Changed, this, &TestMainWithBridge::answerSelection,
                 Qt::QueuedConnection);
         bridge = startBridge();
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral(":/"));
-        engine->load(QUrl(QStringLiteral("qrc:/main/main/Main.qml")));
-        QCOMPARE(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        engine = loadMainWindow(window);
         QVERIFY(window);
         Gui::instance()->setReady();
         tabBar = window->findChild<QQuickItem*>(QStringLiteral("tabBar"));
