@@ -42,12 +42,14 @@ ColumnLayout {
             model: Shell.changelogs
 
             Rectangle {
+                id: entryBlock
+
                 required property int index
                 required property ChangelogEntry modelData
 
                 Layout.fillWidth: true
                 implicitHeight: block.implicitHeight + 10
-                color: index % 2 === 1 ? Common.bg2 : "transparent"
+                color: entryBlock.index % 2 === 1 ? Common.bg2 : "transparent"
 
                 ColumnLayout {
                     id: block
@@ -62,13 +64,15 @@ ColumnLayout {
                         Layout.margins: 10
                         textFormat: Text.StyledText
                         wrapMode: Text.WordWrap
-                        text: root.heading(modelData)
+                        text: root.heading(entryBlock.modelData)
                     }
 
                     Repeater {
-                        model: modelData.changes
+                        model: entryBlock.modelData.changes
 
                         RowLayout {
+                            id: changeRow
+
                             required property int index
                             required property string modelData
 
@@ -77,14 +81,14 @@ ColumnLayout {
 
                             Label {
                                 Layout.alignment: Qt.AlignTop
-                                text: (index + 1) + ": "
+                                text: (changeRow.index + 1) + ": "
                             }
 
                             Label {
                                 Layout.fillWidth: true
                                 textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
-                                text: modelData
+                                text: changeRow.modelData
                             }
                         }
                     }
