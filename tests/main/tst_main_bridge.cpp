@@ -1,9 +1,11 @@
 #include "bridge/bridgefixture.h"
-#include "support/mainwindow.h"
+#include "mainwindowfixture.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/settings/settings.h"
 
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace bridgetest;
 
@@ -55,9 +57,8 @@ private Q_SLOTS:
         connect(Gui::instance(), &Gui::status3Changed, this, &TestMainWithBridge::answerSelection,
                 Qt::QueuedConnection);
         bridge = startBridge();
-        engine = loadMainWindow(window);
+        window = mainwindowtest::loadMainWindow(engine);
         QVERIFY(window);
-        Gui::instance()->setReady();
         tabBar = window->findChild<QQuickItem*>(QStringLiteral("tabBar"));
         QVERIFY(tabBar);
     }

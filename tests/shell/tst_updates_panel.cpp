@@ -1,8 +1,10 @@
 #include "bridge/bridgefixture.h"
-#include "support/mainwindow.h"
+#include "main/mainwindowfixture.h"
 #include "tavrik/shell/shell.h"
 
+#include <QQmlApplicationEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 using namespace bridgetest;
 
@@ -52,10 +54,9 @@ private Q_SLOTS:
     {
         prepareProcess();
         bridge = startBridge();
-        engine = loadMainWindow(window);
+        window = mainwindowtest::loadMainWindow(engine);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        Gui::instance()->setReady();
         QTRY_VERIFY(Gui::instance()->status().startsWith(QLatin1String("Demo-Steuerung")));
 
         // The operator opens the Settings tab; the section is picked as the navigation does.
