@@ -1,13 +1,10 @@
 #include "bridge/bridgefixture.h"
+#include "mainwindowfixture.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/settings/settings.h"
 
-#include <QQmlApplicationEngine>
-#include <QQuickItem>
-#include <QQuickStyle>
-#include <QQuickWindow>
-
 using namespace bridgetest;
+using namespace mainwindowtest;
 
 // The main window with the real interpreter host and a controller that is
 // always busy (tests/main/fixtures/busy): it writes Gui.status in every entry
@@ -54,15 +51,13 @@ private Q_SLOTS:
     void initTestCase()
     {
         prepareProcess();
+        // The window's settings file, as the program names it.
+        startup::setApplicationIdentity();
         connect(Gui::instance(), &Gui::status3Changed, this, &TestMainWithBridge::answerSelection,
                 Qt::QueuedConnection);
         bridge = startBridge();
-        QQuickStyle::setStyle(QStringLiteral("Material"));
         engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral(":/"));
-        engine->load(QUrl(QStringLiteral("qrc:/main/main/Main.qml")));
-        QCOMPARE(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        window = loadMainWindow(*engine);
         QVERIFY(window);
         Gui::instance()->setReady();
         tabBar = window->findChild<QQuickItem*>(QStringLiteral("tabBar"));
@@ -107,9 +102,7 @@ private Q_SLOTS:
             {1, Gui::PageChart}, {2, Gui::PageUpdatesConsole}, {0, Gui::PageAuto}, {2, Gui::PageUpdatesConsole}};
         for (int round = 0; round < 25; ++round)
             for (const auto& [index, page] : touches) {
-                QQuickItem* button = tabButton(index);
-                QTest::mouseClick(window, Qt::LeftButton, {},
-                                  button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+                touch(window, tabButton(index));
                 QCOMPARE(Gui::instance()->page(), page);
             }
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(false));

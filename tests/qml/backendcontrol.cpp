@@ -5,13 +5,21 @@
 #include "tavrik/config/config.h"
 #include "tavrik/gui/gui.h"
 #include "tavrik/sensor/sensor.h"
+#include "tavrik/settings/settings.h"
 #include "tavrik/shell/shell.h"
 #include "tavrik/simulator/simulator.h"
+#include "tavrik/wifi/wifi.h"
+#include "startup.h"
 #include "support/logcapture.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJSValue>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <thread>
@@ -102,6 +110,7 @@ BackendControl::BackendControl()
         {QStringLiteral("Shell.colorUrgencyOther"), setterOf(shell, &Shell::setColorUrgencyOther)},
         {QStringLiteral("Shell.upgradables"), setterOf(shell, &Shell::setUpgradables)},
         {QStringLiteral("Auto_.active"), setterOf(autoRun, &Auto::setActive)},
+        {QStringLiteral("Actuator.manualHeatingEnabled"), setterOf(actuator, &Actuator::setManualHeatingEnabled)},
         {QStringLiteral("Auto_.lwSpReached"), setterOf(autoRun, &Auto::setLwSpReached)},
         {QStringLiteral("Simulator.enabled"), setterOf(Simulator::instance(), &Simulator::setEnabled)},
         {QStringLiteral("Simulator.simAIn0"), setterOf(Simulator::instance(), &Simulator::setSimAIn0)},
@@ -118,6 +127,13 @@ BackendControl::BackendControl()
                      setterOf(Actuator::instance()->property(), &DOut::setState));
     TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_STATE_SETTER)
 #undef TAVRIK_OUTPUT_STATE_SETTER
+
+    // "TavrikSettings.<setting>" for every cleaning setting.
+#define TAVRIK_SETTING_SETTER(kind, type, qmlName, EnumName, pythonName, enumValue, dictPos, minimum, maximum,    \
+                              defaultValue)                                                                      \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName), setterOf(Settings::instance(), &Settings::set##EnumName));
+    TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_SETTER)
+#undef TAVRIK_SETTING_SETTER
 
     // Direct: runs on the thread that changes the page, while Gui holds the value.
     connect(
@@ -160,6 +176,55 @@ bool BackendControl::setFromThread(const QString& key, const QVariant& value)
     writer.join();
     return changed;
 }
+
+void BackendControl::setDoutModel(const QStringList& outputs)
+{
+    QList<DOut*> douts;
+    for (const QString& name : outputs) {
+        DOut* dout = Actuator::instance()->property(qPrintable(name)).value<DOut*>();
+        if (!dout) {
+            QTest::qFail(qPrintable(QStringLiteral("no output %1").arg(name)), __FILE__, __LINE__);
+            return;
+        }
+        douts.append(dout);
+    }
+    std::thread writer([&] { Actuator::instance()->set_dout_model(douts); });
+    writer.join();
+    // The model takes the list now, through the queued call as it arrives.
+    QCoreApplication::sendPostedEvents(Actuator::instance()->doutModel(), QEvent::MetaCall);
+}
+
+void BackendControl::sendLoginData(const QString& ssid, const QString& psk)
+{
+    std::thread writer([&] { Wifi::instance()->pySetLoginData(ssid, psk); });
+    writer.join();
+}
+
+QString BackendControl::useNewConfigHome()
+{
+    m_configHomes.push_back(std::make_unique<QTemporaryDir>());
+    const QString path = m_configHomes.back()->path();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    return path;
+}
+
+QString BackendControl::settingsFileName() const { return QSettings().fileName(); }
+
+QString BackendControl::readFile(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool BackendControl::writeFile(const QString& path, const QString& text) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+           && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+void BackendControl::applyStoredSettings() { startup::applyStoredSettings(); }
 
 QVariantList BackendControl::pageReports() const
 {
