@@ -62,9 +62,19 @@ Item {
             return values
         }
 
-        function hold(button, ms) {
+        // Released before the 750 ms have run out.
+        function holdShortly(button) {
             mousePress(button)
-            wait(ms)
+            wait(300)
+            verify(button.progress < 1)
+            mouseRelease(button)
+        }
+
+        // Released once the hold is complete. The hold runs on the window's
+        // animation clock, which lags the wall clock while frames are slow.
+        function holdToTheEnd(button) {
+            mousePress(button)
+            tryVerify(() => button.progress === 1, 10000)
             mouseRelease(button)
         }
 
@@ -106,7 +116,7 @@ Item {
             root.window.y = 40
             root.window.width = 760
             root.window.height = 880
-            hold(control("closeButton"), 1150)
+            holdToTheEnd(control("closeButton"))
             tryVerify(() => !root.window.visible)
             compare(storedWindowGroup(), { dark: "false", x: "30", y: "40", width: "760", height: "880" })
 
@@ -172,12 +182,12 @@ Item {
             const close = control("closeButton")
             compare([minimize.text, close.text], ["App minimieren", "App schließen"])
             compare(minimize.delay, 750)
-            hold(minimize, 300)
-            hold(close, 300)
+            holdShortly(minimize)
+            holdShortly(close)
             verify(root.window.visible)
             compare(root.window.visibility, Window.Windowed)
 
-            hold(minimize, 1150)
+            holdToTheEnd(minimize)
             tryCompare(root.window, "visibility", Window.Minimized)
             root.window.showNormal()
             tryCompare(root.window, "visibility", Window.Windowed)
