@@ -1,6 +1,10 @@
 #pragma once
 
-// The main window in a C++ test, loaded as start-up loads it, and touches on it.
+// The panel's main window as the program loads it, for tests that run it
+// with the real interpreter host (bridge/bridgefixture.h), and touches on it.
+
+#include "startup.h"
+#include "tavrik/gui/gui.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -8,15 +12,34 @@
 #include <QQuickWindow>
 #include <QtTest>
 
+#include <memory>
+
 namespace mainwindowtest {
 
-// Null when the window could not be created.
-inline QQuickWindow* loadMainWindow(QQmlApplicationEngine& engine)
+// Loads Main.qml into `engine` and releases what Gui queued for the window.
+// Returns the window, or nullptr when it did not load.
+inline QQuickWindow* loadMainWindow(std::unique_ptr<QQmlApplicationEngine>& engine)
 {
+    // The window's settings file, named as the program names it.
+    startup::setApplicationIdentity();
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    engine.addImportPath(QStringLiteral(":/"));
-    engine.load(QUrl(QStringLiteral("qrc:/main/main/Main.qml")));
-    return engine.rootObjects().size() == 1 ? qobject_cast<QQuickWindow*>(engine.rootObjects().first()) : nullptr;
+    engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral(":/"));
+    engine->load(QUrl(QStringLiteral("qrc:/main/main/Main.qml")));
+    if (engine->rootObjects().size() != 1)
+        return nullptr;
+    auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+    if (window)
+        Gui::instance()->setReady();
+    return window;
+}
+
+// Gives the window the size of the panel's screen (the stored geometry's
+// defaults are smaller); false when the window does not take it.
+inline bool fillPanelScreen(QQuickWindow* window)
+{
+    window->resize(800, 1280);
+    return QTest::qWaitFor([window] { return window->contentItem()->height() == 1280; });
 }
 
 // By object name in the item tree: a Repeater's items have no QObject parent.

@@ -28,16 +28,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         prepareProcess();
-        startup::setApplicationIdentity();
         bridge = startBridge();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        window = loadMainWindow(*engine);
+        window = loadMainWindow(engine);
         QVERIFY(window);
-        Gui::instance()->setReady();
         QVERIFY(QTest::qWaitForWindowExposed(window));
-        // The panel's screen: every output, the switch and the level line in view.
-        window->resize(800, 1280);
-        QTRY_COMPARE(window->contentItem()->height(), 1280.0);
+        QVERIFY(fillPanelScreen(window));
     }
 
     void cleanupTestCase()

@@ -3,8 +3,11 @@
 #include "tavrik/auto/auto.h"
 #include "tavrik/settings/settings.h"
 
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
 using namespace bridgetest;
-using namespace mainwindowtest;
 
 // The main window with the real interpreter host and a controller that is
 // always busy (tests/main/fixtures/busy): it writes Gui.status in every entry
@@ -51,15 +54,11 @@ private Q_SLOTS:
     void initTestCase()
     {
         prepareProcess();
-        // The window's settings file, as the program names it.
-        startup::setApplicationIdentity();
         connect(Gui::instance(), &Gui::status3Changed, this, &TestMainWithBridge::answerSelection,
                 Qt::QueuedConnection);
         bridge = startBridge();
-        engine = std::make_unique<QQmlApplicationEngine>();
-        window = loadMainWindow(*engine);
+        window = mainwindowtest::loadMainWindow(engine);
         QVERIFY(window);
-        Gui::instance()->setReady();
         tabBar = window->findChild<QQuickItem*>(QStringLiteral("tabBar"));
         QVERIFY(tabBar);
     }
@@ -102,7 +101,7 @@ private Q_SLOTS:
             {1, Gui::PageChart}, {2, Gui::PageUpdatesConsole}, {0, Gui::PageAuto}, {2, Gui::PageUpdatesConsole}};
         for (int round = 0; round < 25; ++round)
             for (const auto& [index, page] : touches) {
-                touch(window, tabButton(index));
+                mainwindowtest::touch(window, tabButton(index));
                 QCOMPARE(Gui::instance()->page(), page);
             }
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(false));

@@ -109,6 +109,9 @@ BackendControl::BackendControl()
         {QStringLiteral("Shell.colorUrgencyHigh"), setterOf(shell, &Shell::setColorUrgencyHigh)},
         {QStringLiteral("Shell.colorUrgencyOther"), setterOf(shell, &Shell::setColorUrgencyOther)},
         {QStringLiteral("Shell.upgradables"), setterOf(shell, &Shell::setUpgradables)},
+        {QStringLiteral("Shell.installed"), setterOf(shell, &Shell::setInstalled)},
+        {QStringLiteral("Shell.locked"), setterOf(shell, &Shell::setLocked)},
+        {QStringLiteral("Shell.testingRepoEnabled"), setterOf(shell, &Shell::setTestingRepoEnabled)},
         {QStringLiteral("Auto_.active"), setterOf(autoRun, &Auto::setActive)},
         {QStringLiteral("Actuator.manualHeatingEnabled"), setterOf(actuator, &Actuator::setManualHeatingEnabled)},
         {QStringLiteral("Auto_.lwSpReached"), setterOf(autoRun, &Auto::setLwSpReached)},
@@ -121,19 +124,33 @@ BackendControl::BackendControl()
         {QStringLiteral("Sensor.leitwert"), setterOf(Sensor::instance(), &Sensor::setLeitwert)},
         {QStringLiteral("Sensor.level.state"), setterOf(Sensor::instance()->level(), &DIn::setState)},
     };
+    m_setters.insert(QStringLiteral("Config.machineVersion"), setterOf(Config::instance(), &Config::setMachineVersion));
+    m_setters.insert(QStringLiteral("Config.hasSteamValve"), setterOf(Config::instance(), &Config::setHasSteamValve));
+    m_setters.insert(QStringLiteral("Config.steamPressureSterilization"),
+                     setterOf(Config::instance(), &Config::setSteamPressureSterilization));
+    m_setters.insert(QStringLiteral("Sensor.lwType"), setterOf(Sensor::instance(), &Sensor::setLwType));
+
+    // "TavrikSettings.<setting>" for every setting, and "...Min" and "...Max" for the ranged ones.
+    Settings* settings = Settings::instance();
+#define TAVRIK_SETTING_SETTERS(kind, type, qmlName, EnumName, pythonName, enumValue, dictPos, minimum, maximum,     \
+                               defaultValue)                                                                      \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName), setterOf(settings, &Settings::set##EnumName));   \
+    TAVRIK_SETTING_LIMIT_SETTERS_##kind(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Ranged(qmlName, EnumName)                                                      \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName "Min"), setterOf(settings, &Settings::set##EnumName##Min)); \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName "Max"), setterOf(settings, &Settings::set##EnumName##Max));
+#define TAVRIK_SETTING_LIMIT_SETTERS_Switch(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Offset(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Name(qmlName, EnumName)
+    TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_SETTERS)
+#undef TAVRIK_SETTING_SETTERS
+
     // "Actuator.<output>.state" for each of the 13 outputs.
 #define TAVRIK_OUTPUT_STATE_SETTER(property, pythonName, id, name, logName, type)                              \
     m_setters.insert(QStringLiteral("Actuator." #property ".state"),                                           \
                      setterOf(Actuator::instance()->property(), &DOut::setState));
     TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_STATE_SETTER)
 #undef TAVRIK_OUTPUT_STATE_SETTER
-
-    // "TavrikSettings.<setting>" for every cleaning setting.
-#define TAVRIK_SETTING_SETTER(kind, type, qmlName, EnumName, pythonName, enumValue, dictPos, minimum, maximum,    \
-                              defaultValue)                                                                      \
-    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName), setterOf(Settings::instance(), &Settings::set##EnumName));
-    TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_SETTER)
-#undef TAVRIK_SETTING_SETTER
 
     // Direct: runs on the thread that changes the page, while Gui holds the value.
     connect(
@@ -277,6 +294,15 @@ void BackendControl::setChangelogs(const QVariantList& entries)
         list.append(std::make_shared<ChangelogEntry>(Shell::instance(), data));
     }
     Shell::instance()->setChangelogs(list);
+}
+
+void BackendControl::appendShellOutput(const QStringList& texts, bool isError)
+{
+    std::thread writer([&] {
+        for (const QString& text : texts)
+            isError ? Shell::instance()->pyAppendStderr(text) : Shell::instance()->pyAppendStdout(text);
+    });
+    writer.join();
 }
 
 int BackendControl::liveChangelogEntries() const { return ChangelogEntry::liveInstances(); }
