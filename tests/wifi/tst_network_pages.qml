@@ -38,12 +38,6 @@ Item {
         id: metrics
     }
 
-    Component {
-        id: signalSpy
-
-        SignalSpy {}
-    }
-
     TestCase {
         id: test
 
@@ -364,10 +358,10 @@ Item {
             }
         }
 
-        // The login page as the settings navigation opens it.
+        // The login page as the controller opens it.
         function showLogin(ssid, psk) {
-            test.login.init(ssid, psk)
-            test.settings.changeIndex(SettingsNetworkData.wifiLoginPageIndex)
+            controller(() => BackendControl.sendLoginData(ssid, psk))
+            compare(test.stack.currentIndex, SettingsNetworkData.wifiLoginPageIndex)
         }
 
         function typeInto(field, keys) {
@@ -424,6 +418,9 @@ Item {
             compare(field.echoMode, TextInput.Normal)
             compare(field.displayText, field.text)
             compare(test.login.psk, field.text)
+            press(item("loginConnectButton", test.login))
+            compare(sent(), [[Wifi.Connect, ["Gaststube", row.typed]]])
+            compare(field.text, "")
 
             for (const text of BackendControl.capturedMessages())
                 verify(!text.includes(secret), text)
@@ -432,28 +429,22 @@ Item {
         function test_loginPageButtonsAndLeaving() {
             const field = item("pskField", test.login)
             const box = item("showPskBox", test.login)
-            const connects = signalSpy.createObject(test, { target: test.login, signalName: "connect" })
-            const backs = signalSpy.createObject(test, { target: test.login, signalName: "goBack" })
-
             showLogin("Lager", "")
             press(box)
             typeInto(field, ["k", "e", "g"])
             compare([field.echoMode, field.displayText], [TextInput.Normal, "keg"])
-            press(item("backButton", test.login))
-            compare([connects.count, backs.count], [0, 1])
-            test.settings.changeIndex(SettingsNetworkData.settingsNetworkIndex)
+            press(item("loginBackButton", test.login))
+            compare(test.stack.currentIndex, SettingsNetworkData.settingsNetworkIndex)
             compare(field.text, "", "emptied when the page is left")
+            compare(sent(), [], "going back sends nothing")
 
             // A second opening starts masked again, and an empty field is an empty passphrase.
             showLogin("Lager", "")
             verify(!box.checked)
             compare(field.echoMode, TextInput.Password)
-            press(item("connectButton", test.login))
-            compare(connects.count, 1)
-            compare(test.login.essid, "Lager")
-            compare(test.login.psk, "")
-            test.settings.changeIndex(SettingsNetworkData.settingsNetworkIndex)
-            compare(sent(), [], "the page itself sends nothing")
+            press(item("loginConnectButton", test.login))
+            compare(sent(), [[Wifi.Connect, ["Lager", ""]]])
+            compare(test.stack.currentIndex, SettingsNetworkData.settingsNetworkIndex)
         }
 
         function test_pagesReportThemselves_data() {

@@ -89,13 +89,13 @@ ColumnLayout {
 
     RowLayout {
         Button {
-            objectName: "connectButton"
+            objectName: "loginConnectButton"
             text: "Verbinden"
             onClicked: page.connect()
         }
 
         Button {
-            objectName: "backButton"
+            objectName: "loginBackButton"
             text: "zurück"
             onClicked: page.goBack()
         }
