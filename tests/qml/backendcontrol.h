@@ -34,6 +34,10 @@ public:
     // make it: the change signals reach QML queued. Returns once it is made.
     Q_INVOKABLE bool setFromThread(const QString& key, const QVariant& value);
 
+    // Wifi's scan answers as the controller gives them, from a thread of their own.
+    Q_INVOKABLE void setWifiScanResults(const QVariantMap& results);
+    Q_INVOKABLE void abortWifiScan();
+
     Q_INVOKABLE void applyItemsScale(double factor);
     Q_INVOKABLE void applyItemsScaleToDefault(double factor);
 
