@@ -44,6 +44,12 @@ public:
     // ChangelogEntry objects alive in the process.
     Q_INVOKABLE int liveChangelogEntries() const;
 
+    // Chart's catalogue from maps with an element's values (name, result,
+    // status, dateTimeStr, duration), as the controller sets it.
+    Q_INVOKABLE void setChartCatalogue(const QVariantList& entries);
+    // ChartMetaData objects alive in the process.
+    Q_INVOKABLE int liveChartMetaData() const;
+
     // QLocale::setDefault, e.g. "de_DE"; QML's Qt.locale() follows it.
     Q_INVOKABLE void setDefaultLocale(const QString& name);
 
