@@ -16,7 +16,7 @@ from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
 from tavrik.simulator import Simulator, SimuEnum
 
-from . import network, stubs, updates
+from . import charts, network, stubs, updates
 
 if os.environ.get("TAVRIK_MAKE_PY_STUBS") == "1":
     stubs.write_stubs(tavrik)
@@ -32,6 +32,7 @@ def init(debug):
     # No hardware: the inputs come from the simulator window.
     Simulator.enabled = True
     updates.setup()
+    charts.setup()
 
 
 def actuator_toggle_from_cpp(actuator):
@@ -42,6 +43,7 @@ def actuator_toggle_from_cpp(actuator):
         return
     dout.state = not dout.state
     Logger.info(f"Ausgang {dout.log_name}: {'an' if dout.state else 'aus'}")
+    charts.output_switched(dout)
 
 
 def auto_value_from_cpp(key, value):
@@ -49,7 +51,7 @@ def auto_value_from_cpp(key, value):
 
 
 def chart_action_from_cpp(action, value):
-    Logger.info(f"Diagramm: {action.name}")
+    charts.action(action, value)
 
 
 def gui_value_from_cpp(key, value):
