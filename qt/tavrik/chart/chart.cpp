@@ -1,6 +1,5 @@
 #include "tavrik/chart/chart.h"
 
-#include <QJSEngine>
 #include <QMutexLocker>
 
 namespace {
@@ -110,7 +109,7 @@ QList<ChartMetaDataFields> Chart::metaDataFields() const
 
 void Chart::announceMetaDataListChange()
 {
-    ++m_metaDataGeneration;
+    m_served.invalidate();
     Q_EMIT metaDataListChanged();
 }
 
@@ -123,44 +122,14 @@ qsizetype Chart::metaDataListCount(QQmlListProperty<ChartMetaData>* list)
 {
     auto* chart = static_cast<Chart*>(list->object);
     QMutexLocker lock(&chart->m_mutex);
-    chart->forgetStaleServedCopies();
+    chart->m_served.forgetStale();
     return chart->m_metaDataList.size();
 }
 
-// QML's views hold their elements only as C++ pointers, out of the garbage
-// collector's sight: a copy QML owned would be freed under a view that still
-// shows it. So the Chart owns one copy per position until the list is
-// announced as changed; views rebuild on metaDataListChanged, and the copies
-// of the earlier list are deleted after that.
 ChartMetaData* Chart::metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index)
 {
     auto* chart = static_cast<Chart*>(list->object);
     QMutexLocker lock(&chart->m_mutex);
-    chart->forgetStaleServedCopies();
-    // The controller may have shortened the list since QML read the count.
-    if (index < 0 || index >= chart->m_metaDataList.size())
-        return nullptr;
-    if (chart->m_served.size() < chart->m_metaDataList.size())
-        chart->m_served.resize(chart->m_metaDataList.size());
-    QPointer<ChartMetaData>& served = chart->m_served[index];
-    if (!served) {
-        served = new ChartMetaData(chart->m_metaDataList.at(index));
-        if (served->thread() == chart->thread())
-            served->setParent(chart);
-        QJSEngine::setObjectOwnership(served, QJSEngine::CppOwnership);
-    }
-    return served;
-}
-
-void Chart::forgetStaleServedCopies()
-{
-    if (m_servedGeneration == m_metaDataGeneration)
-        return;
-    // Later: the views still hold them until they have handled metaDataListChanged.
-    for (const QPointer<ChartMetaData>& copy : std::as_const(m_served)) {
-        if (copy)
-            copy->deleteLater();
-    }
-    m_served.clear();
-    m_servedGeneration = m_metaDataGeneration;
+    const ChartMetaDataList& stored = chart->m_metaDataList;
+    return chart->m_served.at(chart, index, stored.size(), [&] { return new ChartMetaData(stored.at(index)); });
 }

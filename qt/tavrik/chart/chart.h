@@ -2,13 +2,13 @@
 
 #include "core/backend.h"
 #include "core/elementlist.h"
+#include "core/servedcopies.h"
 #include "tavrik/actuator/actuatorenums.h"
 #include "tavrik/chart/chartline.h"
 #include "tavrik/chart/chartmetadata.h"
 
 #include <QJSValue>
 #include <QList>
-#include <QPointer>
 #include <QProperty>
 #include <QQmlListProperty>
 #include <QStringList>
@@ -135,14 +135,10 @@ private:
     static ChartMetaData* metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index);
     // Called with the lock held: the next reads serve new copies.
     void announceMetaDataListChange();
-    // Drops the copies of an earlier list; called with the lock held.
-    void forgetStaleServedCopies();
 
     ChartMetaDataList m_metaDataList{&m_mutex};
-    quint64 m_metaDataGeneration = 0;
-    // The copies QML was given of the list of m_servedGeneration.
-    QList<QPointer<ChartMetaData>> m_served;
-    quint64 m_servedGeneration = 0;
+    // What QML was given of the list.
+    tavrik::ServedCopies<ChartMetaData> m_served;
 
     double m_shownSecs = 60.0;
     TAVRIK_CHART_LINES(TAVRIK_CHART_LINE_MEMBER)
