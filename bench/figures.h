@@ -43,7 +43,8 @@ inline double median(const std::vector<double>& samples) { return quantile(sampl
 long residentKiB();
 
 // Start-up probes: run in a child process chosen by LAVORIX_BENCH_PROBE.
-// Each prints "BENCH ready <ns>", "BENCH controls <ns>" and "BENCH rss <KiB>".
+// Each prints "BENCH ready <ns>", "BENCH controls <ns>", "BENCH frame <ns>" (the
+// first frame of its window) and "BENCH rss <KiB>" after that frame.
 int runPanelProbe(int argc, char* argv[]);
 int runBareProbe(int argc, char* argv[], bool withInterpreter);
 

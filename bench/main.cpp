@@ -109,7 +109,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "The request road could not be measured: see bench.log\n");
         return 1;
     }
-    figures.insert(figures.begin() + 2, roads.begin(), roads.end());
+    figures.insert(figures.end() - 1, roads.begin(), roads.end()); // memory stays last
 
     printTable(figures);
     const QString json = QDir(buildDir).filePath(QStringLiteral("bench.json"));

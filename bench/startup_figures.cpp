@@ -13,6 +13,7 @@ struct ProbeRun
 {
     double readyMs = 0;
     double controlsMs = 0;
+    double frameMs = 0;
     double rssMiB = 0;
     bool ok = false;
 };
@@ -50,10 +51,11 @@ ProbeRun runProbe(const QString& program, const QString& mode)
         if (words.size() == 3 && words[0] == "BENCH")
             values[words[1]] = words[2].toLongLong();
     }
-    if (!values.count("ready") || !values.count("controls") || !values.count("rss"))
+    if (!values.count("ready") || !values.count("controls") || !values.count("frame") || !values.count("rss"))
         return run;
     run.readyMs = double(values["ready"] - started) / 1e6;
     run.controlsMs = double(values["controls"] - started) / 1e6;
+    run.frameMs = double(values["frame"] - started) / 1e6;
     run.rssMiB = double(values["rss"]) / 1024.0;
     run.ok = true;
     return run;
@@ -61,7 +63,7 @@ ProbeRun runProbe(const QString& program, const QString& mode)
 
 struct Medians
 {
-    double readyMs = 0, controlsMs = 0, rssMiB = 0;
+    double readyMs = 0, controlsMs = 0, frameMs = 0, rssMiB = 0;
 };
 
 // The probes start in turns, so that load on the machine falls on all alike.
@@ -78,13 +80,14 @@ std::map<QString, Medians> medianOfRuns(const QString& program, const QStringLis
         }
     std::map<QString, Medians> medians;
     for (const auto& [mode, list] : results) {
-        std::vector<double> ready, controls, rss;
+        std::vector<double> ready, controls, frame, rss;
         for (const ProbeRun& run : list) {
             ready.push_back(run.readyMs);
             controls.push_back(run.controlsMs);
+            frame.push_back(run.frameMs);
             rss.push_back(run.rssMiB);
         }
-        medians[mode] = {median(ready), median(controls), median(rss)};
+        medians[mode] = {median(ready), median(controls), median(frame), median(rss)};
     }
     return medians;
 }
@@ -105,6 +108,7 @@ std::vector<Figure> measureStartup(const QString& program, int runs)
     return {
         {QStringLiteral("start-up to Ready"), panel.readyMs, bare.readyMs, QStringLiteral("ms")},
         {QStringLiteral("start-up to controls enabled"), panel.controlsMs, bare.controlsMs, QStringLiteral("ms")},
+        {QStringLiteral("start-up to main window frame"), panel.frameMs, bare.frameMs, QStringLiteral("ms")},
         {QStringLiteral("resident memory after start-up"), panel.rssMiB, bareWithPython.rssMiB, QStringLiteral("MiB")},
     };
 }

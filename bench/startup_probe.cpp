@@ -11,9 +11,11 @@
 #include <QMetaObject>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <unistd.h>
 
@@ -47,6 +49,21 @@ void printTime(const char* what, std::int64_t ns)
     std::fflush(stdout);
 }
 
+// Calls `done` once, when `window` has shown its first frame (on the thread
+// that renders it).
+template <typename Done>
+void onFirstFrame(QQuickWindow* window, Done done)
+{
+    auto once = std::make_shared<std::atomic<bool>>(false);
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, window,
+        [once, done] {
+            if (!once->exchange(true))
+                done();
+        },
+        Qt::DirectConnection);
+}
+
 } // namespace
 
 int runPanelProbe(int argc, char* argv[])
@@ -54,16 +71,25 @@ int runPanelProbe(int argc, char* argv[])
     static std::atomic<int> seen{0};
     Gui* gui = Gui::instance(); // the program creates it on this thread too
     const auto oneMore = [] {
-        if (++seen == 2)
+        if (++seen == 3)
             QMetaObject::invokeMethod(qApp, reportSizeAndLeave, Qt::QueuedConnection);
     };
-    QObject::connect(gui, &Gui::toPy, [oneMore](Gui::GuiValueEnum key, const QJSValue&) {
+    // The main window sends Ready as its creation completes; it shows later.
+    QObject::connect(gui, &Gui::toPy, [gui, oneMore](Gui::GuiValueEnum key, const QJSValue&) {
         static bool once = false;
         if (key != Gui::Ready || once)
             return;
         once = true;
         printTime("ready", monotonicNs());
         oneMore();
+        for (QWindow* window : QGuiApplication::topLevelWindows()) {
+            auto* quickWindow = qobject_cast<QQuickWindow*>(window);
+            if (quickWindow && quickWindow->title() == gui->title())
+                onFirstFrame(quickWindow, [oneMore] {
+                    printTime("frame", monotonicNs());
+                    oneMore();
+                });
+        }
     });
     // Set on the interpreter's thread once the controller's init has returned.
     QObject::connect(gui, &Gui::controlsEnabledChanged, [gui, oneMore] {
@@ -90,6 +116,9 @@ int runBareProbe(int argc, char* argv[], bool withInterpreter)
     const std::int64_t loaded = monotonicNs();
     printTime("ready", loaded);
     printTime("controls", loaded); // nothing to wait for
-    reportSizeAndLeave();
+    onFirstFrame(qobject_cast<QQuickWindow*>(engine.rootObjects().first()), [] {
+        printTime("frame", monotonicNs());
+        QMetaObject::invokeMethod(qApp, reportSizeAndLeave, Qt::QueuedConnection);
+    });
     return QGuiApplication::exec();
 }

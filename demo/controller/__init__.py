@@ -25,7 +25,11 @@ if os.environ.get("TAVRIK_MAKE_PY_STUBS") == "1":
 def init(debug):
     Logger.info(f"Demo-Steuerung gestartet (debug={debug})")
     Gui.status = "Demo-Steuerung: keine Maschine angeschlossen"
-    Gui.status2 = "Bereit"
+    Gui.status2 = "Bereit: Keg aufsetzen und Start drücken"
+    # An empty keg at rest and the tap water in the circuit; the simulator
+    # window moves both from here on.
+    Sensor.set_p_and_apply_offset(0.05)
+    Sensor.set_lw_and_apply_offset(0.42)
     # Manual operation shows the machine's outputs; the steam valve only where there is one.
     Actuator.set_dout_model(
         [d for d in Actuator.all_douts if d.enum != ActuatorEnum.MvSteam or Config.has_steam_valve])

@@ -1,6 +1,9 @@
 #include "tavrik/actuator/actuator.h"
 
+#include "support/knownoutputs.h"
+
 #include <QAbstractItemModelTester>
+#include <QMetaEnum>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -73,21 +76,26 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
     }
 
-    void outputsInEnumOrder()
+    void outputsAsKnown_data()
     {
-        const auto& all = actuator()->all_douts();
-        for (int i = 0; i < outputCount; ++i)
-            QCOMPARE(int(all[size_t(i)]->id()), i);
-        QCOMPARE(all[Heat1], actuator()->heat1());
-        QCOMPARE(all[MvSteam], actuator()->mvSteam());
-        QCOMPARE(actuator()->heat1()->name(), QStringLiteral("Heizung"));
-        QCOMPARE(actuator()->heat1()->logName(), QString());
-        QCOMPARE(actuator()->heat1()->outputType(), DOut::TypeHeating);
-        QCOMPARE(actuator()->mvSteam()->logName(), QStringLiteral("steam"));
-        QCOMPARE(actuator()->mvKanal()->outputType(), DOut::TypePv3);
-        QCOMPARE(actuator()->pumpe()->outputType(), DOut::TypePump);
-        QCOMPARE(actuator()->mvHeiss()->name(), QString::fromUtf16(u"Wasser Hei\u00DF"));
-        QCOMPARE(actuator()->mvSaureIn()->name(), QString::fromUtf16(u"S\u00E4ure IN"));
+        QTest::addColumn<int>("row");
+        for (size_t i = 0; i < knownOutputs.size(); ++i)
+            QTest::newRow(knownOutputs[i].property) << int(i);
+    }
+
+    // Each property's output, with its names and type, at its enum value.
+    void outputsAsKnown()
+    {
+        QFETCH(int, row);
+        const KnownOutput& known = knownOutputs[size_t(row)];
+        DOut* d = actuator()->property(known.property).value<DOut*>();
+        QVERIFY(d);
+        QCOMPARE(d->name(), QString::fromUtf8(known.name));
+        QCOMPARE(d->logName(), QString::fromUtf8(known.logName));
+        QCOMPARE(int(d->id()), known.id);
+        QCOMPARE(QByteArray(QMetaEnum::fromType<DOut::DOutTypeEnum>().valueToKey(d->outputType())),
+                 QByteArray("Type") + known.type);
+        QCOMPARE(actuator()->all_douts()[size_t(known.id)], d);
     }
 
     void doutFromEnum_data()

@@ -1,6 +1,8 @@
 #include "pyhost.h"
 #include "tavrik/actuator/actuator.h"
 
+#include "support/knownoutputs.h"
+
 #include <QRegularExpression>
 #include <QtTest>
 
@@ -146,19 +148,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("id");
         QTest::addColumn<QString>("type");
-        QTest::newRow("mv_lauge_in") << "mv_lauge_in" << int(MvLaugeIn) << "Mv";
-        QTest::newRow("mv_saure_in") << "mv_saure_in" << int(MvSaureIn) << "Mv";
-        QTest::newRow("mv_kalt") << "mv_kalt" << int(MvKalt) << "Mv";
-        QTest::newRow("mv_heiss") << "mv_heiss" << int(MvHeiss) << "Mv";
-        QTest::newRow("mv_kreis") << "mv_kreis" << int(MvKreis) << "Mv";
-        QTest::newRow("mv_saure_out") << "mv_saure_out" << int(MvSaureOut) << "Mv";
-        QTest::newRow("mv_lauge_out") << "mv_lauge_out" << int(MvLaugeOut) << "Mv";
-        QTest::newRow("mv_luft") << "mv_luft" << int(MvLuft) << "Mv";
-        QTest::newRow("mv_co2") << "mv_co2" << int(MvCo2) << "Mv";
-        QTest::newRow("mv_kanal") << "mv_kanal" << int(MvKanal) << "Pv3";
-        QTest::newRow("pumpe") << "pumpe" << int(Pumpe) << "Pump";
-        QTest::newRow("heat_1") << "heat_1" << int(Heat1) << "Heating";
-        QTest::newRow("mv_steam") << "mv_steam" << int(MvSteam) << "Mv";
+        QTest::addColumn<QString>("displayName");
+        QTest::addColumn<QString>("logName");
+        for (const KnownOutput& known : knownOutputs)
+            QTest::newRow(known.pythonName) << QString::fromLatin1(known.pythonName) << known.id
+                                            << QString::fromLatin1(known.type) << QString::fromUtf8(known.name)
+                                            << QString::fromUtf8(known.logName);
     }
 
     // Each name is the program's own output, handed out by reference.
@@ -167,6 +162,8 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(int, id);
         QFETCH(QString, type);
+        QFETCH(QString, displayName);
+        QFETCH(QString, logName);
         DOut* seen = nullptr;
         PY_VERIFY(py.call([&] {
             seen = py::eval(("Actuator." + name).toStdString(), py.scope()).cast<DOut*>();
@@ -179,6 +176,8 @@ private Q_SLOTS:
         QCOMPARE(py.eval(QStringLiteral("Actuator.dout_from_enum(ActuatorEnum(%1)) is Actuator.%2").arg(id).arg(name))
                      .value,
                  QStringLiteral("True"));
+        QCOMPARE(py.eval(QStringLiteral("(Actuator.%1.name, Actuator.%1.log_name)").arg(name)).value,
+                 QStringLiteral("('%1', '%2')").arg(displayName, logName));
     }
 
     void allDoutsInEnumOrder()

@@ -131,10 +131,8 @@ private Q_SLOTS:
         QFETCH(PropertyRow, row);
         // The object the backend hands to Python, e.g. tavrik.actuator.Actuator.
         const QByteArray backendPath = row.pythonPath.split('.').mid(0, 3).join('.');
-        const pytest::PyOutcome bound = py.eval("resolve('" + QString::fromLatin1(backendPath) + "')");
-        if (bound.errorType == QLatin1String("AttributeError"))
-            QSKIP(qPrintable(backendPath + " is not bound to Python yet"));
-        PY_VERIFY(bound);
+        // Every backend of the rows is bound: an unbound one fails here.
+        PY_VERIFY(py.eval("resolve('" + QString::fromLatin1(backendPath) + "')"));
 
         const QMetaProperty property = metaProperty(row.object, row.property);
         QVERIFY(property.isValid());
@@ -162,6 +160,33 @@ private Q_SLOTS:
         PY_VERIFY(outcome);
         QCOMPARE(log.emittedExcept(row.alsoEmits), QByteArrayList{row.property + "Changed"});
         QCOMPARE(property.read(row.object), row.initial);
+    }
+
+    // A NaN never equals the stored value and passes every limit: a double
+    // property refuses it with a critical line, however often it comes.
+    void notANumberChangesNothing_data()
+    {
+        QTest::addColumn<PropertyRow>("row");
+        for (const PropertyRow& row : allPropertyRows()) {
+            if (row.initial.typeId() == QMetaType::Double && !row.pythonReadOnly)
+                QTest::newRow(row.pythonPath + "." + row.pythonName) << row;
+        }
+    }
+
+    void notANumberChangesNothing()
+    {
+        QFETCH(PropertyRow, row);
+        const QMetaProperty property = metaProperty(row.object, row.property);
+        const QVariant before = property.read(row.object);
+        SignalLog log(row.object);
+        const QString target = QStringLiteral("resolve('%1').%2").arg(QString::fromLatin1(row.pythonPath),
+                                                                     QString::fromLatin1(row.pythonName));
+        PY_VERIFY(py.exec(QStringLiteral("%1 = float('nan')\n%1 = -float('nan')").arg(target)));
+        QCOMPARE(log.emitted(), QByteArrayList());
+        QCOMPARE(property.read(row.object), before);
+        const QString line = QStringLiteral("[%1 WERT UNGÜLTIG] nan wird ignoriert.")
+                                 .arg(QString::fromLatin1(row.object->metaObject()->className()));
+        QCOMPARE(py.messages(QtCriticalMsg), (QStringList{line, line}));
     }
 };
 

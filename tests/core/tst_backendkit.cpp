@@ -150,6 +150,27 @@ private Q_SLOTS:
         QCOMPARE(capture.critical().size(), 2);
     }
 
+    // A plain double setter refuses a NaN like a limited one: it would never
+    // equal the stored value and so be stored and signalled on every write.
+    void plainDoubleRefusesNaN()
+    {
+        Fixture* f = Fixture::instance();
+        f->setSize(2.5);
+        QSignalSpy spy(f, &Fixture::sizeChanged);
+        LogCapture capture;
+        QVERIFY(!f->setSize(std::numeric_limits<double>::quiet_NaN()));
+        QVERIFY(!f->setSize(-std::numeric_limits<double>::quiet_NaN()));
+        QCOMPARE(f->size(), 2.5);
+        QCOMPARE(spy.count(), 0);
+        const QString invalid = QStringLiteral("[Fixture WERT UNGÜLTIG] nan wird ignoriert.");
+        QCOMPARE(capture.critical(), (QStringList{invalid, invalid}));
+        // Infinity is a value like any other.
+        QVERIFY(f->setSize(std::numeric_limits<double>::infinity()));
+        QVERIFY(!f->setSize(std::numeric_limits<double>::infinity()));
+        QCOMPARE(spy.count(), 1);
+        f->setSize(1.5);
+    }
+
     void concurrentWritersLoseNoChange()
     {
         Fixture* f = Fixture::instance();

@@ -7,8 +7,12 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -57,6 +61,33 @@ private:
     };
     std::shared_ptr<State> m_state = std::make_shared<State>();
 };
+
+// GPIO::stop() under a watchdog: if it has not returned after about 2 s, an
+// edge on `line` frees a read that waits for one. Returns whether stop()
+// returned by itself.
+bool stopsWithoutWaitingForAnEdge(unsigned int line)
+{
+    std::mutex mutex;
+    std::condition_variable stopped;
+    bool done = false;
+    bool fired = false;
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (stopped.wait_for(lock, std::chrono::seconds(2), [&] { return done; }))
+            return;
+        fired = true;
+        lock.unlock();
+        inject(line);
+    });
+    GPIO::instance()->stop();
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    stopped.notify_all();
+    watchdog.join();
+    return !fired;
+}
 
 } // namespace
 
@@ -132,22 +163,49 @@ private Q_SLOTS:
         QCOMPARE(rising.calls()[0].rising, true);
     }
 
-    void registeringAWatchedLineAgainReplacesItsCallback()
+    // Registering a watched line again replaces its callback at once. While
+    // the line is held its new request fails and the entry stays; after a
+    // release through Python the new request replaces the entry. Either way
+    // the line is watched once: a pass reads each edge once, and stop() (at
+    // shutdown, power-off and reboot) does not wait for another edge.
+    void registeringALineAgain_data()
     {
+        QTest::addColumn<bool>("releasedFirst");
+        QTest::addColumn<int>("requestFailures");
+        QTest::newRow("still held") << false << 1;
+        QTest::newRow("released through Python") << true << 0;
+    }
+
+    void registeringALineAgain()
+    {
+        QFETCH(bool, releasedFirst);
+        QFETCH(int, requestFailures);
         GPIO* gpio = GPIO::instance();
         Recorder first, second;
         gpio->addEventDetect(17, tavrik::FALLING, first.callback());
         QTRY_VERIFY(lineState(chipPath, 17).requested);
 
         LogCapture log;
+        if (releasedFirst)
+            gpio->release(17);
         gpio->addEventDetect(17, tavrik::FALLING, second.callback());
-        QTRY_COMPARE(log.count(QtCriticalMsg, QStringLiteral("GPIO Request für Line 17 fehlgeschlagen: ")), 1);
-        QVERIFY(log.critical().first().contains(QStringLiteral("error requesting GPIO lines")));
+        if (releasedFirst) {
+            QTRY_VERIFY(lineState(chipPath, 17).requested);
+        } else {
+            QTRY_COMPARE(log.count(QtCriticalMsg, QStringLiteral("GPIO Request für Line 17 fehlgeschlagen: ")), 1);
+            QVERIFY(log.critical().first().contains(QStringLiteral("error requesting GPIO lines")));
+        }
 
         QVERIFY(inject(17));
         QTRY_COMPARE(second.count(), 1);
+        QVERIFY2(stopsWithoutWaitingForAnEdge(17), "stop() waited for an edge");
+        QVERIFY(!gpio->isRunning());
+        QCOMPARE(second.count(), 1);
         QCOMPARE(first.count(), 0);
-        QCOMPARE(log.critical().size(), 1);
+        // Nothing else went wrong than the refused request and the waits on the released line.
+        QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("GPIO Request für Line")), requestFailures);
+        QCOMPARE(log.critical().size() - log.count(QtCriticalMsg, QStringLiteral("Fehler im GPIO-Thread:")),
+                 requestFailures);
     }
 
     void removedLinesAreReleasedAndTheThreadRestartsOnTheNextRegistration()
@@ -357,6 +415,51 @@ private Q_SLOTS:
         // The worker frees its lines when it goes.
         for (unsigned int line : {2u, 6u, 7u})
             QVERIFY(!lineState(chipPath, line).requested);
+    }
+
+    // A successful request replaces the line's entry in the watched set; a
+    // failed one leaves the existing entry.
+    void aLineIsWatchedAtMostOnce()
+    {
+        using tavrik::detail::GPIOWorker;
+        GPIOWorker worker(GPIO::instance());
+        Recorder recorder;
+        LogCapture log;
+        worker.addEventDetect(4, tavrik::FALLING, recorder.callback());
+        worker.addEventDetect(17, tavrik::FALLING, recorder.callback());
+        worker.applyPending();
+        QCOMPARE(worker.watchedLines(), std::vector<unsigned int>({4, 17}));
+
+        // Still held by the first request: that entry stays.
+        worker.addEventDetect(17, tavrik::RISING, recorder.callback());
+        worker.applyPending();
+        QCOMPARE(worker.watchedLines(), std::vector<unsigned int>({4, 17}));
+        QCOMPARE(lineState(chipPath, 17).requestType, int(gpiod::line_request::EVENT_FALLING_EDGE));
+        QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("GPIO Request für Line 17")), 1);
+
+        // Released behind the worker's back: the new request takes the entry's place.
+        GPIO::instance()->release(17);
+        worker.addEventDetect(17, tavrik::RISING, recorder.callback());
+        worker.applyPending();
+        QCOMPARE(worker.watchedLines(), std::vector<unsigned int>({17, 4}));
+        QCOMPARE(lineState(chipPath, 17).requestType, int(gpiod::line_request::EVENT_RISING_EDGE));
+
+        // Removed and registered again in one batch, after a release: watched, and requested.
+        GPIO::instance()->release(4);
+        worker.removeEventDetect(4);
+        worker.addEventDetect(4, tavrik::FALLING, recorder.callback());
+        worker.applyPending();
+        QCOMPARE(worker.watchedLines(), std::vector<unsigned int>({4, 17}));
+        QVERIFY(lineState(chipPath, 4).requested);
+
+        // Registered and removed in one batch: neither watched nor requested.
+        GPIO::instance()->release(17);
+        worker.addEventDetect(17, tavrik::FALLING, recorder.callback());
+        worker.removeEventDetect(17);
+        worker.applyPending();
+        QCOMPARE(worker.watchedLines(), std::vector<unsigned int>({4}));
+        QVERIFY(!lineState(chipPath, 17).requested);
+        QCOMPARE(log.count(QtCriticalMsg, QStringLiteral("GPIO Request für Line")), 1);
     }
 
     void consumerPrefixAppliesToLaterRequests()

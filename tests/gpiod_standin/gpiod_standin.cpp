@@ -296,11 +296,15 @@ void line::release() const
 line_event line::event_read() const
 {
     throw_if_null();
-    std::lock_guard lock(device().mutex);
-    if (!_m_line->state.requested || !isEventRequest(_m_line->state.requestType))
-        throw systemError(EPERM, "error reading line event");
-    if (_m_line->events.empty())
-        throw systemError(EAGAIN, "error reading line event");
+    std::unique_lock lock(device().mutex);
+    // Like the real read of the line's file: it blocks until an edge is queued.
+    for (;;) {
+        if (!_m_line->state.requested || !isEventRequest(_m_line->state.requestType))
+            throw systemError(EPERM, "error reading line event");
+        if (!_m_line->events.empty())
+            break;
+        device().changed.wait(lock);
+    }
     line_event event;
     event.timestamp = std::chrono::steady_clock::now().time_since_epoch();
     event.event_type = _m_line->events.front();

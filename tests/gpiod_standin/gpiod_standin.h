@@ -26,7 +26,9 @@ void addChip(const std::string& path, const std::string& name, unsigned int numL
 void reset();
 
 // Queues an edge on a line as the kernel would: only on a line requested for
-// that edge. Returns whether it was queued; wakes a waiting event_wait.
+// that edge. Returns whether it was queued; wakes a waiting event_wait or
+// event_read (a read blocks while nothing is queued, as the real one does;
+// releasing the line or reset() ends it with an error).
 bool injectEdge(const std::string& chip, unsigned int offset, bool rising);
 
 LineState lineState(const std::string& chip, unsigned int offset);

@@ -1,10 +1,15 @@
 #include "tavrik/gui/gui.h"
 
+#include "support/logcapture.h"
+#include "support/signallog.h"
+
 #include <QMutex>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <climits>
+#include <limits>
 #include <thread>
 
 class TestGui : public QObject
@@ -113,6 +118,15 @@ private Q_SLOTS:
                                         << QList<double>{48, 56, 64, 72, 80, 260, 140, 4};
         QTest::newRow("relative rounding accumulates") << QList<double>{1.0} << QList<double>{0.5, 2.0}
                                                        << QList<double>{12, 14, 16, 18, 20, 66, 36, 1};
+        // Huge but finite: the font sizes follow, the two integers stop at the int range.
+        QTest::newRow("huge") << QList<double>{1e300} << QList<double>{}
+                              << QList<double>{12 * 1e300, 14 * 1e300, 16 * 1e300, 18 * 1e300, 20 * 1e300, INT_MAX,
+                                                 INT_MAX, 1e300};
+        QTest::newRow("huge negative") << QList<double>{-1e300} << QList<double>{}
+                                       << QList<double>{12 * -1e300, 14 * -1e300, 16 * -1e300, 18 * -1e300,
+                                                        20 * -1e300, INT_MIN, INT_MIN, -1e300};
+        QTest::newRow("relative beyond int") << QList<double>{1.0} << QList<double>{1e8, 100.0}
+                                             << QList<double>{12e10, 14e10, 16e10, 18e10, 20e10, INT_MAX, INT_MAX, 1e10};
     }
 
     void scaling()
@@ -129,6 +143,63 @@ private Q_SLOTS:
                                    gui->fSizeL(),  gui->hSize(),          double(gui->controlHeight()),
                                    double(gui->boxLeftMargin()), gui->itemsScaleFactor()};
         QCOMPARE(actual, expected);
+        gui->applyItemsScaleToDefault(1.0);
+    }
+
+    // A factor that would leave any size or the factor itself without a finite
+    // value changes nothing and is logged.
+    void scalingRefusesWhatIsNotFinite_data()
+    {
+        QTest::addColumn<double>("preset"); // applied to the defaults first; -1: sizes 0, factor 1e300
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<QString>("log");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const QString ignored = QStringLiteral("[Gui WERT UNGÜLTIG] %1 wird ignoriert.");
+        for (bool relative : {false, true}) {
+            const QByteArray kind = relative ? "relative " : "to default ";
+            QTest::newRow(kind + "NaN") << 1.5 << relative << nan << ignored.arg("nan");
+            QTest::newRow(kind + "infinity") << 1.5 << relative << inf << ignored.arg("inf");
+            QTest::newRow(kind + "minus infinity") << 1.5 << relative << -inf << ignored.arg("-inf");
+            // 20 (the heading) times 1e308 is no finite double any more.
+            QTest::newRow(kind + "too large for a size") << 1.0 << relative << 1e308 << ignored.arg("1e+308");
+        }
+        QTest::newRow("relative, sizes overflow") << 1e300 << true << 1e10 << ignored.arg("1e+10");
+        QTest::newRow("relative, zero times infinity") << 0.0 << true << inf << ignored.arg("inf");
+        // The sizes would stay 0; the factor would not be finite.
+        QTest::newRow("relative, only the factor overflows") << -1.0 << true << 1e10 << ignored.arg("1e+10");
+    }
+
+    void scalingRefusesWhatIsNotFinite()
+    {
+        QFETCH(double, preset);
+        QFETCH(bool, relative);
+        QFETCH(double, factor);
+        QFETCH(QString, log);
+        Gui* gui = Gui::instance();
+        if (preset < 0) {
+            gui->applyItemsScaleToDefault(1e300);
+            for (auto setter : {&Gui::setFSizeXs, &Gui::setFSizeS, &Gui::setFSizeM, &Gui::setFSizeL, &Gui::setHSize})
+                (gui->*setter)(0.0);
+            gui->setControlHeight(0);
+            gui->setBoxLeftMargin(0);
+        } else {
+            gui->applyItemsScaleToDefault(preset);
+        }
+        const auto sizes = [gui] {
+            return QList<double>{gui->fSizeXs(), gui->fSizeS(), gui->fSizeM(), gui->fSizeL(), gui->hSize(),
+                                 double(gui->controlHeight()), double(gui->boxLeftMargin()), gui->itemsScaleFactor()};
+        };
+        const QList<double> before = sizes();
+        SignalLog signalLog(gui);
+        LogCapture capture;
+
+        relative ? gui->applyItemsScale(factor) : gui->applyItemsScaleToDefault(factor);
+
+        QCOMPARE(sizes(), before);
+        QCOMPARE(signalLog.emitted(), QByteArrayList());
+        QCOMPARE(capture.critical(), QStringList{log});
         gui->applyItemsScaleToDefault(1.0);
     }
 

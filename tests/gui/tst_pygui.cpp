@@ -90,6 +90,23 @@ private Q_SLOTS:
         QCOMPARE(Gui::instance()->fSizeXs(), 12.0);
     }
 
+    // What Python can pass as a float and the sizes cannot take.
+    void notANumberNorInfinityReachesTheSizes()
+    {
+        Gui* gui = Gui::instance();
+        QSignalSpy font(gui, &Gui::fSizeMChanged);
+        PY_VERIFY(py.exec("Gui.fsize_m = float('nan')\n"
+                          "Gui.apply_items_scale(float('inf'))\n"
+                          "Gui.apply_items_scale_to_default(float('nan'))"));
+        QCOMPARE(py.messages(QtCriticalMsg),
+                 (QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] nan wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] inf wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] nan wird ignoriert.")}));
+        QCOMPARE(font.count(), 0);
+        QCOMPARE(py.eval("(Gui.fsize_m, Gui.control_height)").value, QStringLiteral("(16.0, 65)"));
+        QCOMPARE(gui->itemsScaleFactor(), 1.0);
+    }
+
     void methodsEmitTheirSignals()
     {
         Gui* gui = Gui::instance();

@@ -5,10 +5,12 @@ import QtTest
 import main
 import tavrik.base
 import tavrik.gui
+import tavrik.sensor
 import tavrik.simulator
 import tavrik.test
 
-// What the kit relies on of the main window: font, toast, power popup, keyboard.
+// The main window: header, status line, control row, toast, power popup,
+// simulator items and keyboard.
 Item {
     id: root
 
@@ -43,6 +45,8 @@ Item {
         when: windowShown
 
         function initTestCase() {
+            // Numbers in the header do not follow the locale.
+            BackendControl.setDefaultLocale("de_DE")
             root.window = mainComponent.createObject(root)
             verify(root.window)
             tryCompare(root.window, "height", 1200)
@@ -56,6 +60,80 @@ Item {
 
         function children(type) {
             return Array.from(root.window.contentData).filter(child => child instanceof type)
+        }
+
+        function tileText(name) {
+            return findChild(root.window, name).children[0].text
+        }
+
+        function test_headerTexts_data() {
+            return [
+                { tag: "1.5 bar", key: "Sensor.druck", value: 1.5, tile: "pressureTile", text: "Druck:\n1.50 bar" },
+                { tag: "negative pressure", key: "Sensor.druck", value: -0.257, tile: "pressureTile",
+                  text: "Druck:\n-0.26 bar" },
+                { tag: "zero pressure", key: "Sensor.druck", value: 0, tile: "pressureTile", text: "Druck:\n0.00 bar" },
+                { tag: "conductivity", key: "Sensor.leitwert", value: 12.3, tile: "conductivityTile",
+                  text: "Leitwert:\n12.30 mS/cm" },
+                { tag: "negative conductivity", key: "Sensor.leitwert", value: -1.5, tile: "conductivityTile",
+                  text: "Leitwert:\n-1.50 mS/cm" },
+                { tag: "status2", key: "Gui.status2", value: "Spülen mit Heißwasser", tile: "statusTile",
+                  text: "Spülen mit Heißwasser" },
+                { tag: "status", key: "Gui.status", value: "Schritt 3 von 12", tile: "statusLine",
+                  text: "Schritt 3 von 12" },
+            ]
+        }
+
+        function test_headerTexts(row) {
+            BackendControl.set(row.key, row.value)
+            compare(tileText(row.tile), row.text)
+        }
+
+        // Markup in a status text is shown, not applied: a line break tag
+        // stays on the one line.
+        function test_statusMarkupShowsLiterally_data() {
+            return [
+                { tag: "status2", key: "Gui.status2", tile: "statusTile" },
+                { tag: "status", key: "Gui.status", tile: "statusLine" },
+            ]
+        }
+
+        function test_statusMarkupShowsLiterally(row) {
+            const text = "<b>Lauge</b><br>&amp;"
+            BackendControl.set(row.key, text)
+            const label = findChild(root.window, row.tile).children[0]
+            compare(label.text, text)
+            compare(label.lineCount, 1)
+        }
+
+        function test_longStatus2Wraps() {
+            const words = "Die Lauge wird mit Druckluft in ihren Tank zurückgedrückt, danach folgt der Kreislauf"
+            BackendControl.set("Gui.status2", words)
+            const label = findChild(root.window, "statusTile").children[0]
+            verify(label.lineCount > 1)
+            verify(label.contentWidth <= label.width)
+            BackendControl.set("Gui.status", words + " " + words + " " + words)
+            compare(findChild(root.window, "statusLine").children[0].lineCount, 1, "the status line does not wrap")
+        }
+
+        function test_headerSizes_data() {
+            return [
+                { tag: "1.0", factor: 1.0, pressure: [95, 80], conductivity: [125, 80], status: 80, line: 40 },
+                { tag: "1.5", factor: 1.5, pressure: [142.5, 120], conductivity: [187.5, 120], status: 120, line: 60 },
+            ]
+        }
+
+        function test_headerSizes(row) {
+            BackendControl.applyItemsScaleToDefault(row.factor)
+            const size = name => { const item = findChild(root.window, name); return [item.width, item.height] }
+            tryCompare(findChild(root.window, "statusLine"), "height", row.line)
+            compare(size("pressureTile"), row.pressure)
+            compare(size("conductivityTile"), row.conductivity)
+            compare(findChild(root.window, "statusTile").height, row.status)
+            const tiles = ["pressureTile", "conductivityTile", "statusTile"].map(name => findChild(root.window, name))
+            const right = tiles[2].mapToItem(root.window.contentItem, tiles[2].width, 0).x
+            compare(right, root.window.width, "the status tile takes the rest of the width")
+            BackendControl.applyItemsScaleToDefault(1.0)
+            tryCompare(findChild(root.window, "statusLine"), "height", 40)
         }
 
         function test_declaredParts() {
@@ -73,6 +151,11 @@ Item {
             BackendControl.applyItemsScaleToDefault(1.0)
             tryCompare(root.window.toast, "height", 80)
             compare(root.window.inputPanel.z, 99)
+            const tabBar = findChild(root.window, "tabBar")
+            compare([0, 1, 2].map(i => tabBar.itemAt(i).text), ["Automatik", "Chart", "Settings"])
+            compare(tabBar.font.pointSize, Gui.fSizeM)
+            for (const name of ["powerButton", "themeButton"])
+                compare(findChild(root.window, name).height, tabBar.height, name)
         }
 
         function test_simulatorWindowAndGear() {
@@ -98,7 +181,7 @@ Item {
         }
 
         function test_powerButtonOpensThePopup() {
-            const powerButton = root.window.contentItem.children[0].children[2].children[0]
+            const powerButton = findChild(root.window, "powerButton")
             compare(String(powerButton.icon.source), "qrc:/main/main/img/power.svg")
             mouseClick(powerButton)
             tryVerify(() => root.window.powerPopup.opened)
@@ -115,7 +198,7 @@ Item {
         }
 
         function test_themeButton() {
-            const themeButton = root.window.contentItem.children[0].children[2].children[2]
+            const themeButton = findChild(root.window, "themeButton")
             const wasDark = Common.isDarkTheme
             compare(String(themeButton.icon.source), wasDark ? "qrc:/main/main/img/sun.svg" : "qrc:/main/main/img/moon.svg")
             mouseClick(themeButton)
@@ -131,16 +214,28 @@ Item {
             const field = createTemporaryObject(fieldComponent, root.window.contentItem)
             root.window.requestActivate()
             tryVerify(() => root.window.active)
+            const pages = findChild(root.window, "pageStack")
+            const column = root.window.contentItem.children[0]
+            tryVerify(() => !isPolishScheduled(column))
+            const pagesHeight = pages.height
+            const heights = []
+            const record = () => heights.push(Common.mainHeight)
+            Common.mainHeightChanged.connect(record)
             field.forceActiveFocus()
             Qt.inputMethod.show()
             tryVerify(() => panel.active, 5000)
             verify(panel.height > 0)
             tryVerify(() => Math.abs(Common.mainHeight - (root.window.height - panel.height)) < 1, 5000)
-            const column = root.window.contentItem.children[0]
+            verify(heights.length > 2, "slides rather than jumps: " + heights)
             fuzzyCompare(column.height, Common.mainHeight, 1, "the content ends at the keyboard")
+            fuzzyCompare(pages.height, pagesHeight - panel.height, 1, "the pages shrink by the keyboard")
+            heights.length = 0
             Qt.inputMethod.hide()
             field.focus = false
             tryCompare(Common, "mainHeight", root.window.height, 5000)
+            Common.mainHeightChanged.disconnect(record)
+            verify(heights.length > 2, "slides back: " + heights)
+            compare(pages.height, pagesHeight)
         }
     }
 }

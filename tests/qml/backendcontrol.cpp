@@ -15,6 +15,8 @@
 #include <QLocale>
 #include <QtTest>
 
+#include <thread>
+
 namespace {
 
 // QML hands over plain JS values: arrays arrive as QVariantList.
@@ -117,18 +119,59 @@ BackendControl::BackendControl()
                      setterOf(Actuator::instance()->property(), &DOut::setState));
     TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_STATE_SETTER)
 #undef TAVRIK_OUTPUT_STATE_SETTER
+
+    // Direct: runs on the thread that changes the page, while Gui holds the value.
+    connect(
+        gui, &Gui::pageChanged, this,
+        [this, gui] {
+            QMutexLocker lock(&m_pageReportsMutex);
+            m_pageReports.append(int(gui->page()));
+        },
+        Qt::DirectConnection);
 }
 
 BackendControl::~BackendControl() = default;
 
-bool BackendControl::set(const QString& key, const QVariant& value)
+const BackendControl::Setter* BackendControl::setterFor(const QString& key) const
 {
     const auto setter = m_setters.constFind(key);
     if (setter == m_setters.constEnd()) {
         QTest::qFail(qPrintable(QStringLiteral("no test setter for %1").arg(key)), __FILE__, __LINE__);
-        return false;
+        return nullptr;
     }
-    return (*setter)(value);
+    return &*setter;
+}
+
+bool BackendControl::set(const QString& key, const QVariant& value)
+{
+    const Setter* setter = setterFor(key);
+    return setter && (*setter)(value);
+}
+
+bool BackendControl::setFromThread(const QString& key, const QVariant& value)
+{
+    const Setter* setter = setterFor(key);
+    if (!setter)
+        return false;
+    // A JS value belongs to its engine's thread: the writer gets the plain value.
+    const QVariant plain =
+        value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
+    bool changed = false;
+    std::thread writer([&] { changed = (*setter)(plain); });
+    writer.join();
+    return changed;
+}
+
+QVariantList BackendControl::pageReports() const
+{
+    QMutexLocker lock(&m_pageReportsMutex);
+    return m_pageReports;
+}
+
+void BackendControl::clearPageReports()
+{
+    QMutexLocker lock(&m_pageReportsMutex);
+    m_pageReports.clear();
 }
 
 void BackendControl::applyItemsScale(double factor) { Gui::instance()->applyItemsScale(factor); }

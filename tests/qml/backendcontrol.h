@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,9 @@ public:
     // `key` is "<Backend>.<property>", e.g. "Gui.status". Returns whether the
     // value changed; an unknown key or a value of the wrong type fails the test.
     Q_INVOKABLE bool set(const QString& key, const QVariant& value);
+    // The same write made on a thread of its own, as the controller's threads
+    // make it: the change signals reach QML queued. Returns once it is made.
+    Q_INVOKABLE bool setFromThread(const QString& key, const QVariant& value);
 
     Q_INVOKABLE void applyItemsScale(double factor);
     Q_INVOKABLE void applyItemsScaleToDefault(double factor);
@@ -59,7 +63,16 @@ public:
     Q_INVOKABLE QStringList capturedMessages() const;
     Q_INVOKABLE void clearCapturedMessages();
 
+    // Every value Gui.page took, in order, read as its change was signalled
+    // (on the signalling thread); clearPageReports() starts afresh.
+    Q_INVOKABLE QVariantList pageReports() const;
+    Q_INVOKABLE void clearPageReports();
+
 private:
+    const Setter* setterFor(const QString& key) const;
+
     QHash<QString, Setter> m_setters;
+    mutable QMutex m_pageReportsMutex;
+    QVariantList m_pageReports;
     std::unique_ptr<LogCapture> m_capture;
 };

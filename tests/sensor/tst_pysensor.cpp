@@ -176,13 +176,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("values"); // (leitwert, raw_leitwert, druck, raw_druck)
+        QTest::addColumn<bool>("refused");    // nothing changes, one critical line
+        const QString untouched = QStringLiteral("(0.0, 0.0, 0.0, 0.0)");
         QTest::newRow("pressure less its offset") << "Sensor.set_p_and_apply_offset(3.0)" << "2.5"
-                                                  << "(0.0, 0.0, 2.5, 3.0)";
+                                                  << "(0.0, 0.0, 2.5, 3.0)" << false;
         QTest::newRow("conductivity less its offset") << "Sensor.set_lw_and_apply_offset(10)" << "9.75"
-                                                      << "(9.75, 10.0, 0.0, 0.0)";
-        QTest::newRow("pressure as it is") << "Sensor.set_p_without_offset(3.0)" << "None" << "(0.0, 0.0, 3.0, 3.0)";
+                                                      << "(9.75, 10.0, 0.0, 0.0)" << false;
+        QTest::newRow("pressure as it is") << "Sensor.set_p_without_offset(3.0)" << "None" << "(0.0, 0.0, 3.0, 3.0)"
+                                           << false;
         QTest::newRow("conductivity as it is") << "Sensor.set_lw_without_offset(10.0)" << "None"
-                                               << "(10.0, 10.0, 0.0, 0.0)";
+                                               << "(10.0, 10.0, 0.0, 0.0)" << false;
+        QTest::newRow("pressure NaN") << "Sensor.set_p_and_apply_offset(float('nan'))" << "nan" << untouched << true;
+        QTest::newRow("conductivity NaN") << "Sensor.set_lw_and_apply_offset(float('nan'))" << "nan" << untouched
+                                          << true;
+        QTest::newRow("pressure NaN as it is") << "Sensor.set_p_without_offset(float('nan'))" << "None" << untouched
+                                               << true;
+        QTest::newRow("conductivity NaN as it is") << "Sensor.set_lw_without_offset(float('nan'))" << "None"
+                                                   << untouched << true;
     }
 
     void offsets()
@@ -190,9 +200,14 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(QString, result);
         QFETCH(QString, values);
+        QFETCH(bool, refused);
         PY_VERIFY(py.exec("SettingsValues.p_offset = 0.5\nSettingsValues.lw_offset = 0.25"));
+        SignalLog changes(Sensor::instance());
         QCOMPARE(py.eval(call).value, result);
         QCOMPARE(py.eval("(Sensor.leitwert, Sensor.raw_leitwert, Sensor.druck, Sensor.raw_druck)").value, values);
+        QCOMPARE(changes.emitted().isEmpty(), refused);
+        QCOMPARE(py.messages(QtCriticalMsg),
+                 refused ? QStringList{QStringLiteral("[Sensor WERT UNGÜLTIG] nan wird ignoriert.")} : QStringList());
     }
 
     // A simulated pressure moves the simulator's A-In 0 by the installed sensor.
@@ -210,7 +225,8 @@ private Q_SLOTS:
         QTest::newRow("beyond any int") << "Gems_3500R0006G01B000" << "1e300" << 100 << "1e+300"
                                         << QStringList{QStringLiteral(
                                                "[Simulator WERT ZU GROß] 2147483647 wird zu 100 geändert.")};
-        QTest::newRow("NaN changes nothing") << "SMC_PSE564_02" << "float('nan')" << 0 << "0.0" << QStringList();
+        QTest::newRow("NaN changes nothing") << "SMC_PSE564_02" << "float('nan')" << 0 << "0.0"
+                                             << QStringList{QStringLiteral("[Sensor WERT UNGÜLTIG] nan wird ignoriert.")};
     }
 
     void pressureFromTheSimulator()

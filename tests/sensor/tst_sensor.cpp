@@ -296,13 +296,14 @@ private Q_SLOTS:
                                         << QStringLiteral("[Simulator WERT ZU KLEIN] %1 wird zu 0 geändert.")
                                                .arg(INT_MIN);
         // A NaN changes nothing: neither the simulator nor the stored value.
-        QTest::newRow("Gems NaN") << p << int(SensorEnums::Gems_3500R0006G01B000) << std::nan("") << -1 << QString();
-        QTest::newRow("SMC NaN") << p << int(SensorEnums::SMC_PSE564_02) << std::nan("") << -1 << QString();
+        const QString ignored = QStringLiteral("[Sensor WERT UNGÜLTIG] nan wird ignoriert.");
+        QTest::newRow("Gems NaN") << p << int(SensorEnums::Gems_3500R0006G01B000) << std::nan("") << -1 << ignored;
+        QTest::newRow("SMC NaN") << p << int(SensorEnums::SMC_PSE564_02) << std::nan("") << -1 << ignored;
         QTest::newRow("Seli 50 mS/cm") << lw << int(SensorEnums::Seli_SLI_03) << 50.0 << 60 << QString();
         QTest::newRow("Seli 1e300 mS/cm") << lw << int(SensorEnums::Seli_SLI_03) << 1e300 << 100 << large.arg(INT_MAX);
         QTest::newRow("ILFS 50 mS/cm") << lw << int(SensorEnums::ILFS_02_TK2) << 50.0 << -1 << QString();
-        QTest::newRow("Seli NaN") << lw << int(SensorEnums::Seli_SLI_03) << std::nan("") << -1 << QString();
-        QTest::newRow("ILFS NaN") << lw << int(SensorEnums::ILFS_02_TK2) << std::nan("") << -1 << QString();
+        QTest::newRow("Seli NaN") << lw << int(SensorEnums::Seli_SLI_03) << std::nan("") << -1 << ignored;
+        QTest::newRow("ILFS NaN") << lw << int(SensorEnums::ILFS_02_TK2) << std::nan("") << -1 << ignored;
     }
 
     void simulatorPercentages()

@@ -136,6 +136,15 @@ private Q_SLOTS:
         QTest::newRow("NaN is refused")
             << "S.vorspannen_p = float('nan')" << QByteArray("vorspannenP") << "S.vorspannen_p" << "0.7"
             << QStringList{QStringLiteral("[Settings WERT UNGÜLTIG] nan wird ignoriert.")} << 0;
+        // The limit refuses the NaN and keeps limiting.
+        QTest::newRow("NaN limit")
+            << "S.vorspannen_p_max = float('nan')\nS.vorspannen_p_min = float('nan')\nS.vorspannen_p = 5"
+            << QByteArray("vorspannenP") << "(S.vorspannen_p, S.vorspannen_p_min, S.vorspannen_p_max)"
+            << "(2.0, 0.1, 2.0)"
+            << QStringList{QStringLiteral("[Settings WERT UNGÜLTIG] nan wird ignoriert."),
+                           QStringLiteral("[Settings WERT UNGÜLTIG] nan wird ignoriert."),
+                           QStringLiteral("[Settings WERT ZU GROß] 5 wird zu 2 geändert.")}
+            << 1;
         QTest::newRow("limits are not checked")
             << "S.lw_saure_sp_min = 300\nS.lw_saure_sp_max = -3" << QByteArray("lwSaureSp")
             << "(S.lw_saure_sp, S.lw_saure_sp_min, S.lw_saure_sp_max)" << "(20, 300, -3)" << QStringList() << 0;

@@ -234,24 +234,84 @@ private Q_SLOTS:
         QVERIFY(m_log->critical().isEmpty());
     }
 
-    // Independent of the table: values as the panel and the controller know them.
-    void knownValues()
+    // Every setting's limits and default as the panel and the controller know
+    // them, written out here rather than taken from the program's own table.
+    void limitsAndDefaults_data()
     {
-        const Settings* s = Settings::instance();
-        QCOMPARE(s->intenseFactorMin(), 1.5);
-        QCOMPARE(s->intenseFactorDefault(), 3.0);
-        QCOMPARE(s->thresholdLwWaterMax(), 1.3);
-        QCOMPARE(s->secsPumpMin(), 5);
-        QCOMPARE(s->laugeKreisSecsMax(), 600);
-        QCOMPARE(s->steamSterilizationSecsMin(), 15);
-        QCOMPARE(s->lwLaugeSpDefault(), 60);
-        QCOMPARE(s->intenseCleaningDefault(), false);
-        QCOMPARE(s->doSteamStepDefault(), true);
-        QCOMPARE(s->useCO2AfterSaure(), true);
-        QCOMPARE(s->pOffsetDefault(), 0.0);
-        QCOMPARE(s->lwSaureNameDefault(), QString::fromUtf16(u"SANAL\u00AE-SA 3"));
-        QCOMPARE(s->lwLaugeName(), QString::fromUtf16(u"RIMALKAN\u00AE-HAT 26"));
+        QTest::addColumn<QVariant>("minimum"); // invalid: no limits
+        QTest::addColumn<QVariant>("maximum");
+        QTest::addColumn<QVariant>("defaultValue");
+        const QVariant none;
+        QTest::newRow("intenseFactor") << QVariant(1.5) << QVariant(10.0) << QVariant(3.0);
+        QTest::newRow("intenseCleaning") << none << none << QVariant(false);
+        QTest::newRow("thresholdPBlow") << QVariant(0.01) << QVariant(0.2) << QVariant(0.05);
+        QTest::newRow("thresholdLwEmpty") << QVariant(0.01) << QVariant(1.0) << QVariant(0.07);
+        QTest::newRow("thresholdLwWater") << QVariant(0.05) << QVariant(1.3) << QVariant(0.1);
+        QTest::newRow("thresholdLwElectrolyte") << QVariant(0.1) << QVariant(5.0) << QVariant(1.5);
+        QTest::newRow("secsBlowMin") << QVariant(1) << QVariant(20) << QVariant(5);
+        QTest::newRow("secsPump") << QVariant(5) << QVariant(20) << QVariant(5);
+        QTest::newRow("secsBlowAfterPump") << QVariant(1) << QVariant(20) << QVariant(3);
+        QTest::newRow("leakagePFill") << QVariant(0.3) << QVariant(1.0) << QVariant(0.5);
+        QTest::newRow("leakagePIncRate") << QVariant(0.01) << QVariant(0.2) << QVariant(0.03);
+        QTest::newRow("leakagePHoldSecs") << QVariant(1) << QVariant(20) << QVariant(3);
+        QTest::newRow("leakagePMaxLoss") << QVariant(0.01) << QVariant(0.2) << QVariant(0.07);
+        QTest::newRow("blowAfterEmptySecs") << QVariant(1) << QVariant(60) << QVariant(10);
+        QTest::newRow("laugeKreisSecs") << QVariant(10) << QVariant(600) << QVariant(100);
+        QTest::newRow("saureKreisSecs") << QVariant(10) << QVariant(600) << QVariant(100);
+        QTest::newRow("doSteamStep") << none << none << QVariant(true);
+        QTest::newRow("steamSterilizationSecs") << QVariant(15) << QVariant(180) << QVariant(40);
+        QTest::newRow("steamCo2BlowSecs") << QVariant(1) << QVariant(20) << QVariant(3);
+        QTest::newRow("co2BlowAfterEmptySecs") << QVariant(1) << QVariant(60) << QVariant(5);
+        QTest::newRow("vorspannenP") << QVariant(0.1) << QVariant(2.0) << QVariant(0.7);
+        QTest::newRow("hotKreisFillSecsLegacy") << QVariant(1) << QVariant(20) << QVariant(6);
+        QTest::newRow("hotKreisCleanSecsLegacy") << QVariant(1) << QVariant(20) << QVariant(6);
+        QTest::newRow("coldKreisFillSecsLegacy") << QVariant(1) << QVariant(20) << QVariant(6);
+        QTest::newRow("coldKreisCleanSecsLegacy") << QVariant(1) << QVariant(20) << QVariant(6);
+        QTest::newRow("lwTestHoldSecs") << QVariant(5) << QVariant(30) << QVariant(20);
+        QTest::newRow("lwSaureMin") << QVariant(1) << QVariant(50) << QVariant(10);
+        QTest::newRow("lwSaureSp") << QVariant(2) << QVariant(100) << QVariant(20);
+        QTest::newRow("lwSaureName") << none << none << QVariant(QString::fromUtf16(u"SANAL\u00AE-SA 3"));
+        QTest::newRow("lwLaugeMin") << QVariant(1) << QVariant(50) << QVariant(30);
+        QTest::newRow("lwLaugeSp") << QVariant(2) << QVariant(100) << QVariant(60);
+        QTest::newRow("lwLaugeName") << none << none << QVariant(QString::fromUtf16(u"RIMALKAN\u00AE-HAT 26"));
+        QTest::newRow("testLeakageP") << none << none << QVariant(true);
+        QTest::newRow("testLwWaterCold") << none << none << QVariant(true);
+        QTest::newRow("testLwWaterHot") << none << none << QVariant(true);
+        QTest::newRow("testLwKreisSaure") << none << none << QVariant(true);
+        QTest::newRow("testLwKreisLauge") << none << none << QVariant(true);
+        QTest::newRow("testLaugeLevel") << none << none << QVariant(true);
+        QTest::newRow("pOffset") << none << none << QVariant(0.0);
+        QTest::newRow("lwOffset") << none << none << QVariant(0.0);
+        QTest::newRow("useCO2AfterSaure") << none << none << QVariant(true);
+    }
 
+    void limitsAndDefaults()
+    {
+        QFETCH(QVariant, minimum);
+        QFETCH(QVariant, maximum);
+        QFETCH(QVariant, defaultValue);
+        const QByteArray setting = QTest::currentDataTag();
+        const Settings* s = Settings::instance();
+        const auto read = [s](const QByteArray& name) {
+            const QMetaObject* meta = s->metaObject();
+            return meta->property(meta->indexOfProperty(name)).read(s);
+        };
+        QCOMPARE(read(setting + "Min").isValid(), minimum.isValid());
+        const QList<std::pair<QByteArray, QVariant>> expected{{setting + "Default", defaultValue},
+                                                              {setting, defaultValue},
+                                                              {setting + "Min", minimum},
+                                                              {setting + "Max", maximum}};
+        for (const auto& [name, value] : expected) {
+            if (!value.isValid())
+                continue;
+            const QVariant actual = read(name);
+            QVERIFY2(actual.metaType() == value.metaType() && actual == value,
+                     qPrintable(name + " reads " + actual.toString()));
+        }
+    }
+
+    void enumValues()
+    {
         const QMetaEnum e = QMetaEnum::fromType<Settings::SettingsEnum>();
         QCOMPARE(e.keyToValue("SettingsEnumInvalid"), 0);
         QCOMPARE(e.keyToValue("IntenseFactor"), 1);

@@ -4,12 +4,17 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.VirtualKeyboard
 import tavrik.base
+import tavrik.chart
 import tavrik.gui
+import tavrik.sensor
+import tavrik.shell
 import tavrik.simulator
+import tavrik.wifi
 
-// The panel's main window: header, power and theme buttons, toast, power
-// popup, the simulator window with its gear button and the on-screen keyboard.
-// The pages come later.
+// The panel's main window: the process header, the status line, the power and
+// theme buttons around the tabs, the three pages, the toast, the power popup,
+// the simulator window with its gear button and the on-screen keyboard. It
+// shows the page the controller selects through Gui.
 BaseTemplate {
     id: window
 
@@ -19,6 +24,38 @@ BaseTemplate {
     readonly property alias inputPanel: inputPanel
     readonly property alias simulatorWindow: simulatorWindow
     readonly property alias simulatorButton: simulatorButton
+
+    // The controller's page selection. Pages report themselves as they become
+    // current, so this runs again, nested, with the page now shown; a
+    // container that becomes current on the way reports what it already
+    // shows, and that nested pass moves nothing.
+    function followPage(page) {
+        switch (page) {
+        case Gui.PageAuto:
+            tabBar.setCurrentIndex(Common.autoOverviewIndex)
+            break
+        case Gui.PageChart:
+            tabBar.setCurrentIndex(Common.chartsOverviewIndex)
+            chartsOverview.currentIndex = 0
+            break
+        case Gui.PageSettingsAuto:
+            tabBar.setCurrentIndex(Common.settingsOverviewIndex)
+            settingsOverview.changeIndex(Common.settingsAutoIndex)
+            break
+        case Gui.PageUpdatesOverview:
+            tabBar.setCurrentIndex(Common.settingsOverviewIndex)
+            settingsOverview.showUpdatePage(ShellData.updatesTabOverviewIndex)
+            break
+        case Gui.PageUpdatesShell:
+            tabBar.setCurrentIndex(Common.settingsOverviewIndex)
+            settingsOverview.showUpdatePage(ShellData.updatesTabConsoleOutputIndex)
+            break
+        case Gui.PageHandOp:
+            tabBar.setCurrentIndex(Common.settingsOverviewIndex)
+            settingsOverview.changeIndex(Common.handOpIndex)
+            break
+        }
+    }
 
     width: 800
     height: 1200
@@ -34,61 +71,134 @@ BaseTemplate {
             id: headerRow
 
             Layout.fillWidth: true
+            Layout.fillHeight: false
 
             Rectangle {
-                Layout.fillWidth: true
+                objectName: "pressureTile"
+                Layout.preferredWidth: 95 * Gui.itemsScaleFactor
                 Layout.preferredHeight: window.headerHeight * Gui.itemsScaleFactor
                 color: Common.bg1
 
                 Label {
                     anchors.fill: parent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Druck:\n" + Sensor.druck.toFixed(2) + " bar"
+                }
+            }
+
+            Rectangle {
+                objectName: "conductivityTile"
+                Layout.preferredWidth: 125 * Gui.itemsScaleFactor
+                Layout.preferredHeight: window.headerHeight * Gui.itemsScaleFactor
+                color: Common.bg1
+
+                Label {
+                    anchors.fill: parent
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                    text: "Leitwert:\n" + Sensor.leitwert.toFixed(2) + " mS/cm"
+                }
+            }
+
+            Rectangle {
+                objectName: "statusTile"
+                Layout.fillWidth: true
+                Layout.preferredHeight: window.headerHeight * Gui.itemsScaleFactor
+                color: Common.bg1
+                clip: true
+
+                // The controller's texts are shown as they are, markup and all.
+                Label {
+                    anchors.fill: parent
                     anchors.leftMargin: 5
                     verticalAlignment: Text.AlignVCenter
-                    wrapMode: Text.WordWrap
+                    wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
                     text: Gui.status2
                 }
             }
         }
 
         Rectangle {
+            objectName: "statusLine"
             Layout.fillWidth: true
             Layout.preferredHeight: 40 * Gui.itemsScaleFactor
             color: Common.bg1
+            clip: true
 
             Label {
                 anchors.fill: parent
                 anchors.leftMargin: 5
                 verticalAlignment: Text.AlignVCenter
+                textFormat: Text.PlainText
                 text: Gui.status
             }
         }
 
         RowLayout {
             Layout.fillWidth: true
+            Layout.fillHeight: false
             spacing: 0
 
             ToolButton {
-                id: powerButton
-
+                objectName: "powerButton"
+                Layout.preferredHeight: tabBar.height
                 padding: 0
+                topInset: 0
+                bottomInset: 0
                 icon.source: Qt.resolvedUrl("img/power.svg")
                 onClicked: powerPopup.open()
             }
 
-            Item { Layout.fillWidth: true }
+            TabBar {
+                id: tabBar
+
+                objectName: "tabBar"
+                Layout.fillWidth: true
+                font.pointSize: Gui.fSizeM
+
+                TabButton { text: "Automatik" }
+                TabButton { text: "Chart" }
+                TabButton { text: "Settings" }
+            }
 
             ToolButton {
-                id: themeButton
-
+                objectName: "themeButton"
+                Layout.preferredHeight: tabBar.height
                 padding: 0
+                topInset: 0
+                bottomInset: 0
                 icon.source: Qt.resolvedUrl(window.Material.theme === Material.Dark ? "img/sun.svg" : "img/moon.svg")
                 onClicked: window.setTheme(window.Material.theme === Material.Dark ? Material.Light : Material.Dark)
             }
         }
 
-        Item {
+        StackLayout {
+            id: pageStack
+
+            objectName: "pageStack"
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.leftMargin: 5
+            Layout.rightMargin: 5
+            currentIndex: tabBar.currentIndex
+
+            AutoOverview {
+                Component.onCompleted: Common.autoOverviewIndex = StackLayout.index
+            }
+
+            ChartsOverview {
+                id: chartsOverview
+
+                Component.onCompleted: Common.chartsOverviewIndex = StackLayout.index
+            }
+
+            SettingsOverview {
+                id: settingsOverview
+
+                Component.onCompleted: SettingsNetworkData.settingsOverviewSelected = Qt.binding(() => settingsOverview.isCurrent)
+            }
         }
     }
 
@@ -100,7 +210,14 @@ BaseTemplate {
 
     PowerPopup { id: powerPopup }
 
-    SimulatorOptionsWindow { id: simulatorWindow }
+    // Without a window manager a new window opens at the screen's top left,
+    // over the process values: it starts at the panel's bottom edge instead.
+    SimulatorOptionsWindow {
+        id: simulatorWindow
+
+        x: window.x
+        y: window.y + window.height - height
+    }
 
     SimulatorOptionsButton {
         id: simulatorButton
@@ -139,6 +256,10 @@ BaseTemplate {
 
     Connections {
         target: Gui
+
+        function onPageChanged() {
+            window.followPage(Gui.page)
+        }
 
         function onShowPoweroffDialog() {
             powerPopup.open()

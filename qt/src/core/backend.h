@@ -14,6 +14,7 @@
 #include <QRecursiveMutex>
 
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace tavrik {
@@ -25,22 +26,58 @@ T lockedRead(QRecursiveMutex& mutex, const T& field)
     return field;
 }
 
-// Returns whether the value changed (and the signal was emitted).
+// The tag of a limited setter's critical line, e.g. "[Settings WERT ZU GROß]".
+inline QString limitTag(const char* className, const char* what)
+{
+    return QStringLiteral("[%1 %2]").arg(QString::fromUtf8(className), QString::fromUtf8(what));
+}
+
+// The critical line of a refused value, e.g. "[Sensor WERT UNGÜLTIG] nan wird ignoriert.".
+template <typename T>
+void logIgnored(const char* className, const T& value)
+{
+    logCriticalStream().noquote() << limitTag(className, "WERT UNGÜLTIG") << value << "wird ignoriert.";
+}
+
+// True (and the critical line written) for a NaN. A NaN never equals the
+// stored value and passes every limit test, so it would be stored and
+// signalled again on every write: no double property takes one.
+template <typename Owner, typename T>
+bool refusedNaN(const T& value)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        if (std::isnan(value)) {
+            logIgnored(Owner::staticMetaObject.className(), "nan");
+            return true;
+        }
+    }
+    return false;
+}
+
+// The nearest integer (halves away from zero), limited to the int range; `value` is no NaN.
+inline int roundedToInt(double value)
+{
+    const double rounded = std::round(value);
+    if (rounded >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (rounded <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(rounded);
+}
+
+// Returns whether the value changed (and the signal was emitted). A NaN is
+// refused (see refusedNaN).
 template <typename Owner, typename T, typename Signal>
 bool lockedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& value, Signal changed)
 {
+    if (refusedNaN<Owner>(value))
+        return false;
     QMutexLocker lock(&mutex);
     if (field == value)
         return false;
     field = value;
     Q_EMIT(owner->*changed)();
     return true;
-}
-
-// The tag of a limited setter's critical line, e.g. "[Settings WERT ZU GROß]".
-inline QString limitTag(const char* className, const char* what)
-{
-    return QStringLiteral("[%1 %2]").arg(QString::fromUtf8(className), QString::fromUtf8(what));
 }
 
 // The critical line of a limited setter, e.g. "[Settings WERT ZU GROß] 700 wird zu 600 geändert.".
@@ -51,22 +88,18 @@ void logLimited(const char* className, bool tooSmall, const T& value, const T& l
                                   << "wird zu" << limit << "geändert.";
 }
 
-// A setter for a value with limits: a NaN is refused with a critical line (it
-// would pass both limits and never equal itself); an equal value is ignored
-// before any limit applies; otherwise the value is limited (minimum tested
-// first, the change logged), stored and signalled, even when the limited value
-// equals the stored one. Returns whether the signal was emitted.
+// A setter for a value with limits: a NaN is refused (see refusedNaN); an
+// equal value is ignored before any limit applies; otherwise the value is
+// limited (minimum tested first, the change logged), stored and signalled,
+// even when the limited value equals the stored one. Returns whether the
+// signal was emitted.
 template <typename Owner, typename T, typename Signal>
 bool clampedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& minimum, const T& maximum, T value,
                   Signal changed)
 {
+    if (refusedNaN<Owner>(value))
+        return false;
     const char* className = Owner::staticMetaObject.className();
-    if constexpr (std::is_floating_point_v<T>) {
-        if (std::isnan(value)) {
-            logCriticalStream().noquote() << limitTag(className, "WERT UNGÜLTIG") << "nan wird ignoriert.";
-            return false;
-        }
-    }
     QMutexLocker lock(&mutex);
     if (field == value)
         return false;

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -112,13 +113,26 @@ gpiod::line_request GPIOWorker::makeRequest(const DetectChange& change) const
 
 void GPIOWorker::_makeBulk()
 {
-    gpiod::line_bulk next;
+    // Lines requested in this batch, in order; each replaces the entry its
+    // offset had, so that no line is watched twice (a pass would then read
+    // its one event twice and block in the second read).
     std::vector<gpiod::line> requestedNow;
+    gpiod::line_bulk requestedBulk; // the same lines: a line the bulk refuses counts as a failed request
     QSet<quint32> removed;
+    const auto requestedAt = [&](quint32 offset) {
+        return std::find_if(requestedNow.begin(), requestedNow.end(),
+                            [offset](const gpiod::line& line) { return line.offset() == offset; });
+    };
     try {
         for (const DetectChange& change : std::as_const(pending)) {
             if (!change.add) {
                 removed.insert(change.line);
+                const auto added = requestedAt(change.line);
+                if (added != requestedNow.end()) {
+                    releaseQuietly(*added);
+                    requestedNow.erase(added);
+                    requestedBulk = gpiod::line_bulk(requestedNow);
+                }
                 continue;
             }
             gpiod::line line = owner->chip().get_line(change.line);
@@ -127,16 +141,21 @@ void GPIOWorker::_makeBulk()
             try {
                 line.request(makeRequest(change), 0);
                 requested = true;
-                next.append(line);
-                requestedNow.push_back(line);
+                requestedBulk.append(line);
             } catch (const std::exception& e) {
+                // The line stays as it was: watched if it was, and its callback stays stored.
                 if (requested)
                     releaseQuietly(line);
                 logCriticalStream() << "GPIO Request für Line" << change.line << "fehlgeschlagen: " << e.what();
+                continue;
             }
+            requestedNow.push_back(line);
+            // The new request is the line's request now; releasing the old entry would end it.
+            removed.remove(change.line);
         }
+        gpiod::line_bulk next = requestedBulk;
         for (const gpiod::line& line : lines) {
-            if (!removed.contains(line.offset()))
+            if (!removed.contains(line.offset()) && requestedAt(line.offset()) == requestedNow.end())
                 next.append(line);
         }
         for (const gpiod::line& line : lines) {

@@ -5,6 +5,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 Gui::Gui()
@@ -50,19 +52,28 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
     const auto scaled = [&](double current, double defaultValue) {
         return (fromDefaults ? defaultValue : current) * factor;
     };
-    // std::lround rounds halves away from zero.
-    const auto rounded = [&](int current, int defaultValue) {
-        return static_cast<int>(std::lround(scaled(current, defaultValue)));
-    };
-    setFSizeXs(scaled(m_fSizeXs, fSizeXsDefault()));
-    setFSizeS(scaled(m_fSizeS, fSizeSDefault()));
-    setFSizeM(scaled(m_fSizeM, fSizeMDefault()));
-    setFSizeL(scaled(m_fSizeL, fSizeLDefault()));
-    setHSize(scaled(m_hSize, hSizeDefault()));
-    setControlHeight(rounded(m_controlHeight, controlHeightDefault()));
-    setBoxLeftMargin(rounded(m_boxLeftMargin, boxLeftMarginDefault()));
-    tavrik::lockedWrite(this, m_mutex, m_itemsScaleFactor, fromDefaults ? factor : m_itemsScaleFactor * factor,
-                        &Gui::itemsScaleFactorChanged);
+    // In the order of writing: the five font sizes, the two integer sizes, the factor.
+    const std::array<double, 8> next{scaled(m_fSizeXs, fSizeXsDefault()),
+                                     scaled(m_fSizeS, fSizeSDefault()),
+                                     scaled(m_fSizeM, fSizeMDefault()),
+                                     scaled(m_fSizeL, fSizeLDefault()),
+                                     scaled(m_hSize, hSizeDefault()),
+                                     scaled(m_controlHeight, controlHeightDefault()),
+                                     scaled(m_boxLeftMargin, boxLeftMarginDefault()),
+                                     fromDefaults ? factor : m_itemsScaleFactor * factor};
+    // All or nothing: a factor that leaves any of them without a finite value changes none.
+    if (!std::all_of(next.begin(), next.end(), [](double value) { return std::isfinite(value); })) {
+        tavrik::logIgnored(staticMetaObject.className(), factor);
+        return;
+    }
+    setFSizeXs(next[0]);
+    setFSizeS(next[1]);
+    setFSizeM(next[2]);
+    setFSizeL(next[3]);
+    setHSize(next[4]);
+    setControlHeight(tavrik::roundedToInt(next[5]));
+    setBoxLeftMargin(tavrik::roundedToInt(next[6]));
+    tavrik::lockedWrite(this, m_mutex, m_itemsScaleFactor, next[7], &Gui::itemsScaleFactorChanged);
 }
 
 void Gui::postMessage(const QString& title, const QString& text, const QString& category)

@@ -5,24 +5,6 @@
 #include "tavrik/settings/settings.h"
 #include "tavrik/simulator/simulator.h"
 
-#include <climits>
-#include <cmath>
-
-namespace {
-
-// The nearest integer (halves away from zero), limited to the int range; `value` is no NaN.
-int toPercent(double value)
-{
-    const double rounded = std::round(value);
-    if (rounded >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (rounded <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(rounded);
-}
-
-} // namespace
-
 Sensor::Sensor()
     : m_start(std::make_unique<DIn>(SensorEnums::StartBtn, QStringLiteral("start")))
     , m_stop(std::make_unique<DIn>(SensorEnums::StopBtn, QStringLiteral("stop")))
@@ -69,6 +51,8 @@ std::optional<AIn*> Sensor::ain_from_enum(SensorEnums::SensorEnum sensor) const
 
 double Sensor::set_lw_and_apply_offset(double raw)
 {
+    if (tavrik::refusedNaN<Sensor>(raw))
+        return raw;
     const double value = raw - Settings::instance()->lwOffset();
     QMutexLocker lock(&m_mutex);
     setLeitwert(value);
@@ -78,6 +62,8 @@ double Sensor::set_lw_and_apply_offset(double raw)
 
 double Sensor::set_p_and_apply_offset(double raw)
 {
+    if (tavrik::refusedNaN<Sensor>(raw))
+        return raw;
     const double value = raw - Settings::instance()->pOffset();
     QMutexLocker lock(&m_mutex);
     setDruck(value);
@@ -87,6 +73,8 @@ double Sensor::set_p_and_apply_offset(double raw)
 
 void Sensor::set_lw_without_offset(double value)
 {
+    if (tavrik::refusedNaN<Sensor>(value))
+        return;
     QMutexLocker lock(&m_mutex);
     setLeitwert(value);
     setRawLeitwert(value);
@@ -94,6 +82,8 @@ void Sensor::set_lw_without_offset(double value)
 
 void Sensor::set_p_without_offset(double value)
 {
+    if (tavrik::refusedNaN<Sensor>(value))
+        return;
     QMutexLocker lock(&m_mutex);
     setDruck(value);
     setRawDruck(value);
@@ -102,14 +92,14 @@ void Sensor::set_p_without_offset(double value)
 void Sensor::p_change_from_simulator(double p)
 {
     // A NaN changes nothing, neither the simulator nor `druck`.
-    if (std::isnan(p))
+    if (tavrik::refusedNaN<Sensor>(p))
         return;
     switch (pType()) {
     case SensorEnums::SMC_PSE564_02:
-        Simulator::instance()->setSimAIn0(toPercent(((p / 1.25) + 1.0) / 5.0 * 100.0));
+        Simulator::instance()->setSimAIn0(tavrik::roundedToInt(((p / 1.25) + 1.0) / 5.0 * 100.0));
         break;
     case SensorEnums::Gems_3500R0006G01B000:
-        Simulator::instance()->setSimAIn0(toPercent((p / 6.0) * 100.0));
+        Simulator::instance()->setSimAIn0(tavrik::roundedToInt((p / 6.0) * 100.0));
         break;
     }
     setDruck(p);
@@ -188,10 +178,10 @@ void Sensor::requestValueChange(SensorEnums::SensorEnum sensor, const QJSValue& 
         break;
     case SensorEnums::SensorLw: {
         const double lw = value.toNumber();
-        if (std::isnan(lw))
+        if (tavrik::refusedNaN<Sensor>(lw))
             break; // changes nothing, like a NaN pressure
         if (lwType() == SensorEnums::Seli_SLI_03)
-            Simulator::instance()->setSimAIn1(toPercent(((lw / 125.0) + 0.2) * 100.0));
+            Simulator::instance()->setSimAIn1(tavrik::roundedToInt(((lw / 125.0) + 0.2) * 100.0));
         setLeitwert(lw);
         break;
     }
