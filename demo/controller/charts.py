@@ -2,7 +2,7 @@
 loading one as whole curves, saving, renaming and deleting, and a recording
 of manual operation.
 
-The recording adds a pressure and a conductivity point every 0.25 s in a
+The recording adds the sensors' pressure and conductivity every 0.25 s in a
 daemon thread: the entry function returns at once (the panel waits for it),
 and the thread never keeps the interpreter from shutting down; at exit it is
 stopped and waited for.
@@ -18,6 +18,7 @@ from tavrik import Logger
 from tavrik.actuator import Actuator, ActuatorEnum
 from tavrik.chart import Chart, ChartEnum, ChartMetaData, ChartMetaDataList
 from tavrik.gui import ColorEnum, Gui, IconEnum, PageEnum
+from tavrik.sensor import Sensor
 
 NO_CHART = "Kein Chart geladen"
 SAMPLE_SECS = 0.25
@@ -152,31 +153,11 @@ class _Recorder:
         self._thread = None
 
     def _run(self):
-        p = lw = 0.0
-        rng = random.Random()
+        # What the sensors read: the simulator window moves them.
         while not self._stop.wait(SAMPLE_SECS):
-            p_target, lw_target = _process_targets()
-            p += (p_target - p) * 0.3 + rng.uniform(-0.01, 0.01)
-            lw += (lw_target - lw) * 0.2 + rng.uniform(-0.05, 0.05)
             t = self.elapsed()
-            Chart.p.add_point((t, round(max(p, 0.0), 3)))
-            Chart.lw.add_point((t, round(max(lw, 0.0), 2)))
-
-
-def _process_targets():
-    """Pressure and conductivity the open outputs would give."""
-    on = {d.enum for d in Actuator.all_douts if d.state}
-    p = 0.0
-    if on & {_LU, _C}:
-        p = 1.5
-    elif on & {_K, _H, _D}:
-        p = 0.6
-    if _P in on:
-        p += 0.3
-    if _KA in on:
-        p *= 0.3
-    lw = 62.0 if _L in on else 21.0 if _S in on else 0.3
-    return p, lw
+            Chart.p.add_point((t, Sensor.druck))
+            Chart.lw.add_point((t, Sensor.leitwert))
 
 
 _recorder = _Recorder()

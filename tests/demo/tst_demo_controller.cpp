@@ -1,6 +1,7 @@
 #include "pyhost.h"
 #include "tavrik/chart/chart.h"
 #include "tavrik/gui/gui.h"
+#include "tavrik/sensor/sensor.h"
 #include "tavrik/shell/shell.h"
 #include "tavrik/wifi/wifi.h"
 
@@ -113,9 +114,10 @@ private Q_SLOTS:
         QCOMPARE(py.eval("controller.charts._recorder.running").value, QStringLiteral("True"));
         QTRY_VERIFY_WITH_TIMEOUT(pressure.count() >= 3 && conductivity.count() >= 3, 10000);
 
+        // Air on: the simulated pressure rises, and the recording follows.
         PY_VERIFY(py.exec("controller.actuator_toggle_from_cpp(ActuatorEnum.MvLuft)"));
-        const int beforeAir = int(pressure.count());
-        QTRY_VERIFY_WITH_TIMEOUT(pressure.count() >= beforeAir + 2, 10000);
+        Sensor::instance()->setDruck(1.25);
+        QTRY_VERIFY_WITH_TIMEOUT(!pressure.isEmpty() && pressure.last().at(0).toPointF().y() == 1.25, 10000);
         PY_VERIFY(py.exec("controller.actuator_toggle_from_cpp(ActuatorEnum.MvLuft)\n"
                           "controller.chart_action_from_cpp(ChartEnum.Hand, None)"));
         QVERIFY(!chart->active());
@@ -131,6 +133,8 @@ private Q_SLOTS:
         for (qsizetype i = 1; i < recorded.size(); ++i)
             QVERIFY(recorded[i].x() > recorded[i - 1].x());
         QVERIFY(air.at(0).x() > recorded.first().x());
+        QCOMPARE(chart->lw()->data().last().y(), Sensor::instance()->leitwert());
+        Sensor::instance()->setDruck(0.05);
     }
 
     void updates()
