@@ -12,6 +12,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -393,6 +394,30 @@ private Q_SLOTS:
         QCOMPARE(log.emitted(), QByteArrayList());
         chart->emitMetaDataListChanged();
         QCOMPARE(log.emitted(), QByteArrayList{"metaDataListChanged"});
+    }
+
+    // Python edits the catalogue under its owner's lock (tests/py): that
+    // lock is the one the Chart holds while it signals a change.
+    void catalogueIsGuardedByTheChartsLock()
+    {
+        QRecursiveMutex* owner = chart->metaDataListRef().ownerLock();
+        QVERIFY(owner);
+        const auto freeElsewhere = [owner] {
+            return std::async(std::launch::async, [owner] {
+                       const bool locked = owner->tryLock();
+                       if (locked)
+                           owner->unlock();
+                       return locked;
+                   }).get();
+        };
+        QList<bool> freeWhileSignalling;
+        QObject context;
+        connect(chart, &Chart::metaDataListChanged, &context, [&] { freeWhileSignalling << freeElsewhere(); },
+                Qt::DirectConnection);
+        chart->emitMetaDataListChanged();
+        chart->sortAndEmitMetaDataListChanged();
+        QCOMPARE(freeWhileSignalling, (QList<bool>{false, false}));
+        QVERIFY(freeElsewhere());
     }
 
     // QML reads copies the Chart owns; they stay while the list is unchanged
