@@ -16,7 +16,7 @@ from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
 from tavrik.simulator import Simulator, SimuEnum
 
-from . import charts, network, stubs, updates
+from . import calibration, charts, network, outputs, stubs, updates
 
 if os.environ.get("TAVRIK_MAKE_PY_STUBS") == "1":
     stubs.write_stubs(tavrik)
@@ -36,18 +36,17 @@ def init(debug):
     # No hardware: the inputs come from the simulator window.
     Simulator.enabled = True
     updates.setup()
+    outputs.setup()
     charts.setup()
 
 
 def actuator_toggle_from_cpp(actuator):
-    # No hardware: the output simply takes the requested state.
     dout = Actuator.dout_from_enum(actuator)
-    if dout is None:
-        Logger.warning(f"Unbekannter Ausgang: {actuator.name}")
-        return
-    dout.state = not dout.state
-    Logger.info(f"Ausgang {dout.log_name}: {'an' if dout.state else 'aus'}")
-    charts.output_switched(dout)
+    before = dout.state if dout is not None else None
+    outputs.toggle(actuator)
+    # A recording draws what was switched; a refused request changes nothing.
+    if dout is not None and dout.state != before:
+        charts.output_switched(dout)
 
 
 def auto_value_from_cpp(key, value):
@@ -87,15 +86,8 @@ def settings_from_cpp(key, value):
         setattr(SettingsValues, key.name, _like(getattr(SettingsValues, key.name), value))
         Logger.info(f"Einstellung {key.name} = {getattr(SettingsValues, key.name)!r}")
         return
-    offsets = {
-        "POffsetSet": ("p_offset", lambda: Sensor.raw_druck),
-        "POffsetReset": ("p_offset", lambda: 0.0),
-        "LwOffsetSet": ("lw_offset", lambda: Sensor.raw_leitwert),
-        "LwOffsetReset": ("lw_offset", lambda: 0.0),
-    }
-    if key.name in offsets:
-        name, offset = offsets[key.name]
-        setattr(SettingsValues, name, float(offset()))
+    if key.name in calibration.COMMANDS:
+        calibration.command(key.name)
     Logger.info(f"Einstellungsbefehl: {key.name}")
 
 

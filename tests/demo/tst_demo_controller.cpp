@@ -1,15 +1,19 @@
 #include "pyhost.h"
+#include "tavrik/actuator/actuator.h"
+#include "tavrik/auto/auto.h"
 #include "tavrik/chart/chart.h"
 #include "tavrik/gui/gui.h"
 #include "tavrik/sensor/sensor.h"
+#include "tavrik/settings/settings.h"
 #include "tavrik/shell/shell.h"
 #include "tavrik/wifi/wifi.h"
 
 #include <QSignalSpy>
 #include <QtTest>
 
-// The demo controller of `make run` answers the update and WLAN requests
-// with believable data and never passes a secret on.
+// The demo controller of `make run` answers the manual-operation, update and
+// WLAN requests as a machine would, with believable data, and never passes a
+// secret on.
 class TestDemoController : public QObject
 {
     Q_OBJECT
@@ -32,6 +36,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         PY_VERIFY(py.exec("import controller\ncontroller.init(False)"));
+        Gui::instance()->setReady();
     }
 
     void init()
@@ -137,6 +142,63 @@ private Q_SLOTS:
         Sensor::instance()->setDruck(0.05);
     }
 
+    // Each request toggles what the machine allows; a refused one changes
+    // nothing and tells the operator why.
+    void manualOperation()
+    {
+        Actuator* actuator = Actuator::instance();
+        DOut* heater = actuator->heat1();
+        QSignalSpy warnings(Gui::instance(), &Gui::toastWarn);
+        const auto request = [&](const char* output) {
+            return py.exec(QStringLiteral("controller.actuator_toggle_from_cpp(ActuatorEnum.%1)").arg(output));
+        };
+        PY_VERIFY(py.exec("from tavrik.actuator import ActuatorEnum"));
+        QVERIFY(Sensor::instance()->level()->state());
+
+        PY_VERIFY(request("MvKalt"));
+        QVERIFY(actuator->mvKalt()->state());
+        PY_VERIFY(request("MvKalt"));
+        QVERIFY(!actuator->mvKalt()->state());
+
+        PY_VERIFY(request("Heat1"));
+        QVERIFY2(!heater->state(), "no heating without manual heating");
+        PY_VERIFY(request("ToggleManualHeating"));
+        QVERIFY(actuator->manualHeatingEnabled());
+        PY_VERIFY(request("Heat1"));
+        QVERIFY(heater->state());
+        PY_VERIFY(request("ToggleManualHeating"));
+        QVERIFY(!actuator->manualHeatingEnabled());
+        QVERIFY2(!heater->state(), "the heater goes off with manual heating");
+
+        // The level check keeps the heater off while the tank is low.
+        PY_VERIFY(request("ToggleManualHeating"));
+        Sensor::instance()->level()->setState(false);
+        PY_VERIFY(request("Heat1"));
+        QVERIFY(!heater->state());
+        Settings::instance()->setTestLaugeLevel(false);
+        PY_VERIFY(request("Heat1"));
+        QVERIFY(heater->state());
+        PY_VERIFY(request("Heat1"));
+        Settings::instance()->setTestLaugeLevel(true);
+        Sensor::instance()->level()->setState(true);
+
+        // During an automatic run manual heating stays as it is.
+        Auto::instance()->setActive(true);
+        PY_VERIFY(request("ToggleManualHeating"));
+        QVERIFY(actuator->manualHeatingEnabled());
+        PY_VERIFY(request("Heat1"));
+        QVERIFY(!heater->state());
+        Auto::instance()->setActive(false);
+        PY_VERIFY(request("ToggleManualHeating"));
+        QVERIFY(!actuator->manualHeatingEnabled());
+
+        QCOMPARE(warnings.count(), 4);
+        QCOMPARE(py.messages(QtWarningMsg).size(), 4);
+        QCOMPARE(warnings.at(1).at(0).toString(), QStringLiteral("Heizung gesperrt: Füllstand Laugebecken unterschritten"));
+    }
+
+    // The search runs on a thread of the demo's own: the request returns at
+    // once, the lists and the console follow while Shell is locked.
     void updates()
     {
         Shell* shell = Shell::instance();
@@ -144,11 +206,22 @@ private Q_SLOTS:
         QSignalSpy err(shell, &Shell::appendStderr);
         QSignalSpy locked(shell, &Shell::lockedChanged);
         PY_VERIFY(py.exec(R"(
+            import controller.updates
+            controller.updates.LINE_PAUSE = 0.01
             controller.shell_action_from_cpp(ShellActionEnum.Update, None)
+            controller.shell_action_from_cpp(ShellActionEnum.Update, None)
+        )"));
+        QVERIFY(shell->locked());
+        QCOMPARE(err.count(), 1);
+        QCOMPARE(err.at(0).at(0).toString(), QStringLiteral("Es läuft bereits eine Aktualisierung."));
+        QTRY_VERIFY(!shell->locked());
+        QCOMPARE(shell->upgradables().size(), 3);
+        QCOMPARE(out.count(), 4);
+
+        PY_VERIFY(py.exec(R"(
             controller.shell_action_from_cpp(ShellActionEnum.Changelog, 'lavorix')
             controller.shell_action_from_cpp(ShellActionEnum.ToggleTesting, 'Testpasswort-7')
         )"));
-        QCOMPARE(shell->upgradables().size(), 3);
         const QStringList upgradableKeys{"changelogAvailable", "lastChange", "name", "urgency", "versionNew", "versionOld"};
         for (const QVariantMap& row : shell->upgradables())
             QCOMPARE(row.keys(), upgradableKeys);
@@ -159,10 +232,28 @@ private Q_SLOTS:
         QVERIFY(shell->testingRepoEnabled());
         QVERIFY(!shell->locked());
         QCOMPARE(locked.count(), 6);
-        QVERIFY(out.count() >= 3);
         QVERIFY(py.messages(QtInfoMsg).contains(QStringLiteral("Software-Update: Update")));
         for (const QString& text : visibleTexts(out, err))
             QVERIFY2(!text.contains(QLatin1String("Testpasswort")), qPrintable(text));
+    }
+
+    void upgrade()
+    {
+        Shell* shell = Shell::instance();
+        QSignalSpy out(shell, &Shell::appendStdout);
+        PY_VERIFY(py.exec(R"(
+            import controller.updates
+            controller.updates.LINE_PAUSE = 0.01
+            controller.shell_action_from_cpp(ShellActionEnum.Update, None)
+        )"));
+        QTRY_VERIFY(!shell->locked());
+        PY_VERIFY(py.exec("controller.shell_action_from_cpp(ShellActionEnum.Upgrade, None)"));
+        QVERIFY(shell->locked());
+        QVERIFY(shell->upgradeInProgressOrFinished());
+        QTRY_VERIFY(!shell->locked());
+        QCOMPARE(shell->upgradables(), QList<QVariantMap>());
+        QCOMPARE(shell->installed().first().value("version"), QVariant(QStringLiteral("2506031")));
+        QCOMPARE(out.last().at(0).toString(), QStringLiteral("Aktualisierung abgeschlossen. Bitte die Maschine neu starten."));
     }
 
     void network()
@@ -196,8 +287,80 @@ private Q_SLOTS:
         PY_VERIFY(py.exec("controller.wifi_action_from_cpp(WifiActionEnum.Disconnect, None)"));
         QCOMPARE(wifi->state(), Wifi::Disconnected);
         QCOMPARE(wifi->ssid(), QString());
+
+        // A network joined before is known: its passphrase prefills the login
+        // page. An attempt broken off teaches nothing.
+        PY_VERIFY(py.exec(R"(
+            controller.wifi_action_from_cpp(WifiActionEnum.Login, 'Gaststube')
+            controller.wifi_action_from_cpp(WifiActionEnum.Connect, ['Lager', 'Passphrase-abgebrochen'])
+            controller.wifi_action_from_cpp(WifiActionEnum.Disconnect, None)
+            controller.wifi_action_from_cpp(WifiActionEnum.Login, 'Lager')
+        )"));
+        QCOMPARE(login.count(), 3);
+        QCOMPARE(login.at(1), (QVariantList{QStringLiteral("Gaststube"), QStringLiteral("Passphrase-42")}));
+        QCOMPARE(login.at(2), (QVariantList{QStringLiteral("Lager"), QString()}));
         for (const pytest::LogEntry& entry : py.logs())
             QVERIFY2(!entry.text.contains(QLatin1String("Passphrase")), qPrintable(entry.text));
+    }
+
+    // What the settings pages send is stored in the setting's own type, within its limits.
+    void settingsWrittenBack()
+    {
+        Settings* settings = Settings::instance();
+        PY_VERIFY(py.exec(R"(
+            from tavrik.settings import SettingsEnum
+            controller.settings_from_cpp(SettingsEnum.intense_factor, 3.5)
+            controller.settings_from_cpp(SettingsEnum.secs_pump, 7.0)
+            controller.settings_from_cpp(SettingsEnum.threshold_lw_water, 0.15)
+            controller.settings_from_cpp(SettingsEnum.lauge_kreis_secs, 900.0)
+            controller.settings_from_cpp(SettingsEnum.test_leakage_p, False)
+        )"));
+        QCOMPARE(settings->intenseFactor(), 3.5);
+        QCOMPARE(settings->secsPump(), 7);
+        QCOMPARE(settings->thresholdLwWater(), 0.15);
+        QCOMPARE(settings->laugeKreisSecs(), 600);
+        QVERIFY(!settings->testLeakageP());
+    }
+
+    // Calibrating makes the reading at rest the offset, so that the panel shows
+    // zero; resetting drops it. A reading that is no system at rest is refused.
+    void calibration_data()
+    {
+        QTest::addColumn<QString>("sensor");
+        QTest::addColumn<double>("restingReading");
+        QTest::addColumn<double>("busyReading");
+        QTest::newRow("pressure") << "P" << 0.05 << 1.2;
+        QTest::newRow("conductivity") << "Lw" << 0.42 << 35.0;
+    }
+
+    void calibration()
+    {
+        QFETCH(QString, sensor);
+        QFETCH(double, restingReading);
+        QFETCH(double, busyReading);
+        Settings* settings = Settings::instance();
+        Sensor* sensors = Sensor::instance();
+        const bool pressure = sensor == QLatin1String("P");
+        const auto offset = [&] { return pressure ? settings->pOffset() : settings->lwOffset(); };
+        const auto shown = [&] { return pressure ? sensors->druck() : sensors->leitwert(); };
+        const QString apply = pressure ? QStringLiteral("set_p_and_apply_offset") : QStringLiteral("set_lw_and_apply_offset");
+        const QString send = QStringLiteral("controller.settings_from_cpp(SettingsEnum.%1%2, None)\n").arg(sensor);
+        PY_VERIFY(py.exec("from tavrik.settings import SettingsEnum\nfrom tavrik.sensor import Sensor"));
+
+        PY_VERIFY(py.exec(QStringLiteral("Sensor.%1(%2)\n").arg(apply).arg(restingReading) + send.arg("OffsetSet")));
+        QCOMPARE(offset(), restingReading);
+        QCOMPARE(shown(), 0.0);
+        PY_VERIFY(py.exec(send.arg("OffsetReset")));
+        QCOMPARE(offset(), 0.0);
+        QCOMPARE(shown(), restingReading);
+
+        QSignalSpy messages(Gui::instance(), &Gui::message);
+        PY_VERIFY(py.exec(QStringLiteral("Sensor.%1(%2)\n").arg(apply).arg(busyReading) + send.arg("OffsetSet")));
+        QCOMPARE(offset(), 0.0);
+        QCOMPARE(shown(), busyReading);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0).at(2).toString(), QStringLiteral("warning"));
+        PY_VERIFY(py.exec(QStringLiteral("Sensor.%1(%2)\n").arg(apply).arg(restingReading)));
     }
 };
 

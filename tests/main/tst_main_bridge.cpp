@@ -1,10 +1,10 @@
 #include "bridge/bridgefixture.h"
+#include "mainwindowfixture.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/settings/settings.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 using namespace bridgetest;
@@ -57,14 +57,8 @@ private Q_SLOTS:
         connect(Gui::instance(), &Gui::status3Changed, this, &TestMainWithBridge::answerSelection,
                 Qt::QueuedConnection);
         bridge = startBridge();
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral(":/"));
-        engine->load(QUrl(QStringLiteral("qrc:/main/main/Main.qml")));
-        QCOMPARE(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        window = mainwindowtest::loadMainWindow(engine);
         QVERIFY(window);
-        Gui::instance()->setReady();
         tabBar = window->findChild<QQuickItem*>(QStringLiteral("tabBar"));
         QVERIFY(tabBar);
     }
@@ -107,9 +101,7 @@ private Q_SLOTS:
             {1, Gui::PageChart}, {2, Gui::PageUpdatesConsole}, {0, Gui::PageAuto}, {2, Gui::PageUpdatesConsole}};
         for (int round = 0; round < 25; ++round)
             for (const auto& [index, page] : touches) {
-                QQuickItem* button = tabButton(index);
-                QTest::mouseClick(window, Qt::LeftButton, {},
-                                  button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+                mainwindowtest::touch(window, tabButton(index));
                 QCOMPARE(Gui::instance()->page(), page);
             }
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(false));

@@ -6,13 +6,21 @@
 #include "tavrik/config/config.h"
 #include "tavrik/gui/gui.h"
 #include "tavrik/sensor/sensor.h"
+#include "tavrik/settings/settings.h"
 #include "tavrik/shell/shell.h"
 #include "tavrik/simulator/simulator.h"
+#include "tavrik/wifi/wifi.h"
+#include "startup.h"
 #include "support/logcapture.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJSValue>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <thread>
@@ -102,7 +110,11 @@ BackendControl::BackendControl()
         {QStringLiteral("Shell.colorUrgencyHigh"), setterOf(shell, &Shell::setColorUrgencyHigh)},
         {QStringLiteral("Shell.colorUrgencyOther"), setterOf(shell, &Shell::setColorUrgencyOther)},
         {QStringLiteral("Shell.upgradables"), setterOf(shell, &Shell::setUpgradables)},
+        {QStringLiteral("Shell.installed"), setterOf(shell, &Shell::setInstalled)},
+        {QStringLiteral("Shell.locked"), setterOf(shell, &Shell::setLocked)},
+        {QStringLiteral("Shell.testingRepoEnabled"), setterOf(shell, &Shell::setTestingRepoEnabled)},
         {QStringLiteral("Auto_.active"), setterOf(autoRun, &Auto::setActive)},
+        {QStringLiteral("Actuator.manualHeatingEnabled"), setterOf(actuator, &Actuator::setManualHeatingEnabled)},
         {QStringLiteral("Auto_.lwSpReached"), setterOf(autoRun, &Auto::setLwSpReached)},
         {QStringLiteral("Simulator.enabled"), setterOf(Simulator::instance(), &Simulator::setEnabled)},
         {QStringLiteral("Simulator.simAIn0"), setterOf(Simulator::instance(), &Simulator::setSimAIn0)},
@@ -113,6 +125,27 @@ BackendControl::BackendControl()
         {QStringLiteral("Sensor.leitwert"), setterOf(Sensor::instance(), &Sensor::setLeitwert)},
         {QStringLiteral("Sensor.level.state"), setterOf(Sensor::instance()->level(), &DIn::setState)},
     };
+    m_setters.insert(QStringLiteral("Config.machineVersion"), setterOf(Config::instance(), &Config::setMachineVersion));
+    m_setters.insert(QStringLiteral("Config.hasSteamValve"), setterOf(Config::instance(), &Config::setHasSteamValve));
+    m_setters.insert(QStringLiteral("Config.steamPressureSterilization"),
+                     setterOf(Config::instance(), &Config::setSteamPressureSterilization));
+    m_setters.insert(QStringLiteral("Sensor.lwType"), setterOf(Sensor::instance(), &Sensor::setLwType));
+
+    // "TavrikSettings.<setting>" for every setting, and "...Min" and "...Max" for the ranged ones.
+    Settings* settings = Settings::instance();
+#define TAVRIK_SETTING_SETTERS(kind, type, qmlName, EnumName, pythonName, enumValue, dictPos, minimum, maximum,     \
+                               defaultValue)                                                                      \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName), setterOf(settings, &Settings::set##EnumName));   \
+    TAVRIK_SETTING_LIMIT_SETTERS_##kind(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Ranged(qmlName, EnumName)                                                      \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName "Min"), setterOf(settings, &Settings::set##EnumName##Min)); \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName "Max"), setterOf(settings, &Settings::set##EnumName##Max));
+#define TAVRIK_SETTING_LIMIT_SETTERS_Switch(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Offset(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Name(qmlName, EnumName)
+    TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_SETTERS)
+#undef TAVRIK_SETTING_SETTERS
+
     // "Actuator.<output>.state" for each of the 13 outputs.
 #define TAVRIK_OUTPUT_STATE_SETTER(property, pythonName, id, name, logName, type)                              \
     m_setters.insert(QStringLiteral("Actuator." #property ".state"),                                           \
@@ -161,6 +194,55 @@ bool BackendControl::setFromThread(const QString& key, const QVariant& value)
     writer.join();
     return changed;
 }
+
+void BackendControl::setDoutModel(const QStringList& outputs)
+{
+    QList<DOut*> douts;
+    for (const QString& name : outputs) {
+        DOut* dout = Actuator::instance()->property(qPrintable(name)).value<DOut*>();
+        if (!dout) {
+            QTest::qFail(qPrintable(QStringLiteral("no output %1").arg(name)), __FILE__, __LINE__);
+            return;
+        }
+        douts.append(dout);
+    }
+    std::thread writer([&] { Actuator::instance()->set_dout_model(douts); });
+    writer.join();
+    // The model takes the list now, through the queued call as it arrives.
+    QCoreApplication::sendPostedEvents(Actuator::instance()->doutModel(), QEvent::MetaCall);
+}
+
+void BackendControl::sendLoginData(const QString& ssid, const QString& psk)
+{
+    std::thread writer([&] { Wifi::instance()->pySetLoginData(ssid, psk); });
+    writer.join();
+}
+
+QString BackendControl::useNewConfigHome()
+{
+    m_configHomes.push_back(std::make_unique<QTemporaryDir>());
+    const QString path = m_configHomes.back()->path();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    return path;
+}
+
+QString BackendControl::settingsFileName() const { return QSettings().fileName(); }
+
+QString BackendControl::readFile(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool BackendControl::writeFile(const QString& path, const QString& text) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+           && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+void BackendControl::applyStoredSettings() { startup::applyStoredSettings(); }
 
 QVariantList BackendControl::pageReports() const
 {
@@ -213,6 +295,15 @@ void BackendControl::setChangelogs(const QVariantList& entries)
         list.append(std::make_shared<ChangelogEntry>(Shell::instance(), data));
     }
     Shell::instance()->setChangelogs(list);
+}
+
+void BackendControl::appendShellOutput(const QStringList& texts, bool isError)
+{
+    std::thread writer([&] {
+        for (const QString& text : texts)
+            isError ? Shell::instance()->pyAppendStderr(text) : Shell::instance()->pyAppendStdout(text);
+    });
+    writer.join();
 }
 
 int BackendControl::liveChangelogEntries() const { return ChangelogEntry::liveInstances(); }
