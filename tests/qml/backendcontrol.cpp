@@ -2,6 +2,7 @@
 
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/auto/auto.h"
+#include "tavrik/chart/chart.h"
 #include "tavrik/config/config.h"
 #include "tavrik/gui/gui.h"
 #include "tavrik/sensor/sensor.h"
@@ -329,6 +330,21 @@ void BackendControl::appendShellOutput(const QStringList& texts, bool isError)
 }
 
 int BackendControl::liveChangelogEntries() const { return ChangelogEntry::liveInstances(); }
+
+void BackendControl::setChartCatalogue(const QVariantList& entries)
+{
+    ChartMetaDataList list;
+    for (const QVariant& item : entries) {
+        const QVariantMap map = item.toMap();
+        list.append(std::make_shared<ChartMetaData>(
+            map.value(QStringLiteral("name")).toString(), map.value(QStringLiteral("result")).toString(),
+            map.value(QStringLiteral("status")).toString(), map.value(QStringLiteral("dateTimeStr")).toString(),
+            map.value(QStringLiteral("duration")).toInt()));
+    }
+    Chart::instance()->setMetaDataList(list);
+}
+
+int BackendControl::liveChartMetaData() const { return ChartMetaData::liveInstances(); }
 
 void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
 

@@ -57,6 +57,12 @@ public:
     // ChangelogEntry objects alive in the process.
     Q_INVOKABLE int liveChangelogEntries() const;
 
+    // Chart's catalogue from maps with an element's values (name, result,
+    // status, dateTimeStr, duration), as the controller sets it.
+    Q_INVOKABLE void setChartCatalogue(const QVariantList& entries);
+    // ChartMetaData objects alive in the process.
+    Q_INVOKABLE int liveChartMetaData() const;
+
     // Actuator's manual-operation list from output names ("mvKalt", "heat1"),
     // set from a thread of its own as the controller sets it; returns once the
     // model has taken it (through its queued call).
