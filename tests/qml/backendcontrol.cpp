@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QJSValue>
 #include <QLocale>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -130,6 +133,7 @@ BackendControl::BackendControl()
         {QStringLiteral("Wifi.is5GHz"), setterOf(Wifi::instance(), &Wifi::setIs5GHz)},
         {QStringLiteral("Wifi.ipMapList"), setterOf(Wifi::instance(), &Wifi::setIpMapList)},
     };
+    m_setters.insert(QStringLiteral("Chart.assignedNames"), setterOf(Chart::instance(), &Chart::setAssignedNames));
     m_setters.insert(QStringLiteral("Config.machineVersion"), setterOf(Config::instance(), &Config::setMachineVersion));
     m_setters.insert(QStringLiteral("Config.hasSteamValve"), setterOf(Config::instance(), &Config::setHasSteamValve));
     m_setters.insert(QStringLiteral("Config.steamPressureSterilization"),
@@ -345,6 +349,19 @@ void BackendControl::setChartCatalogue(const QVariantList& entries)
 }
 
 int BackendControl::liveChartMetaData() const { return ChartMetaData::liveInstances(); }
+
+void BackendControl::sendWheel(QQuickItem* item, double x, double y, QPointF pixelDelta, QPointF angleDelta)
+{
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window) {
+        QTest::qFail("sendWheel: the item is in no window", __FILE__, __LINE__);
+        return;
+    }
+    const QPointF scenePos = item->mapToScene({x, y});
+    QWheelEvent event(scenePos, window->mapToGlobal(scenePos), pixelDelta.toPoint(), angleDelta.toPoint(),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+}
 
 void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
 

@@ -25,12 +25,14 @@ StackLayout {
                 Gui.changePage(pageEnum)
         }
 
+        function showChart() {
+            root.currentIndex = 0
+        }
+
         onIsCurrentChanged: if (isCurrent) setCurrentPage(Gui.PageChart)
     }
 
-    Item {
-        readonly property bool isCurrent: StackLayout.isCurrentItem
-
-        onIsCurrentChanged: if (isCurrent) chartView.setCurrentPage(Gui.PageChartsList)
+    ChartsBrowser {
+        chartPage: chartView
     }
 }
