@@ -14,20 +14,16 @@ Item {
     width: 800
     height: 600
 
-    // A chart with the time window's controls, made afresh for each test.
+    // The chart tab, made afresh for each test, over a receiver of the wheel
+    // events that got past it.
     Component {
         id: sceneComponent
 
         Item {
             id: scene
 
-            readonly property alias chart: chart
-            readonly property alias axisTime: axisTime
-            readonly property alias area: area
-            readonly property alias bar: bar
-            readonly property alias timeWindow: timeWindow
-            // Wheel events that got past the chart.
             property int wheelsBehind: 0
+            readonly property alias overview: overview
 
             anchors.fill: parent
 
@@ -37,57 +33,18 @@ Item {
                 onWheel: scene.wheelsBehind++
             }
 
-            ColumnLayout {
+            ChartsOverview {
+                id: overview
+
                 anchors.fill: parent
-
-                ChartView {
-                    id: chart
-
-                    Layout.fillWidth: true
-                    Layout.fillHeight: true
-                    legend.visible: false
-                    antialiasing: false
-
-                    ValueAxis {
-                        id: axisTime
-
-                        min: 0
-                        max: 60
-                    }
-
-                    ValueAxis {
-                        id: axisP
-                    }
-
-                    LineSeries {
-                        axisX: axisTime
-                        axisY: axisP
-                    }
-
-                    ChartsGestureArea {
-                        id: area
-
-                        anchors.fill: parent
-                        timeWindow: timeWindow
-                    }
-                }
-
-                ChartsTimeWindowBar {
-                    id: bar
-
-                    Layout.fillWidth: true
-                    timeWindow: timeWindow
-                }
-            }
-
-            ChartTimeWindow {
-                id: timeWindow
-
-                axis: axisTime
-                lastX: 300
-                plotWidth: chart.plotArea.width
             }
         }
+    }
+
+    SignalSpy {
+        id: frameSpy
+
+        signalName: "drawn"
     }
 
     TestCase {
@@ -100,6 +57,16 @@ Item {
         property var area: null
         property var bar: null
         property var timeWindow: null
+
+        // A pressure curve up to lastX, drawn; the window then follows it.
+        function pressureUpTo(lastX) {
+            if (scene.overview.children[0].lastX === lastX)
+                return
+            const frames = frameSpy.count
+            BackendControl.setChartData("p", lastX > 0 ? [[0, 0.5], [lastX, 1]] : [])
+            tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the pressure")
+            compare(scene.overview.children[0].lastX, lastX)
+        }
 
         // Seconds per pixel of the plot area.
         function secsPerPixel() {
@@ -123,43 +90,52 @@ Item {
 
         function setWindow(min, max) {
             Chart.shownSecs = max - min
-            Chart.prevXMin = min
-            Chart.prevXMax = max
-            if (axisTime) {
-                axisTime.min = min
-                axisTime.max = max
+            if (frameSpy.target) {
+                frameSpy.target.setWindow(min, max)
+            } else {
+                Chart.prevXMin = min
+                Chart.prevXMax = max
             }
         }
 
         function init() {
+            BackendControl.clearChart()
+            frameSpy.target = null
             setWindow(0, 60)
             scene = createTemporaryObject(sceneComponent, root)
-            chart = scene.chart
-            axisTime = scene.axisTime
-            area = scene.area
-            bar = scene.bar
-            timeWindow = scene.timeWindow
+            const view = findChild(scene.overview, "chartView")
+            chart = view.chart
+            axisTime = view.axes.axisTime
+            area = findChild(scene.overview, "chartGestures")
+            bar = findChild(scene.overview, "timeWindowBar")
+            timeWindow = bar.timeWindow
+            frameSpy.target = view.painter
+            verify(area && bar && timeWindow)
             tryVerify(() => chart.plotArea.width > 100, 2000, "the chart is laid out")
+            pressureUpTo(300)
             setWindow(100, 160)
         }
 
         function cleanupTestCase() {
+            BackendControl.clearChart()
+            frameSpy.target = null
             setWindow(0, 60)
         }
 
         function test_switchTexts() {
             compare(bar.swAutoScroll.text, "AutoScroll")
             verify(bar.swAutoScroll.checked && bar.swAutoScroll.enabled)
+            pressureUpTo(100)
             setWindow(12.34, 72.34)
-            timeWindow.lastX = 100
             compare(bar.swShowAll.text, "Zeige alles (aktuell 12.3 bis 72.3 von 100.0 Sekunden)")
-            timeWindow.lastX = 0
+            pressureUpTo(0)
+            setWindow(12.34, 72.34)
             compare(bar.swShowAll.text, "Zeige alles (aktuell 12.3 bis 72.3 von -- Sekunden)")
             Chart.prevXMax = 80
             compare(bar.swShowAll.text, "Zeige alles (aktuell 12.3 bis 80.0 von -- Sekunden)")
             mouseClick(bar.swShowAll)
             compare(bar.swShowAll.text, "Zeige weniger (aktuell -- Sekunden)")
-            timeWindow.lastX = 4.25
+            pressureUpTo(4.26)
             compare(bar.swShowAll.text, "Zeige weniger (aktuell 4.3 Sekunden)")
         }
 
@@ -168,7 +144,8 @@ Item {
         }
 
         function test_showAllAndBack(data) {
-            timeWindow.lastX = data.lastX
+            pressureUpTo(data.lastX)
+            setWindow(100, 160)
             mouseClick(bar.swShowAll)
             verify(bar.swShowAll.checked)
             compare(window(), data.all)
@@ -184,24 +161,32 @@ Item {
             verify(bar.swAutoScroll.enabled)
         }
 
-        function test_followUp() {
-            timeWindow.follow(150)
-            compareWindow([90, 150], "AutoScroll")
+        // The painter follows new points as the switches say.
+        function test_switchesSteerTheFollowUp() {
+            function added(x) {
+                const frames = frameSpy.count
+                BackendControl.addChartPoints("p", [[x, 1]])
+                tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the point")
+            }
+            added(320)
+            compareWindow([260, 320], "AutoScroll")
             mouseClick(bar.swAutoScroll)
-            verify(!timeWindow.autoScroll)
-            timeWindow.follow(150)
+            added(330)
             compareWindow([0, 60], "without AutoScroll")
-            // Show-all keeps the axis on the whole chart and the window for later.
+            mouseClick(bar.swAutoScroll)
+            added(340)
+            compareWindow([280, 340], "AutoScroll again")
+            // Everything shown: the axis stays on the whole chart, the window is kept for later.
             mouseClick(bar.swShowAll)
-            timeWindow.follow(20)
-            compare(kept(), [0, 20])
-            compare(window(), [0, 300])
+            added(350)
+            compare(window(), [0, 350])
+            compare(kept(), [0, 60])
             mouseClick(bar.swShowAll)
-            compare(window(), [0, 20])
+            compare(window(), [0, 60])
         }
 
         function test_mouseDrag() {
-            timeWindow.lastX = 80
+            pressureUpTo(80)
             setWindow(10, 70)
             const y = area.height / 2
             const ratio = secsPerPixel()
@@ -235,7 +220,7 @@ Item {
         }
 
         function test_dragNeedsALongEnoughChart() {
-            timeWindow.lastX = 50
+            pressureUpTo(50)
             setWindow(0, 60)
             const y = area.height / 2
             mousePress(area, 300, y)

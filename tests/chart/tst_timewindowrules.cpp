@@ -38,11 +38,6 @@ QString text(const std::optional<Range>& window)
 // The plot area is 600 px wide: a 60 s window is 0.1 s per pixel.
 constexpr double plotWidth = 600;
 
-Rule follow(double xLast, bool autoScroll)
-{
-    return [=] { return Outcome{timewindow::followed(xLast, 60, autoScroll), 60}; };
-}
-
 Rule drag(Range axis, double offsetX, double pixelsMoved, double lastX, double shownSecs = 60)
 {
     return [=] {
@@ -86,13 +81,6 @@ void TstTimeWindowRules::windows_data()
 {
     QTest::addColumn<Rule>("rule");
     QTest::addColumn<Outcome>("expected");
-
-    // Follow-up with a 60 s width; an emptied curve hands 1.0.
-    QTest::newRow("follow, AutoScroll, x 150") << follow(150, true) << sets(90, 150);
-    QTest::newRow("follow, AutoScroll, x 20") << follow(20, true) << sets(0, 20);
-    QTest::newRow("follow, no AutoScroll, x 150") << follow(150, false) << sets(0, 60);
-    QTest::newRow("follow, no AutoScroll, x 20") << follow(20, false) << sets(0, 20);
-    QTest::newRow("follow, emptied curve") << follow(1.0, true) << sets(0, 1);
 
     // Show-all: at least 10 s wide.
     QTest::newRow("show all, last x 4") << Rule([] { return Outcome{timewindow::allShown(4), 60}; }) << sets(0, 10);

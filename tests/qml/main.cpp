@@ -35,12 +35,12 @@ private:
     OfflineNetworkAccessManagerFactory m_networkGuard;
 };
 
-// Qt Charts draws through the widgets' graphics scene: the program, and so
-// the runner, needs a QApplication, which the test main then takes over.
 int main(int argc, char** argv)
 {
-    QTEST_SET_MAIN_SOURCE_PATH
+    // Qt Charts draws through the widgets' graphics scene: the pages with a
+    // chart need a QApplication, as the program has.
     QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
     Setup setup;
     return quick_test_main_with_setup(argc, argv, "lavorix_qml", QUICK_TEST_SOURCE_DIR, &setup);
 }

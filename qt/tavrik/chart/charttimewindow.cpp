@@ -1,6 +1,7 @@
 #include "tavrik/chart/charttimewindow.h"
 
 #include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartpainter.h"
 
 #include <QValueAxis>
 
@@ -17,25 +18,20 @@ ChartTimeWindow::ChartTimeWindow(QObject* parent)
 
 ChartTimeWindow::~ChartTimeWindow() = default;
 
-QValueAxis* ChartTimeWindow::axis() const
+ChartPainter* ChartTimeWindow::painter() const
 {
-    return m_axis.data();
+    return m_painter.data();
 }
 
-void ChartTimeWindow::setAxis(QValueAxis* axis)
+void ChartTimeWindow::setPainter(ChartPainter* painter)
 {
-    if (m_axis == axis)
+    if (m_painter == painter)
         return;
-    m_axis = axis;
-    Q_EMIT axisChanged();
-}
-
-void ChartTimeWindow::setLastX(double x)
-{
-    if (m_lastX == x)
-        return;
-    m_lastX = x;
-    Q_EMIT lastXChanged();
+    disconnect(m_lastXConnection);
+    m_painter = painter;
+    if (painter)
+        m_lastXConnection = connect(painter, &ChartPainter::lastXChanged, this, &ChartTimeWindow::updateShowAllText);
+    Q_EMIT painterChanged();
     updateShowAllText();
 }
 
@@ -62,20 +58,13 @@ void ChartTimeWindow::setShowAll(bool on)
     m_showAll = on;
     if (on) {
         setAutoScroll(false);
-        setAxisRange(timewindow::allShown(m_lastX));
+        setAxisRange(timewindow::allShown(lastX()));
     } else {
         const Chart& chart = *Chart::instance();
         setAxisRange({chart.prevXMin(), chart.prevXMax()});
     }
     Q_EMIT showAllChanged();
     updateShowAllText();
-}
-
-void ChartTimeWindow::follow(double xLast)
-{
-    const Range window = timewindow::followed(xLast, Chart::instance()->shownSecs(), m_autoScroll);
-    // AutoScroll is off while everything is shown, so the window starts at 0.
-    setWindow(window, m_showAll ? Range{window.min, m_lastX} : window);
 }
 
 bool ChartTimeWindow::takeTouchUpdate(int count)
@@ -107,14 +96,14 @@ void ChartTimeWindow::drag(double x, double startX)
         m_anchorX = m_aloneSinceTouch ? startX : x;
     }
     const auto window =
-        timewindow::dragged(axis, m_plotWidth, m_offsetX, x - m_anchorX, Chart::instance()->shownSecs(), m_lastX);
+        timewindow::dragged(axis, m_plotWidth, m_offsetX, x - m_anchorX, Chart::instance()->shownSecs(), lastX());
     if (window)
         setWindow(*window);
 }
 
 void ChartTimeWindow::pinch(double x1, double previousX1, double x2, double previousX2)
 {
-    const auto window = timewindow::pinched(axisRange(), m_plotWidth, {x1, previousX1}, {x2, previousX2}, m_lastX);
+    const auto window = timewindow::pinched(axisRange(), m_plotWidth, {x1, previousX1}, {x2, previousX2}, lastX());
     if (!window)
         return;
     Chart::instance()->setShownSecs(window->width());
@@ -124,43 +113,42 @@ void ChartTimeWindow::pinch(double x1, double previousX1, double x2, double prev
 void ChartTimeWindow::touchpadStep(QPointF pixelDelta)
 {
     const timewindow::Step step =
-        timewindow::touchpadStepped(axisRange(), pixelDelta, Chart::instance()->shownSecs(), m_lastX);
+        timewindow::touchpadStepped(axisRange(), pixelDelta, Chart::instance()->shownSecs(), lastX());
     if (!step.window)
         return;
     Chart::instance()->setShownSecs(step.shownSecs);
     setWindow(*step.window);
 }
 
+double ChartTimeWindow::lastX() const
+{
+    return m_painter ? m_painter->lastX() : 0.0;
+}
+
 Range ChartTimeWindow::axisRange() const
 {
-    if (!m_axis)
+    const QValueAxis* axis = m_painter ? m_painter->timeAxis() : nullptr;
+    if (!axis)
         return {};
-    return {m_axis->min(), m_axis->max()};
+    return {axis->min(), axis->max()};
 }
 
 void ChartTimeWindow::setWindow(const Range& window)
 {
-    setWindow(window, window);
-}
-
-void ChartTimeWindow::setWindow(const Range& window, const Range& shown)
-{
-    Chart& chart = *Chart::instance();
-    chart.setPrevXMin(window.min);
-    chart.setPrevXMax(window.max);
-    setAxisRange(shown);
+    if (m_painter)
+        m_painter->setWindow(window.min, window.max);
 }
 
 void ChartTimeWindow::setAxisRange(const Range& range)
 {
-    if (m_axis)
-        m_axis->setRange(range.min, range.max);
+    if (m_painter)
+        m_painter->setTimeRange(range.min, range.max);
 }
 
 void ChartTimeWindow::updateShowAllText()
 {
     const Chart& chart = *Chart::instance();
-    const QString text = timewindow::showAllText(m_showAll, chart.prevXMin(), chart.prevXMax(), m_lastX);
+    const QString text = timewindow::showAllText(m_showAll, chart.prevXMin(), chart.prevXMax(), lastX());
     if (text == m_showAllText)
         return;
     m_showAllText = text;

@@ -9,23 +9,19 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-QT_BEGIN_NAMESPACE
-class QValueAxis;
-QT_END_NAMESPACE
+class ChartPainter;
 
-// The visible time window of the chart page: follows new points, shows the
-// whole chart and back, and takes the operator's drags, pinches and
-// touchpad steps. Every change of the window is one range update of the
-// time axis; the window set outside show-all and its width are kept in
-// Chart (prevXMin, prevXMax, shownSecs).
+// The operator's side of the chart's visible time window: the AutoScroll and
+// show-all switches and the drags, pinches and touchpad steps on the chart.
+// Every change of the window is one range update of the painter's time axis;
+// the window set outside show-all and its width are kept in Chart
+// (prevXMin, prevXMax, shownSecs). The painter follows new points.
 class ChartTimeWindow : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE(<QValueAxis>)
-    Q_PROPERTY(QValueAxis* axis READ axis WRITE setAxis NOTIFY axisChanged)
-    // The x of the last pressure point, 0 without one: the chart's length.
-    Q_PROPERTY(double lastX READ lastX WRITE setLastX NOTIFY lastXChanged)
+    Q_MOC_INCLUDE("tavrik/chart/chartpainter.h")
+    Q_PROPERTY(ChartPainter* painter READ painter WRITE setPainter NOTIFY painterChanged)
     // The width of the chart's plot area in pixels.
     Q_PROPERTY(double plotWidth READ plotWidth WRITE setPlotWidth NOTIFY plotWidthChanged)
     Q_PROPERTY(bool autoScroll READ autoScroll WRITE setAutoScroll NOTIFY autoScrollChanged)
@@ -36,10 +32,8 @@ public:
     explicit ChartTimeWindow(QObject* parent = nullptr);
     ~ChartTimeWindow() override;
 
-    QValueAxis* axis() const;
-    void setAxis(QValueAxis* axis);
-    double lastX() const { return m_lastX; }
-    void setLastX(double x);
+    ChartPainter* painter() const;
+    void setPainter(ChartPainter* painter);
     double plotWidth() const { return m_plotWidth; }
     void setPlotWidth(double width);
     bool autoScroll() const { return m_autoScroll; }
@@ -49,9 +43,6 @@ public:
     // axis returns to the window kept in Chart.
     void setShowAll(bool on);
     QString showAllText() const { return m_showAllText; }
-
-    // After new value points up to xLast (1.0 for an emptied curve).
-    Q_INVOKABLE void follow(double xLast);
 
     // The touch area's update of `count` moved points: false (and nothing
     // to do) for the first update after the number of points changed.
@@ -67,23 +58,22 @@ public:
     Q_INVOKABLE void touchpadStep(QPointF pixelDelta);
 
 Q_SIGNALS:
-    void axisChanged();
-    void lastXChanged();
+    void painterChanged();
     void plotWidthChanged();
     void autoScrollChanged();
     void showAllChanged();
     void showAllTextChanged();
 
 private:
+    // The chart's length: the x of the last pressure point, 0 without one.
+    double lastX() const;
     timewindow::Range axisRange() const;
-    // Keeps the window in Chart and shows it, or `shown` in its place.
     void setWindow(const timewindow::Range& window);
-    void setWindow(const timewindow::Range& window, const timewindow::Range& shown);
     void setAxisRange(const timewindow::Range& range);
     void updateShowAllText();
 
-    QPointer<QValueAxis> m_axis;
-    double m_lastX = 0.0;
+    QPointer<ChartPainter> m_painter;
+    QMetaObject::Connection m_lastXConnection;
     double m_plotWidth = 0.0;
     bool m_autoScroll = true;
     bool m_showAll = false;

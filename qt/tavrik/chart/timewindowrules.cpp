@@ -28,13 +28,6 @@ std::optional<Range> zoomedInto(Range window, double lastX)
 
 } // namespace
 
-Range followed(double xLast, double shownSecs, bool autoScroll)
-{
-    if (autoScroll)
-        return {std::max(0.0, xLast - shownSecs), xLast};
-    return {0.0, std::min(xLast, shownSecs)};
-}
-
 Range allShown(double lastX)
 {
     return {0.0, std::max(10.0, lastX)};

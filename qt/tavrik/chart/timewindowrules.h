@@ -23,9 +23,6 @@ struct Range
 // The narrowest window a pinch or a touchpad zoom leaves.
 inline constexpr double minimumWidth = 0.1;
 
-// The window after new value points up to xLast.
-Range followed(double xLast, double shownSecs, bool autoScroll);
-
 // The axis while the whole chart is shown: 0 to lastX, at least 10 wide.
 Range allShown(double lastX);
 
