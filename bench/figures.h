@@ -48,6 +48,12 @@ long residentKiB();
 int runPanelProbe(int argc, char* argv[]);
 int runBareProbe(int argc, char* argv[], bool withInterpreter);
 
+// The chart page's probe (LAVORIX_BENCH_PROBE=chart): prints "BENCH figure
+// <name>|<value>|<floor>|<unit>" lines.
+int runChartProbe(int argc, char* argv[]);
+// Figures of the chart page, measured by its probe.
+std::vector<Figure> measureCharts(const QString& program);
+
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);
 // Figures measured in this process with the demo controller.
