@@ -7,6 +7,7 @@
 #include <QLineSeries>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalBlocker>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -251,28 +252,57 @@ void ChartPainter::flush()
             changed.push_back(curve.get());
     }
 
+    // The window the last value point asks for. Every series hangs on the
+    // time axis, so a range change recomputes each series' geometry from its
+    // points: a series replaced just before it need not be recomputed twice.
+    const Curve* follow = std::exchange(m_follow, nullptr);
+    const double xLast = !follow ? 0 : follow->drawn.points.isEmpty() ? 1.0 : follow->drawn.points.last().x();
+    const bool windowMoves = follow && m_timeAxis && windowFor(xLast) != std::pair{m_timeAxis->min(), m_timeAxis->max()};
+    std::vector<QLineSeries*> quietlyReplaced;
     for (Curve* curve : changed) {
-        if (curve->series)
-            curve->series->replace(curve->drawn.points);
+        if (curve->series) {
+            if (windowMoves) {
+                const QSignalBlocker quiet(curve->series);
+                curve->series->replace(curve->drawn.points);
+                quietlyReplaced.push_back(curve->series);
+            } else {
+                curve->series->replace(curve->drawn.points);
+            }
+        }
         updateValueAxis(*curve);
     }
     updateLastX();
-
-    if (Curve* follow = std::exchange(m_follow, nullptr)) {
-        const auto& points = follow->drawn.points;
-        followUp(points.isEmpty() ? 1.0 : points.last().x());
+    if (follow)
+        followUp(xLast);
+    // What the blocked replace did not tell: the QML series' count.
+    for (QLineSeries* series : quietlyReplaced) {
+        if (series->metaObject()->indexOfSignal("countChanged(int)") >= 0)
+            QMetaObject::invokeMethod(series, "countChanged", Q_ARG(int, series->count()));
     }
     Q_EMIT drawn();
 }
 
-void ChartPainter::followUp(double xLast)
+std::pair<double, double> ChartPainter::followedWindow(double xLast) const
 {
     const double secs = Chart::instance()->shownSecs();
     const double xMin = m_autoScroll ? std::max(0.0, xLast - secs) : 0.0;
     const double xMax = m_autoScroll ? xLast : std::min(xLast, secs);
+    return {xMin, xMax};
+}
+
+std::pair<double, double> ChartPainter::windowFor(double xLast) const
+{
+    const auto [xMin, xMax] = followedWindow(xLast);
+    return {xMin, m_showAll ? m_lastX : xMax};
+}
+
+void ChartPainter::followUp(double xLast)
+{
+    const auto [xMin, xMax] = followedWindow(xLast);
     Chart::instance()->setPrevXMin(xMin);
     Chart::instance()->setPrevXMax(xMax);
-    setTimeRange(xMin, m_showAll ? m_lastX : xMax);
+    const auto [min, max] = windowFor(xLast);
+    setTimeRange(min, max);
 }
 
 void ChartPainter::setWindow(double xMin, double xMax)
