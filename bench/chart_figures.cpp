@@ -380,17 +380,10 @@ int runChartProbe(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("PYTHONPATH", LAVORIX_BENCH_CHART_CONTROLLER_DIR);
     QApplication app(argc, argv);
-    startup::createBackendSingletons();
     startup::setApplicationIdentity();
-    logTimer.start();
-    qInstallMessageHandler(messageHandler);
-    Gui::instance()->setReady();
-    Bridge bridge({startup::interpreterProgram}, false);
-    Gui::instance()->bridge = &bridge;
-    if (!QMetaObject::invokeMethod(_pyWorker, [] {}, Qt::BlockingQueuedConnection) || !Gui::instance()->controlsEnabled()) {
-        qCritical("The benchmark controller did not start");
+    const std::unique_ptr<Bridge> bridge = startController();
+    if (!bridge)
         return 1;
-    }
     Chart::instance()->setStepNames(numbered(QStringLiteral("Schritt"), 20));
     Chart::instance()->setActuatorNames(numbered(QStringLiteral("Ventil"), 12));
     QQuickStyle::setStyle(QStringLiteral("Material"));
