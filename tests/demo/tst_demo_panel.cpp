@@ -1,0 +1,121 @@
+#include "run.h"
+#include "tavrik/auto/auto.h"
+#include "tavrik/gui/gui.h"
+
+#include <Python.h>
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+#include <unistd.h>
+
+// The panel with the demo controller, ended while the automatic run runs.
+class TestDemoPanel : public QObject
+{
+    Q_OBJECT
+
+    static QQuickItem* startStopButton(QQuickWindow** window)
+    {
+        for (QWindow* candidate : QGuiApplication::topLevelWindows()) {
+            auto* quick = qobject_cast<QQuickWindow*>(candidate);
+            QQuickItem* button = quick ? quick->findChild<QQuickItem*>("startStopButton") : nullptr;
+            if (button && button->isVisible() && button->isEnabled()) {
+                *window = quick;
+                return button;
+            }
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    // The operator holds the start button, the run starts, the window is
+    // closed: the program ends, interpreter and all.
+    void closingThePanelDuringARunEndsTheProgram()
+    {
+        // A hang in the shutdown would never come back to the test.
+        std::atomic<bool> ended = false;
+        std::thread watchdog([&ended] {
+            for (int i = 0; i < 600 && !ended; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (!ended) {
+                std::fputs("FAIL: the program did not end within 60 s of closing its window\n", stderr);
+                _exit(3);
+            }
+        });
+
+        QElapsedTimer sinceClose;
+        bool pressed = false;
+        bool runningAtClose = false;
+        QObject context;
+        connect(Gui::instance(), &Gui::titleChanged, &context, [&] {
+            auto* poll = new QTimer(qApp);
+            connect(poll, &QTimer::timeout, poll, [&, poll] {
+                QQuickWindow* window = nullptr;
+                QQuickItem* button = startStopButton(&window);
+                // A press before the window is on screen goes nowhere; the demo
+                // has started once it wrote its status.
+                if (pressed || !button || !window->isExposed()
+                    || !Gui::instance()->status().startsWith(QLatin1String("Demo-Steuerung")))
+                    return;
+                pressed = true;
+                const QPoint center = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+                QTest::mousePress(window, Qt::LeftButton, {}, center);
+                QTimer::singleShot(1150, window, [&, window, center, poll] {
+                    QTest::mouseRelease(window, Qt::LeftButton, {}, center);
+                    connect(Auto::instance(), &Auto::progressChanged, poll, [&, window] {
+                        if (sinceClose.isValid())
+                            return;
+                        runningAtClose = Auto::instance()->active();
+                        sinceClose.start();
+                        window->close();
+                    });
+                });
+            });
+            poll->start(20);
+        });
+
+        char program[] = "lavorix";
+        char* argv[] = {program, nullptr};
+        const int exitCode = runPanel(1, argv);
+        ended = true;
+        watchdog.join();
+
+        QVERIFY(pressed);
+        QVERIFY(runningAtClose);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(!Py_IsInitialized());
+        qInfo("ended %lld ms after the window was closed", static_cast<long long>(sinceClose.elapsed()));
+    }
+
+    // The program itself, ended by the system while its run runs.
+    void terminatingThePanelDuringARunEndsIt()
+    {
+        int argc = 1;
+        char name[] = "tst_demo_panel";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        QProcess lavorix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PYTHONPATH"), qEnvironmentVariable("LAVORIX_AUTOSTART_FIXTURE"));
+        lavorix.setProcessEnvironment(environment);
+        QByteArray err;
+        connect(&lavorix, &QProcess::readyReadStandardError, this, [&] { err += lavorix.readAllStandardError(); });
+        lavorix.start(qEnvironmentVariable("LAVORIX_BIN"), {});
+        QTRY_VERIFY2_WITH_TIMEOUT(err.contains("Automatikbetrieb gestartet"), err.constData(), 60000);
+        lavorix.terminate();
+        QVERIFY2(lavorix.waitForFinished(30000), err.constData());
+        QVERIFY2(!err.contains("[CRIT ]") && !err.contains("[FATAL]"), err.constData());
+    }
+};
+
+QTEST_APPLESS_MAIN(TestDemoPanel)
+#include "tst_demo_panel.moc"
