@@ -4,11 +4,11 @@ One of them runs at a time, as a generator that a daemon thread advances one
 measurement (0.25 s) at a time. Every advance and every stop happens under
 one lock, so a stop has taken effect when the entry function returns: the
 thread writes nothing after it. Being a daemon, the thread never holds up the
-end of the program.
+end of the program; at exit the running job is stopped like an abort.
 """
 
+import atexit
 import threading
-import time
 from collections import namedtuple
 
 from tavrik import Logger
@@ -110,42 +110,53 @@ def _clock(secs):
     return f"{secs // 60}:{secs % 60:02d}"
 
 
-def _drive(ticks):
+class _Job:
+    """A running job: its generator, the request that started it and its thread."""
+
+    def __init__(self, key, ticks):
+        self.key = key
+        self.ticks = ticks
+        self.stopped = threading.Event()
+        self.thread = None
+
+
+def _drive(job):
     global _job
-    while True:
-        time.sleep(TICK / time_scale)
+    while not job.stopped.wait(TICK / time_scale):
         with _lock:
-            if _job is not ticks:
+            if _job is not job:
                 return
             try:
-                next(ticks)
+                next(job.ticks)
             except StopIteration:
                 _job = None
                 return
             except Exception as error:  # a fault in the demo ends the job, never the thread silently
                 Logger.error(f"Demo-Ablauf gestoppt: {error!r}")
-                _job = None
-                ticks.close()
+                _stop()
                 return
 
 
-def _start(ticks, name):
+def _start(job, name):
     global _job
-    _job = ticks
+    _job = job
     try:
-        next(ticks)  # the job's first writes happen before the request returns
+        next(job.ticks)  # the job's first writes happen before the request returns
     except BaseException:
         _job = None
         raise
-    threading.Thread(target=_drive, args=(ticks,), name=name, daemon=True).start()
+    job.thread = threading.Thread(target=_drive, args=(job,), name=name, daemon=True)
+    job.thread.start()
 
 
 def _stop():
     """Ends the running job; its clean-up has run when this returns."""
     global _job
-    ticks, _job = _job, None
-    if ticks is not None:
-        ticks.close()
+    job, _job = _job, None
+    if job is not None:
+        job.stopped.set()
+        job.ticks.close()
+    return job
 
 
 def running():
@@ -156,6 +167,16 @@ def running():
 def stop():
     with _lock:
         _stop()
+
+
+@atexit.register
+def _shutdown():
+    """The program ends: the machine comes to rest and the thread ends with
+    everything it holds (a daemon thread is otherwise frozen where it is)."""
+    with _lock:
+        job = _stop()
+    if job is not None and job.thread is not None and job.thread is not threading.current_thread():
+        job.thread.join(timeout=2.0)
 
 
 # The automatic run
@@ -298,17 +319,3 @@ def request(key):
             _start(_Job(key, _automatic_run()), "demo-automatik")
         elif key in _TESTS:
             _start(_Job(key, _conductivity_test(_TESTS[key])), "demo-leitwertpruefung")
-
-
-class _Job:
-    """A job's generator with the request that started it."""
-
-    def __init__(self, key, ticks):
-        self.key = key
-        self._ticks = ticks
-
-    def __next__(self):
-        return next(self._ticks)
-
-    def close(self):
-        self._ticks.close()
