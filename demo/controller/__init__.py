@@ -16,7 +16,7 @@ from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
 from tavrik.simulator import Simulator, SimuEnum
 
-from . import cycle, network, stubs, updates
+from . import calibration, cycle, network, stubs, updates
 
 if os.environ.get("TAVRIK_MAKE_PY_STUBS") == "1":
     stubs.write_stubs(tavrik)
@@ -86,15 +86,8 @@ def settings_from_cpp(key, value):
         setattr(SettingsValues, key.name, _like(getattr(SettingsValues, key.name), value))
         Logger.info(f"Einstellung {key.name} = {getattr(SettingsValues, key.name)!r}")
         return
-    offsets = {
-        "POffsetSet": ("p_offset", lambda: Sensor.raw_druck),
-        "POffsetReset": ("p_offset", lambda: 0.0),
-        "LwOffsetSet": ("lw_offset", lambda: Sensor.raw_leitwert),
-        "LwOffsetReset": ("lw_offset", lambda: 0.0),
-    }
-    if key.name in offsets:
-        name, offset = offsets[key.name]
-        setattr(SettingsValues, name, float(offset()))
+    if key.name in calibration.COMMANDS:
+        calibration.command(key.name)
     Logger.info(f"Einstellungsbefehl: {key.name}")
 
 

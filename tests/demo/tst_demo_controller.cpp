@@ -3,6 +3,7 @@
 #include "tavrik/auto/auto.h"
 #include "tavrik/gui/gui.h"
 #include "tavrik/sensor/sensor.h"
+#include "tavrik/settings/settings.h"
 #include "tavrik/shell/shell.h"
 #include "tavrik/wifi/wifi.h"
 
@@ -74,6 +75,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         PY_VERIFY(py.exec("import controller\ncontroller.init(False)"));
+        Gui::instance()->setReady();
     }
 
     void init()
@@ -278,6 +280,66 @@ private Q_SLOTS:
         QCOMPARE(wifi->ssid(), QString());
         for (const pytest::LogEntry& entry : py.logs())
             QVERIFY2(!entry.text.contains(QLatin1String("Passphrase")), qPrintable(entry.text));
+    }
+
+    // What the settings pages send is stored in the setting's own type, within its limits.
+    void settingsWrittenBack()
+    {
+        Settings* settings = Settings::instance();
+        PY_VERIFY(py.exec(R"(
+            from tavrik.settings import SettingsEnum
+            controller.settings_from_cpp(SettingsEnum.intense_factor, 3.5)
+            controller.settings_from_cpp(SettingsEnum.secs_pump, 7.0)
+            controller.settings_from_cpp(SettingsEnum.threshold_lw_water, 0.15)
+            controller.settings_from_cpp(SettingsEnum.lauge_kreis_secs, 900.0)
+            controller.settings_from_cpp(SettingsEnum.test_leakage_p, False)
+        )"));
+        QCOMPARE(settings->intenseFactor(), 3.5);
+        QCOMPARE(settings->secsPump(), 7);
+        QCOMPARE(settings->thresholdLwWater(), 0.15);
+        QCOMPARE(settings->laugeKreisSecs(), 600);
+        QVERIFY(!settings->testLeakageP());
+    }
+
+    // Calibrating makes the reading at rest the offset, so that the panel shows
+    // zero; resetting drops it. A reading that is no system at rest is refused.
+    void calibration_data()
+    {
+        QTest::addColumn<QString>("sensor");
+        QTest::addColumn<double>("restingReading");
+        QTest::addColumn<double>("busyReading");
+        QTest::newRow("pressure") << "P" << 0.05 << 1.2;
+        QTest::newRow("conductivity") << "Lw" << 0.42 << 35.0;
+    }
+
+    void calibration()
+    {
+        QFETCH(QString, sensor);
+        QFETCH(double, restingReading);
+        QFETCH(double, busyReading);
+        Settings* settings = Settings::instance();
+        Sensor* sensors = Sensor::instance();
+        const bool pressure = sensor == QLatin1String("P");
+        const auto offset = [&] { return pressure ? settings->pOffset() : settings->lwOffset(); };
+        const auto shown = [&] { return pressure ? sensors->druck() : sensors->leitwert(); };
+        const QString apply = pressure ? QStringLiteral("set_p_and_apply_offset") : QStringLiteral("set_lw_and_apply_offset");
+        const QString send = QStringLiteral("controller.settings_from_cpp(SettingsEnum.%1%2, None)\n").arg(sensor);
+        PY_VERIFY(py.exec("from tavrik.settings import SettingsEnum\nfrom tavrik.sensor import Sensor"));
+
+        PY_VERIFY(py.exec(QStringLiteral("Sensor.%1(%2)\n").arg(apply).arg(restingReading) + send.arg("OffsetSet")));
+        QCOMPARE(offset(), restingReading);
+        QCOMPARE(shown(), 0.0);
+        PY_VERIFY(py.exec(send.arg("OffsetReset")));
+        QCOMPARE(offset(), 0.0);
+        QCOMPARE(shown(), restingReading);
+
+        QSignalSpy messages(Gui::instance(), &Gui::message);
+        PY_VERIFY(py.exec(QStringLiteral("Sensor.%1(%2)\n").arg(apply).arg(busyReading) + send.arg("OffsetSet")));
+        QCOMPARE(offset(), 0.0);
+        QCOMPARE(shown(), busyReading);
+        QCOMPARE(messages.count(), 1);
+        QCOMPARE(messages.at(0).at(2).toString(), QStringLiteral("warning"));
+        PY_VERIFY(py.exec(QStringLiteral("Sensor.%1(%2)\n").arg(apply).arg(restingReading)));
     }
 };
 

@@ -1,10 +1,10 @@
 #include "bridge/bridgefixture.h"
+#include "mainwindowfixture.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/settings/settings.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
-#include <QQuickStyle>
 #include <QQuickWindow>
 
 using namespace bridgetest;
@@ -57,14 +57,8 @@ private Q_SLOTS:
         connect(Gui::instance(), &Gui::status3Changed, this, &TestMainWithBridge::answerSelection,
                 Qt::QueuedConnection);
         bridge = startBridge();
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        engine = std::make_unique<QQmlApplicationEngine>();
-        engine->addImportPath(QStringLiteral(":/"));
-        engine->load(QUrl(QStringLiteral("qrc:/main/main/Main.qml")));
-        QCOMPARE(engine->rootObjects().size(), 1);
-        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        window = mainwindowtest::loadMainWindow(engine);
         QVERIFY(window);
-        Gui::instance()->setReady();
         tabBar = window->findChild<QQuickItem*>(QStringLiteral("tabBar"));
         QVERIFY(tabBar);
     }

@@ -113,6 +113,27 @@ BackendControl::BackendControl()
         {QStringLiteral("Sensor.leitwert"), setterOf(Sensor::instance(), &Sensor::setLeitwert)},
         {QStringLiteral("Sensor.level.state"), setterOf(Sensor::instance()->level(), &DIn::setState)},
     };
+    m_setters.insert(QStringLiteral("Config.machineVersion"), setterOf(Config::instance(), &Config::setMachineVersion));
+    m_setters.insert(QStringLiteral("Config.hasSteamValve"), setterOf(Config::instance(), &Config::setHasSteamValve));
+    m_setters.insert(QStringLiteral("Config.steamPressureSterilization"),
+                     setterOf(Config::instance(), &Config::setSteamPressureSterilization));
+    m_setters.insert(QStringLiteral("Sensor.lwType"), setterOf(Sensor::instance(), &Sensor::setLwType));
+
+    // "TavrikSettings.<setting>" for every setting, and "...Min" and "...Max" for the ranged ones.
+    Settings* settings = Settings::instance();
+#define TAVRIK_SETTING_SETTERS(kind, type, qmlName, EnumName, pythonName, enumValue, dictPos, minimum, maximum,     \
+                               defaultValue)                                                                      \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName), setterOf(settings, &Settings::set##EnumName));   \
+    TAVRIK_SETTING_LIMIT_SETTERS_##kind(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Ranged(qmlName, EnumName)                                                      \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName "Min"), setterOf(settings, &Settings::set##EnumName##Min)); \
+    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName "Max"), setterOf(settings, &Settings::set##EnumName##Max));
+#define TAVRIK_SETTING_LIMIT_SETTERS_Switch(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Offset(qmlName, EnumName)
+#define TAVRIK_SETTING_LIMIT_SETTERS_Name(qmlName, EnumName)
+    TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_SETTERS)
+#undef TAVRIK_SETTING_SETTERS
+
     // "Actuator.<output>.state" for each of the 13 outputs.
 #define TAVRIK_OUTPUT_STATE_SETTER(property, pythonName, id, name, logName, type)                              \
     m_setters.insert(QStringLiteral("Actuator." #property ".state"),                                           \
