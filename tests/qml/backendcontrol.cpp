@@ -141,22 +141,7 @@ BackendControl::BackendControl()
     TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_STATE_SETTER)
 #undef TAVRIK_OUTPUT_STATE_SETTER
 
-    // "TavrikSettings.<setting>" for every setting, with "<setting>Min" and "<setting>Max" of the ranged ones.
-    Settings* settings = Settings::instance();
-#define TAVRIK_SETTING_SETTERS(kind, type, qmlName, EnumName, pythonName, enumValue, dictPos, minimum, maximum,   \
-                               defaultValue)                                                                     \
-    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName), setterOf(settings, &Settings::set##EnumName));   \
-    TAVRIK_SETTING_LIMIT_SETTERS_##kind(qmlName, EnumName)
-#define TAVRIK_SETTING_LIMIT_SETTERS_Ranged(qmlName, EnumName)                                                    \
-    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName "Min"), setterOf(settings, &Settings::set##EnumName##Min)); \
-    m_setters.insert(QStringLiteral("TavrikSettings." #qmlName "Max"), setterOf(settings, &Settings::set##EnumName##Max));
-#define TAVRIK_SETTING_LIMIT_SETTERS_Switch(qmlName, EnumName)
-#define TAVRIK_SETTING_LIMIT_SETTERS_Name(qmlName, EnumName)
-#define TAVRIK_SETTING_LIMIT_SETTERS_Offset(qmlName, EnumName)
-    TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_SETTERS)
-#undef TAVRIK_SETTING_SETTERS
-
-    // The automatic run and the flags that keep it from starting.
+    // The automatic run, and the flags that keep it from starting.
     const QList<std::pair<QString, Setter>> runSetters{
         {QStringLiteral("Auto_.lwSaureActive"), setterOf(autoRun, &Auto::setLwSaureActive)},
         {QStringLiteral("Auto_.lwLaugeActive"), setterOf(autoRun, &Auto::setLwLaugeActive)},
@@ -172,9 +157,6 @@ BackendControl::BackendControl()
         {QStringLiteral("Auto_.progress"), setterOf(autoRun, &Auto::setProgress)},
         {QStringLiteral("Auto_.progressStr"), setterOf(autoRun, &Auto::setProgressStr)},
         {QStringLiteral("Auto_.progressColor"), setterOf(autoRun, &Auto::setProgressColor)},
-        {QStringLiteral("Config.hasSteamValve"), setterOf(Config::instance(), &Config::setHasSteamValve)},
-        {QStringLiteral("Config.steamPressureSterilization"),
-         setterOf(Config::instance(), &Config::setSteamPressureSterilization)},
         {QStringLiteral("Sensor.lwSensorDefective"), setterOf(Sensor::instance(), &Sensor::setLwSensorDefective)},
         {QStringLiteral("Shell.upgradeInProgressOrFinished"),
          setterOf(shell, &Shell::setUpgradeInProgressOrFinished)},
