@@ -333,26 +333,33 @@ Item {
             compare(button.width, root.page.width)
         }
 
-        // The pre-pressure sends the operator's steps only: what it shows of a
-        // controller value or a limit never goes back changed.
+        // The pre-pressure sends the operator's steps; of a controller's value
+        // only what it shows exactly goes back, never a rounded or clamped one.
         function test_prePressure() {
             const spinBox = item("vorspannenSpinBox")
+            const sent = value => ["TavrikSettings", TavrikSettings.VorspannenP, value]
             BackendControl.setFromThread("TavrikSettings.vorspannenP", 0.75)
             tryCompare(spinBox, "value", 8)
             compare(spinBox.displayText, "0,8")
             compare(root.requests, [], "a controller value shown rounded")
 
             mouseClick(spinBox.up.indicator)
-            compare(root.requests, [["TavrikSettings", TavrikSettings.VorspannenP, 0.9]], "one step")
+            compare(root.requests, [sent(0.9)], "one step")
             BackendControl.set("TavrikSettings.vorspannenP", 0.9)
             compare(spinBox.value, 9)
+            compare(root.requests, [sent(0.9)], "the controller took the step")
 
             BackendControl.set("TavrikSettings.vorspannenPMax", 0.5)
             compare(spinBox.value, 5, "clamped to the lowered maximum")
             compare(root.requests.length, 1, "a clamp sends nothing")
+            BackendControl.set("TavrikSettings.vorspannenPMax", 2.0)
+            compare(spinBox.value, 9, "the setting again")
+
+            BackendControl.set("TavrikSettings.vorspannenP", 1.2)
+            compare(root.requests, [sent(0.9), sent(1.2)], "a value shown as written comes back once")
+            compare(spinBox.value, 12)
 
             // A second page, created on a value it shows rounded.
-            BackendControl.set("TavrikSettings.vorspannenPMax", 2.0)
             BackendControl.set("TavrikSettings.vorspannenP", 1.15)
             root.requests = []
             const other = pageComponent.createObject(root, { visible: false })
@@ -389,6 +396,12 @@ Item {
             BackendControl.setFromThread("TavrikSettings.lwLaugeMin", 45)
             tryCompare(box("lauge").sbSetpoint, "value", 46)
             compare(root.requests.length, 1, "the controller's minimum moves the setpoint silently")
+
+            // Lower minima again: each setpoint shows its setting.
+            setAll([["TavrikSettings.lwSaureMin", 15], ["TavrikSettings.lwLaugeMin", 30]])
+            compare([saure.sbMinimum.value, saure.sbSetpoint.value], [15, 20])
+            compare(box("lauge").sbSetpoint.value, 45)
+            compare(root.requests.length, 1)
         }
 
         // During a run the limit boxes show the run's values.

@@ -52,7 +52,7 @@ Item {
         ]
 
         function row(name, page) {
-            const found = findChild(page || root.page, name + "Row")
+            const found = findChild(page || root.page, name)
             verify(found, name)
             return found
         }
@@ -161,9 +161,14 @@ Item {
 
         function test_raisingTheMinimumMovesTheSetpoint(data) {
             setAll([["TavrikSettings." + data.prefix + "Min", 19], ["TavrikSettings." + data.prefix + "Sp", 20]])
+            const setpoint = row(data.prefix + "Sp")
             mouseClick(row(data.prefix + "Min").spinBox.up.indicator)
-            compare(row(data.prefix + "Sp").value, 21)
-            compare(row(data.prefix + "Sp").from, 21)
+            compare(setpoint.value, 21)
+            compare(setpoint.from, 21)
+            compare(sent(), [[data.key, 20]])
+            // The controller stores another minimum: the setpoint shows its setting again.
+            BackendControl.set("TavrikSettings." + data.prefix + "Min", 15)
+            compare([row(data.prefix + "Min").value, setpoint.value], [15, 20])
             compare(sent(), [[data.key, 20]])
         }
 

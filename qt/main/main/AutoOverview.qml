@@ -24,12 +24,6 @@ TavrikFlickable {
                                              || Shell.upgradeInProgressOrFinished
     readonly property bool testStartBlocked: Auto_.active || Sensor.lwSensorDefective
 
-    // The count of tenths shown for a value in bar, halves upwards; the
-    // rounding of the product (1.15 * 10 is 11.4999...) is taken off first.
-    function tenths(bar) {
-        return Math.round(Number((bar * 10).toFixed(6)))
-    }
-
     onIsCurrentChanged: if (isCurrent) Gui.changePage(Gui.PageAuto)
 
     // A switch that shows its setting: a touch sends the requested state and
@@ -50,22 +44,37 @@ TavrikFlickable {
         }
     }
 
-    // A conductivity-test box that sends the operator's limits and test
-    // requests under its keys. Both boxes of the row are equally wide.
+    // A conductivity-test box that shows the limits it is given and sends the
+    // operator's limits and test requests under its keys. Both boxes of the
+    // row are equally wide.
     component TestBox: ElectrolyteBox {
         id: testBox
 
         required property int minimumKey
         required property int setpointKey
         required property int testKey
+        required property int minimum
+        required property int setpoint
 
+        sbMinimum.value: minimum
+        sbSetpoint.value: setpoint
         Layout.preferredWidth: 1
 
+        // Each limit sends the operator's change; one that was clamped shows
+        // its value again once its bounds allow.
         Connections {
             target: testBox.sbMinimum
 
             function onValueModified() {
                 TavrikSettings.toPy(testBox.minimumKey, testBox.sbMinimum.value)
+            }
+
+            function onFromChanged() {
+                testBox.sbMinimum.value = Qt.binding(() => testBox.minimum)
+            }
+
+            function onToChanged() {
+                testBox.sbMinimum.value = Qt.binding(() => testBox.minimum)
             }
         }
 
@@ -74,6 +83,14 @@ TavrikFlickable {
 
             function onValueModified() {
                 TavrikSettings.toPy(testBox.setpointKey, testBox.sbSetpoint.value)
+            }
+
+            function onFromChanged() {
+                testBox.sbSetpoint.value = Qt.binding(() => testBox.setpoint)
+            }
+
+            function onToChanged() {
+                testBox.sbSetpoint.value = Qt.binding(() => testBox.setpoint)
             }
         }
 
@@ -217,16 +234,25 @@ TavrikFlickable {
             font.pointSize: Gui.fSizeL
         }
 
-        // Sends only the operator's steps: a controller value it rounds or a
-        // limit that clamps it never goes back changed.
+        // Sends the operator's steps, and a controller's value only where it
+        // shows it exactly: a rounded or clamped value never goes back.
         MyFloatingPointSpinBox {
+            id: vorspannen
+
             objectName: "vorspannenSpinBox"
 
             precision: 1
-            from: page.tenths(TavrikSettings.vorspannenPMin)
-            to: page.tenths(TavrikSettings.vorspannenPMax)
-            value: page.tenths(TavrikSettings.vorspannenP)
-            onValueModified: TavrikSettings.toPy(TavrikSettings.VorspannenP, realValue)
+            from: vorspannenLink.minimum
+            to: vorspannenLink.maximum
+            value: vorspannenLink.counts
+
+            SettingLink {
+                id: vorspannenLink
+
+                spinBox: vorspannen
+                key: "vorspannenP"
+                factor: vorspannen.factor
+            }
         }
     }
 
@@ -247,9 +273,9 @@ TavrikFlickable {
             lwActualMax: Auto_.lwSaureMax
             sbMinimum.from: TavrikSettings.lwSaureMinMin
             sbMinimum.to: TavrikSettings.lwSaureMinMax
-            sbMinimum.value: Auto_.active ? Auto_.lwSaureMin : TavrikSettings.lwSaureMin
+            minimum: Auto_.active ? Auto_.lwSaureMin : TavrikSettings.lwSaureMin
+            setpoint: Auto_.active ? Auto_.lwSaureSp : TavrikSettings.lwSaureSp
             sbSetpoint.to: TavrikSettings.lwSaureSpMax
-            sbSetpoint.value: Auto_.active ? Auto_.lwSaureSp : TavrikSettings.lwSaureSp
             btnStart.enabled: Auto_.lwSaureActive || !(page.testStartBlocked || Auto_.lwLaugeActive)
         }
 
@@ -266,9 +292,9 @@ TavrikFlickable {
             lwActualMax: Auto_.lwLaugeMax
             sbMinimum.from: TavrikSettings.lwLaugeMinMin
             sbMinimum.to: TavrikSettings.lwLaugeMinMax
-            sbMinimum.value: Auto_.active ? Auto_.lwLaugeMin : TavrikSettings.lwLaugeMin
+            minimum: Auto_.active ? Auto_.lwLaugeMin : TavrikSettings.lwLaugeMin
+            setpoint: Auto_.active ? Auto_.lwLaugeSp : TavrikSettings.lwLaugeSp
             sbSetpoint.to: TavrikSettings.lwLaugeSpMax
-            sbSetpoint.value: Auto_.active ? Auto_.lwLaugeSp : TavrikSettings.lwLaugeSp
             btnStart.enabled: Auto_.lwLaugeActive || !(page.testStartBlocked || Auto_.lwSaureActive)
         }
     }

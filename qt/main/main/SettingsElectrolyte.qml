@@ -20,18 +20,8 @@ TavrikFlickable {
 
     // A whole-number setting; sends what the operator sets, never a value it
     // only follows or is clamped to.
-    component SettingRow: SettingsStepBoxSpinBox {
-        id: row
-
-        required property int key
-
-        Connections {
-            target: row.spinBox
-
-            function onValueModified() {
-                TavrikSettings.toPy(row.key, row.value)
-            }
-        }
+    component SettingRow: SettingsNumberRow {
+        link.echoes: false
     }
 
     // A product name; sent 3 s after the operator's last edit, as it then stands.
@@ -62,14 +52,8 @@ TavrikFlickable {
         title: "Leitwertprüfung Allgemein"
 
         SettingRow {
-            objectName: "lwTestHoldSecsRow"
-
-            key: TavrikSettings.LwTestHoldSecs
+            key: "lwTestHoldSecs"
             description: "Sekunden, die der Sollwert gehalten werden muss, um die Leitwertprüfung abzuschließen"
-            defaultValue: TavrikSettings.lwTestHoldSecsDefault
-            from: TavrikSettings.lwTestHoldSecsMin
-            to: TavrikSettings.lwTestHoldSecsMax
-            value: TavrikSettings.lwTestHoldSecs
         }
     }
 
@@ -79,27 +63,17 @@ TavrikFlickable {
         SettingRow {
             id: sbLwSaureMin
 
-            objectName: "lwSaureMinRow"
-
-            key: TavrikSettings.LwSaureMin
+            key: "lwSaureMin"
             description: "Der Leitwert in mS/cm, den die Säure mindestens haben muss"
-            defaultValue: TavrikSettings.lwSaureMinDefault
-            from: TavrikSettings.lwSaureMinMin
-            to: TavrikSettings.lwSaureMinMax
-            value: TavrikSettings.lwSaureMin
         }
 
         TavrikBoxSeparatorLine { noMargins: true }
 
+        // The setpoint stays above the minimum row's value.
         SettingRow {
-            objectName: "lwSaureSpRow"
-
-            key: TavrikSettings.LwSaureSp
+            key: "lwSaureSp"
             description: "Der Leitwert-Sollwert in mS/cm, den die Säure beim Auffrischen erreichen soll"
-            defaultValue: TavrikSettings.lwSaureSpDefault
             from: sbLwSaureMin.value + 1
-            to: TavrikSettings.lwSaureSpMax
-            value: TavrikSettings.lwSaureSp
         }
 
         TavrikBoxSeparatorLine { noMargins: true }
@@ -107,7 +81,7 @@ TavrikFlickable {
         NameRow {
             id: saureNameText
 
-            objectName: "lwSaureNameRow"
+            objectName: "lwSaureName"
 
             key: TavrikSettings.LwSaureName
             text: "Produktname Säure: "
@@ -121,27 +95,17 @@ TavrikFlickable {
         SettingRow {
             id: sbLwLaugeMin
 
-            objectName: "lwLaugeMinRow"
-
-            key: TavrikSettings.LwLaugeMin
+            key: "lwLaugeMin"
             description: "Der Leitwert in mS/cm, den die Lauge mindestens haben muss"
-            defaultValue: TavrikSettings.lwLaugeMinDefault
-            from: TavrikSettings.lwLaugeMinMin
-            to: TavrikSettings.lwLaugeMinMax
-            value: TavrikSettings.lwLaugeMin
         }
 
         TavrikBoxSeparatorLine { noMargins: true }
 
+        // The setpoint stays above the minimum row's value.
         SettingRow {
-            objectName: "lwLaugeSpRow"
-
-            key: TavrikSettings.LwLaugeSp
+            key: "lwLaugeSp"
             description: "Der Leitwert-Sollwert in mS/cm, den die Lauge beim Auffrischen erreichen soll"
-            defaultValue: TavrikSettings.lwLaugeSpDefault
             from: sbLwLaugeMin.value + 1
-            to: TavrikSettings.lwLaugeSpMax
-            value: TavrikSettings.lwLaugeSp
         }
 
         TavrikBoxSeparatorLine { noMargins: true }
@@ -149,7 +113,7 @@ TavrikFlickable {
         NameRow {
             id: laugeNameText
 
-            objectName: "lwLaugeNameRow"
+            objectName: "lwLaugeName"
 
             key: TavrikSettings.LwLaugeName
             text: "Produktname Lauge: "
