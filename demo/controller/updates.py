@@ -1,7 +1,12 @@
 """Software updates of the demo machine: believable packages, nothing installed.
 
+The search and the upgrade take a few seconds, as on the machine: they run on a
+thread of their own while Shell.locked is set, so the request returns at once.
 The testing password of ToggleTesting is never logged or echoed.
 """
+
+import threading
+import time
 
 from tavrik import Logger
 from tavrik.shell import ChangelogEntry, ChangelogEntryVector, Shell, ShellActionEnum
@@ -48,8 +53,21 @@ def setup():
     Shell.installed = _INSTALLED
 
 
+# Seconds between two console lines of a search or an upgrade.
+LINE_PAUSE = 0.3
+
+# The search or upgrade that runs, if any.
+_job = None
+
+
 def _console(*lines):
     for line in lines:
+        Shell.append_stdout(line)
+
+
+def _slow_console(*lines):
+    for line in lines:
+        time.sleep(LINE_PAUSE)
         Shell.append_stdout(line)
 
 
@@ -68,9 +86,10 @@ def _changelog(package):
 
 
 def _search():
-    _console("Paketquellen werden aktualisiert …",
-             "OK:1 http://deb.tavrik.example bookworm InRelease",
-             f"{len(_UPDATES)} Aktualisierungen verfügbar.")
+    _slow_console("Paketquellen werden aktualisiert …",
+                  "OK:1 http://deb.tavrik.example bookworm InRelease",
+                  "Paketlisten werden gelesen …",
+                  f"{len(_UPDATES)} Aktualisierungen verfügbar.")
     Shell.upgradables = _UPDATES
     Logger.info(f"Update-Suche: {len(_UPDATES)} Aktualisierungen gefunden")
 
@@ -79,8 +98,8 @@ def _upgrade():
     Shell.upgrade_in_progress_or_finished = True
     installed = [dict(package) for package in Shell.installed]
     for update in Shell.upgradables:
-        _console(f"Entpacken von {update['name']} ({update['versionNew']}) …",
-                 f"{update['name']} ({update['versionNew']}) wird eingerichtet …")
+        _slow_console(f"Entpacken von {update['name']} ({update['versionNew']}) …",
+                      f"{update['name']} ({update['versionNew']}) wird eingerichtet …")
         for package in installed:
             if package["name"] == update["name"]:
                 package["version"] = update["versionNew"]
@@ -100,23 +119,61 @@ def _toggle_testing(password):
     Logger.info(f"Paketquelle testing {state}")
 
 
+def _test_output():
+    Shell.append_stdout("Testausgabe auf stdout")
+    Shell.append_stderr("Testausgabe auf stderr")
+    Shell.append_stdout("<b>Markup</b> &amp; <img src=\"x.png\"> bleibt Text")
+
+
+def busy():
+    """Whether a search or an upgrade runs."""
+    return _job is not None and _job.is_alive()
+
+
+def _in_background(work):
+    global _job
+    if busy():
+        Shell.append_stderr("Es läuft bereits eine Aktualisierung.")
+        return
+    Shell.locked = True
+
+    def run():
+        try:
+            work()
+        except Exception as error:  # the demo's own fault: logged, the panel stays usable
+            Logger.critical(f"Software-Update fehlgeschlagen: {error!r}")
+            Shell.append_stderr("Die Aktion ist fehlgeschlagen.")
+        finally:
+            Shell.locked = False
+
+    _job = threading.Thread(target=run, name="demo-update", daemon=True)
+    _job.start()
+
+
+def _at_once(work):
+    if busy():
+        work()
+        return
+    Shell.locked = True
+    try:
+        work()
+    finally:
+        Shell.locked = False
+
+
 def action(action, value):
     # Only the request is logged: the payload of ToggleTesting is a password.
     Logger.info(f"Software-Update: {action.name}")
-    Shell.locked = True
-    try:
-        if action == ShellActionEnum.Update:
-            _search()
-        elif action == ShellActionEnum.Upgrade:
-            _upgrade()
-        elif action in (ShellActionEnum.Changelog, ShellActionEnum.LocalChangelog):
-            Shell.changelogs = _changelog(str(value))
-        elif action == ShellActionEnum.ClearCache:
-            _console("Zwischenspeicher der Changelogs gelöscht.")
-        elif action == ShellActionEnum.TestConsole:
-            Shell.append_stdout("Testausgabe auf stdout")
-            Shell.append_stderr("Testausgabe auf stderr")
-        elif action == ShellActionEnum.ToggleTesting:
-            _toggle_testing(value)
-    finally:
-        Shell.locked = False
+    if action == ShellActionEnum.Update:
+        _in_background(_search)
+    elif action == ShellActionEnum.Upgrade:
+        _in_background(_upgrade)
+    elif action in (ShellActionEnum.Changelog, ShellActionEnum.LocalChangelog):
+        _at_once(lambda: setattr(Shell, "changelogs", _changelog(str(value))))
+    elif action == ShellActionEnum.ClearCache:
+        _at_once(lambda: _console("Zwischenspeicher der Changelogs gelöscht."))
+    elif action == ShellActionEnum.TestConsole:
+        _at_once(_test_output)
+    elif action == ShellActionEnum.ToggleTesting:
+        _at_once(lambda: _toggle_testing(value))
+

@@ -100,6 +100,7 @@ private Q_SLOTS:
             SettingsValues.lw_lauge_min = 30
         )"));
         Sensor::instance()->setLwSensorDefective(false);
+        Shell::instance()->setUpgradeInProgressOrFinished(false);
     }
 
     // The run goes through its steps to 100 %: the colour tells whether a
@@ -219,6 +220,8 @@ private Q_SLOTS:
         QCOMPARE(Gui::instance()->status2(), QStringLiteral("Leitwertprüfung Lauge abgebrochen"));
     }
 
+    // The search runs on a thread of the demo's own: the request returns at
+    // once, the lists and the console follow while Shell is locked.
     void updates()
     {
         Shell* shell = Shell::instance();
@@ -226,11 +229,22 @@ private Q_SLOTS:
         QSignalSpy err(shell, &Shell::appendStderr);
         QSignalSpy locked(shell, &Shell::lockedChanged);
         PY_VERIFY(py.exec(R"(
+            import controller.updates
+            controller.updates.LINE_PAUSE = 0.01
             controller.shell_action_from_cpp(ShellActionEnum.Update, None)
+            controller.shell_action_from_cpp(ShellActionEnum.Update, None)
+        )"));
+        QVERIFY(shell->locked());
+        QCOMPARE(err.count(), 1);
+        QCOMPARE(err.at(0).at(0).toString(), QStringLiteral("Es läuft bereits eine Aktualisierung."));
+        QTRY_VERIFY(!shell->locked());
+        QCOMPARE(shell->upgradables().size(), 3);
+        QCOMPARE(out.count(), 4);
+
+        PY_VERIFY(py.exec(R"(
             controller.shell_action_from_cpp(ShellActionEnum.Changelog, 'lavorix')
             controller.shell_action_from_cpp(ShellActionEnum.ToggleTesting, 'Testpasswort-7')
         )"));
-        QCOMPARE(shell->upgradables().size(), 3);
         const QStringList upgradableKeys{"changelogAvailable", "lastChange", "name", "urgency", "versionNew", "versionOld"};
         for (const QVariantMap& row : shell->upgradables())
             QCOMPARE(row.keys(), upgradableKeys);
@@ -241,10 +255,28 @@ private Q_SLOTS:
         QVERIFY(shell->testingRepoEnabled());
         QVERIFY(!shell->locked());
         QCOMPARE(locked.count(), 6);
-        QVERIFY(out.count() >= 3);
         QVERIFY(py.messages(QtInfoMsg).contains(QStringLiteral("Software-Update: Update")));
         for (const QString& text : visibleTexts(out, err))
             QVERIFY2(!text.contains(QLatin1String("Testpasswort")), qPrintable(text));
+    }
+
+    void upgrade()
+    {
+        Shell* shell = Shell::instance();
+        QSignalSpy out(shell, &Shell::appendStdout);
+        PY_VERIFY(py.exec(R"(
+            import controller.updates
+            controller.updates.LINE_PAUSE = 0.01
+            controller.shell_action_from_cpp(ShellActionEnum.Update, None)
+        )"));
+        QTRY_VERIFY(!shell->locked());
+        PY_VERIFY(py.exec("controller.shell_action_from_cpp(ShellActionEnum.Upgrade, None)"));
+        QVERIFY(shell->locked());
+        QVERIFY(shell->upgradeInProgressOrFinished());
+        QTRY_VERIFY(!shell->locked());
+        QCOMPARE(shell->upgradables(), QList<QVariantMap>());
+        QCOMPARE(shell->installed().first().value("version"), QVariant(QStringLiteral("2506031")));
+        QCOMPARE(out.last().at(0).toString(), QStringLiteral("Aktualisierung abgeschlossen. Bitte die Maschine neu starten."));
     }
 
     void network()

@@ -102,6 +102,9 @@ BackendControl::BackendControl()
         {QStringLiteral("Shell.colorUrgencyHigh"), setterOf(shell, &Shell::setColorUrgencyHigh)},
         {QStringLiteral("Shell.colorUrgencyOther"), setterOf(shell, &Shell::setColorUrgencyOther)},
         {QStringLiteral("Shell.upgradables"), setterOf(shell, &Shell::setUpgradables)},
+        {QStringLiteral("Shell.installed"), setterOf(shell, &Shell::setInstalled)},
+        {QStringLiteral("Shell.locked"), setterOf(shell, &Shell::setLocked)},
+        {QStringLiteral("Shell.testingRepoEnabled"), setterOf(shell, &Shell::setTestingRepoEnabled)},
         {QStringLiteral("Auto_.active"), setterOf(autoRun, &Auto::setActive)},
         {QStringLiteral("Auto_.lwSpReached"), setterOf(autoRun, &Auto::setLwSpReached)},
         {QStringLiteral("Simulator.enabled"), setterOf(Simulator::instance(), &Simulator::setEnabled)},
@@ -257,6 +260,15 @@ void BackendControl::setChangelogs(const QVariantList& entries)
         list.append(std::make_shared<ChangelogEntry>(Shell::instance(), data));
     }
     Shell::instance()->setChangelogs(list);
+}
+
+void BackendControl::appendShellOutput(const QStringList& texts, bool isError)
+{
+    std::thread writer([&] {
+        for (const QString& text : texts)
+            isError ? Shell::instance()->pyAppendStderr(text) : Shell::instance()->pyAppendStdout(text);
+    });
+    writer.join();
 }
 
 int BackendControl::liveChangelogEntries() const { return ChangelogEntry::liveInstances(); }

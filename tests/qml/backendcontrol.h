@@ -45,6 +45,9 @@ public:
     // Shell's changelog list from maps with the entry's texts (name, date,
     // distribution, version, urgencyStr, changes), as the controller sets it.
     Q_INVOKABLE void setChangelogs(const QVariantList& entries);
+    // The controller's console output, from a thread of its own as
+    // append_stdout and append_stderr give it: it reaches QML queued, in order.
+    Q_INVOKABLE void appendShellOutput(const QStringList& texts, bool isError);
     // ChangelogEntry objects alive in the process.
     Q_INVOKABLE int liveChangelogEntries() const;
 

@@ -1,10 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import tavrik.auto
+import tavrik.gui
+import tavrik.shell
 
-// The "Updates" section of the settings: update search and upgrade, and the
+// The "Updates" section of the settings: update search and upgrade over the
 // tabs of the overview, the available and installed packages and the update
-// console. For now the tab bar and the tabs' page reports.
+// console.
 ColumnLayout {
     id: root
 
@@ -19,26 +22,49 @@ ColumnLayout {
 
     onIsCurrentChanged: if (isCurrent) passOn(view.currentPage)
 
+    RowLayout {
+        Layout.fillWidth: true
+        enabled: !Shell.locked
+
+        Button {
+            objectName: "searchButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.preferredHeight: Gui.controlHeight
+            font.pointSize: Gui.fSizeM
+            text: "Suche nach Updates"
+            icon.source: "qrc:/tavrik/shell/img/arrow-repeat.svg"
+            onClicked: Shell.toPy(Shell.Update, null)
+        }
+
+        Button {
+            objectName: "upgradeButton"
+            Layout.fillWidth: true
+            Layout.preferredWidth: 1
+            Layout.preferredHeight: Gui.controlHeight
+            font.pointSize: Gui.fSizeM
+            text: "Upgrade durchführen"
+            icon.source: "qrc:/tavrik/shell/img/download.svg"
+            enabled: Shell.upgradables.length > 0 && !Auto_.active
+            onClicked: Shell.toPy(Shell.Upgrade, null)
+        }
+    }
+
     TabBar {
         id: tabBar
 
+        objectName: "updatesTabBar"
         Layout.fillWidth: true
 
-        TabButton {
-            text: "Übersicht"
-            width: Math.max(implicitWidth, root.width / 4)
-        }
-        TabButton {
-            text: "Verfügbar"
-            width: Math.max(implicitWidth, root.width / 4)
-        }
-        TabButton {
-            text: "Installiert"
-            width: Math.max(implicitWidth, root.width / 4)
-        }
-        TabButton {
-            text: "Ausgabekonsole"
-            width: Math.max(implicitWidth, root.width / 4)
+        Repeater {
+            model: ["Übersicht", "Verfügbar", "Installiert", "Ausgabekonsole"]
+
+            TabButton {
+                required property string modelData
+
+                text: modelData
+                width: Math.max(implicitWidth, root.width / 4)
+            }
         }
     }
 
@@ -53,15 +79,26 @@ ColumnLayout {
             root.passOn(pageEnum)
         }
 
+        objectName: "updatesView"
         Layout.fillWidth: true
         Layout.fillHeight: true
         clip: true
         interactive: false
         currentIndex: tabBar.currentIndex
 
+        // A table tab shows its table again whenever the tab changes.
+        onCurrentIndexChanged: {
+            availableTab.currentIndex = 0
+            installedTab.currentIndex = 0
+            if (currentIndex === ShellData.updatesTabAvailableIndex)
+                availableTab.table.forceLayout()
+            else if (currentIndex === ShellData.updatesTabInstalledIndex)
+                installedTab.table.forceLayout()
+        }
+
         UpdatesTabOverview {}
-        UpdatesTabAvailable {}
-        UpdatesTabInstalled {}
+        UpdatesTabAvailable { id: availableTab }
+        UpdatesTabInstalled { id: installedTab }
         UpdatesTabConsoleOutput {}
     }
 }

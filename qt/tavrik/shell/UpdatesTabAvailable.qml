@@ -1,13 +1,60 @@
 import QtQuick
 import QtQuick.Controls
+import Qt.labs.qmlmodels
+import tavrik.base
 import tavrik.gui
+import tavrik.shell
+import "packagerows.js" as PackageRows
 
-// The updates tab "Verfügbar": the packages with updates, with their
-// changelogs.
-// For now only its position and its page report.
-Item {
-    readonly property bool isCurrent: SwipeView.isCurrentItem
+// The updates tab "Verfügbar": the packages with an update, their urgency and
+// latest changes, and their changelogs.
+UpdatesPackageTab {
+    id: tab
 
-    onIsCurrentChanged: if (isCurrent) SwipeView.view.setCurrentPage(Gui.PageUpdatesAvailable)
+    onIsCurrentChanged: {
+        if (isCurrent) {
+            console.debug("tab available")
+            SwipeView.view.setCurrentPage(Gui.PageUpdatesAvailable)
+        }
+    }
     Component.onCompleted: ShellData.updatesTabAvailableIndex = SwipeView.index
+
+    headerModel: ["Paketname", "Version", "installiert", "Priorität", "Änderungen", "Changelog einsehen"]
+    headerMinWidths: [120, 0, 0, 0, 200]
+    headerFillWidths: [false, false, false, false, true, false]
+    model: TableModel {
+        TableModelColumn { display: "name" }
+        TableModelColumn { display: "versionNew" }
+        TableModelColumn { display: "versionOld" }
+        TableModelColumn { display: "urgency" }
+        TableModelColumn { display: "lastChange" }
+        TableModelColumn { display: "changelogAvailable" }
+
+        rows: PackageRows.upgradable(Shell.upgradables)
+    }
+    delegate: DelegateChooser {
+        DelegateChoice {
+            column: 3
+
+            MyTableUrgencyDelegate { table: tab.packageTable }
+        }
+        DelegateChoice {
+            column: 4
+
+            MyTableTextListDelegate { table: tab.packageTable }
+        }
+        DelegateChoice {
+            column: 5
+
+            MyTableChangelogBtnDelegate {
+                id: cell
+
+                table: tab.packageTable
+                btn.onClicked: tab.showChangelog(Shell.Changelog, Shell.upgradables[cell.row].changelogAvailable)
+            }
+        }
+        DelegateChoice {
+            MyTableDefaultDelegate { table: tab.packageTable }
+        }
+    }
 }
