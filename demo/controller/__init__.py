@@ -16,7 +16,7 @@ from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
 from tavrik.simulator import Simulator, SimuEnum
 
-from . import calibration, cycle, network, stubs, updates
+from . import calibration, cycle, network, outputs, stubs, updates
 
 if os.environ.get("TAVRIK_MAKE_PY_STUBS") == "1":
     stubs.write_stubs(tavrik)
@@ -36,16 +36,11 @@ def init(debug):
     # No hardware: the inputs come from the simulator window.
     Simulator.enabled = True
     updates.setup()
+    outputs.setup()
 
 
 def actuator_toggle_from_cpp(actuator):
-    # No hardware: the output simply takes the requested state.
-    dout = Actuator.dout_from_enum(actuator)
-    if dout is None:
-        Logger.warning(f"Unbekannter Ausgang: {actuator.name}")
-        return
-    dout.state = not dout.state
-    Logger.info(f"Ausgang {dout.log_name}: {'an' if dout.state else 'aus'}")
+    outputs.toggle(actuator)
 
 
 def auto_value_from_cpp(key, value):

@@ -193,6 +193,9 @@ def _automatic_run():
         setattr(Auto, names[2], getattr(SettingsValues, names[2]))
     Auto.intense_cleaning = intense
     Auto.intense_factor = factor
+    # The run heats by itself: manual heating ends.
+    Actuator.manual_heating_enabled = False
+    Actuator.heat_1.state = False
     Auto.progress = 0
     Auto.progress_str = "0 %"
     Auto.progress_color = ProgressColor.Normal

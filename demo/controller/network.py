@@ -1,7 +1,9 @@
 """WLAN of the demo machine: three networks in reach, nothing joined for real.
 
 A connection attempt completes at the network page's next address request,
-about a second later. Passphrases are never logged or echoed.
+about a second later. The passphrase of a network joined in this run is kept
+in memory, as a real machine keeps its known networks, and prefills the login
+page the next time; passphrases are never logged, echoed or written to disk.
 """
 
 from tavrik import Logger
@@ -20,6 +22,11 @@ _WIRED = [
 ]
 
 
+# SSID -> passphrase of the networks joined in this run, and the attempt running.
+_known = {}
+_attempt = None
+
+
 def _interfaces():
     interfaces = list(_WIRED)
     if Wifi.state == WifiStateEnum.Connected:
@@ -28,7 +35,9 @@ def _interfaces():
 
 
 def _connect(value):
+    global _attempt
     ssid = str(value[0]) if value else ""
+    _attempt = (ssid, str(value[1]) if value and len(value) > 1 else "")
     Wifi.ssid = ssid
     Wifi.quality_percantage = 0
     Wifi.is_5_ghz = False
@@ -37,6 +46,10 @@ def _connect(value):
 
 
 def _complete_connection():
+    global _attempt
+    if _attempt and _attempt[0] == Wifi.ssid:
+        _known[Wifi.ssid] = _attempt[1]
+    _attempt = None
     network = _NETWORKS.get(Wifi.ssid, {"quality": 60, "is5GHz": False})
     Wifi.state = WifiStateEnum.Connected
     Wifi.quality_percantage = network["quality"]
@@ -45,6 +58,8 @@ def _complete_connection():
 
 
 def _disconnect():
+    global _attempt
+    _attempt = None
     Wifi.state = WifiStateEnum.Disconnected
     Wifi.ssid = ""
     Wifi.quality_percantage = 0
@@ -68,7 +83,8 @@ def action(action, value):
     elif action == WifiActionEnum.Disconnect:
         _disconnect()
     elif action == WifiActionEnum.Login:
-        # No stored passphrase: the password page opens empty.
-        Wifi.set_login_data(str(value), "")
+        # A known network's passphrase prefills the login page; otherwise it opens empty.
+        ssid = str(value)
+        Wifi.set_login_data(ssid, _known.get(ssid, ""))
     elif action == WifiActionEnum.RestartWireguard:
         Logger.info(f"WLAN: Schnittstelle {value} neu gestartet")

@@ -51,8 +51,9 @@ const QList<bool> allOff(13, false);
 
 } // namespace
 
-// The demo controller of `make run` answers the update and WLAN requests
-// with believable data and never passes a secret on.
+// The demo controller of `make run` answers the manual-operation, update and
+// WLAN requests as a machine would, with believable data, and never passes a
+// secret on.
 class TestDemoController : public QObject
 {
     Q_OBJECT
@@ -123,6 +124,8 @@ private Q_SLOTS:
         const Trace progress(run, &Auto::progressChanged, &Auto::progress);
         const Trace pump(Actuator::instance()->pumpe(), &DOut::stateChanged, &DOut::state);
         const Trace steps(Gui::instance(), &Gui::status2Changed, &Gui::status2);
+        Actuator::instance()->setManualHeatingEnabled(true);
+        Actuator::instance()->heat1()->setState(true);
         PY_VERIFY(py.exec(QStringLiteral(R"(
             controller.cycle.tanks['lauge'] = %1
             SettingsValues.intense_cleaning = %2
@@ -130,6 +133,7 @@ private Q_SLOTS:
             controller.auto_value_from_cpp(AutoEnum.Toggle, None)
         )").arg(caustic).arg(intense ? "True" : "False")));
         QVERIFY(run->active());
+        QVERIFY(!Actuator::instance()->manualHeatingEnabled());
         QCOMPARE(run->intenseCleaning(), intense);
         QCOMPARE(run->lwLaugeMin(), 30);
         QCOMPARE(Gui::instance()->status(), intense ? "Intensivreinigung läuft" : "Automatikbetrieb läuft");
@@ -218,6 +222,61 @@ private Q_SLOTS:
         QVERIFY(!run->lwLaugeActive());
         QCOMPARE(outputStates(), allOff);
         QCOMPARE(Gui::instance()->status2(), QStringLiteral("Leitwertprüfung Lauge abgebrochen"));
+    }
+
+    // Each request toggles what the machine allows; a refused one changes
+    // nothing and tells the operator why.
+    void manualOperation()
+    {
+        Actuator* actuator = Actuator::instance();
+        DOut* heater = actuator->heat1();
+        QSignalSpy warnings(Gui::instance(), &Gui::toastWarn);
+        const auto request = [&](const char* output) {
+            return py.exec(QStringLiteral("controller.actuator_toggle_from_cpp(ActuatorEnum.%1)").arg(output));
+        };
+        PY_VERIFY(py.exec("from tavrik.actuator import ActuatorEnum"));
+        QVERIFY(Sensor::instance()->level()->state());
+
+        PY_VERIFY(request("MvKalt"));
+        QVERIFY(actuator->mvKalt()->state());
+        PY_VERIFY(request("MvKalt"));
+        QVERIFY(!actuator->mvKalt()->state());
+
+        PY_VERIFY(request("Heat1"));
+        QVERIFY2(!heater->state(), "no heating without manual heating");
+        PY_VERIFY(request("ToggleManualHeating"));
+        QVERIFY(actuator->manualHeatingEnabled());
+        PY_VERIFY(request("Heat1"));
+        QVERIFY(heater->state());
+        PY_VERIFY(request("ToggleManualHeating"));
+        QVERIFY(!actuator->manualHeatingEnabled());
+        QVERIFY2(!heater->state(), "the heater goes off with manual heating");
+
+        // The level check keeps the heater off while the tank is low.
+        PY_VERIFY(request("ToggleManualHeating"));
+        Sensor::instance()->level()->setState(false);
+        PY_VERIFY(request("Heat1"));
+        QVERIFY(!heater->state());
+        Settings::instance()->setTestLaugeLevel(false);
+        PY_VERIFY(request("Heat1"));
+        QVERIFY(heater->state());
+        PY_VERIFY(request("Heat1"));
+        Settings::instance()->setTestLaugeLevel(true);
+        Sensor::instance()->level()->setState(true);
+
+        // During an automatic run manual heating stays as it is.
+        Auto::instance()->setActive(true);
+        PY_VERIFY(request("ToggleManualHeating"));
+        QVERIFY(actuator->manualHeatingEnabled());
+        PY_VERIFY(request("Heat1"));
+        QVERIFY(!heater->state());
+        Auto::instance()->setActive(false);
+        PY_VERIFY(request("ToggleManualHeating"));
+        QVERIFY(!actuator->manualHeatingEnabled());
+
+        QCOMPARE(warnings.count(), 4);
+        QCOMPARE(py.messages(QtWarningMsg).size(), 4);
+        QCOMPARE(warnings.at(1).at(0).toString(), QStringLiteral("Heizung gesperrt: Füllstand Laugebecken unterschritten"));
     }
 
     // The search runs on a thread of the demo's own: the request returns at
@@ -310,6 +369,18 @@ private Q_SLOTS:
         PY_VERIFY(py.exec("controller.wifi_action_from_cpp(WifiActionEnum.Disconnect, None)"));
         QCOMPARE(wifi->state(), Wifi::Disconnected);
         QCOMPARE(wifi->ssid(), QString());
+
+        // A network joined before is known: its passphrase prefills the login
+        // page. An attempt broken off teaches nothing.
+        PY_VERIFY(py.exec(R"(
+            controller.wifi_action_from_cpp(WifiActionEnum.Login, 'Gaststube')
+            controller.wifi_action_from_cpp(WifiActionEnum.Connect, ['Lager', 'Passphrase-abgebrochen'])
+            controller.wifi_action_from_cpp(WifiActionEnum.Disconnect, None)
+            controller.wifi_action_from_cpp(WifiActionEnum.Login, 'Lager')
+        )"));
+        QCOMPARE(login.count(), 3);
+        QCOMPARE(login.at(1), (QVariantList{QStringLiteral("Gaststube"), QStringLiteral("Passphrase-42")}));
+        QCOMPARE(login.at(2), (QVariantList{QStringLiteral("Lager"), QString()}));
         for (const pytest::LogEntry& entry : py.logs())
             QVERIFY2(!entry.text.contains(QLatin1String("Passphrase")), qPrintable(entry.text));
     }

@@ -1,13 +1,16 @@
 #pragma once
 
 // The panel's main window as the program loads it, for tests that run it
-// with the real interpreter host (bridge/bridgefixture.h).
+// with the real interpreter host (bridge/bridgefixture.h), and touches on it.
 
+#include "startup.h"
 #include "tavrik/gui/gui.h"
 
 #include <QQmlApplicationEngine>
+#include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QtTest>
 
 #include <memory>
 
@@ -17,6 +20,8 @@ namespace mainwindowtest {
 // Returns the window, or nullptr when it did not load.
 inline QQuickWindow* loadMainWindow(std::unique_ptr<QQmlApplicationEngine>& engine)
 {
+    // The window's settings file, named as the program names it.
+    startup::setApplicationIdentity();
     QQuickStyle::setStyle(QStringLiteral("Material"));
     engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral(":/"));
@@ -27,6 +32,47 @@ inline QQuickWindow* loadMainWindow(std::unique_ptr<QQmlApplicationEngine>& engi
     if (window)
         Gui::instance()->setReady();
     return window;
+}
+
+// Gives the window the size of the panel's screen (the stored geometry's
+// defaults are smaller); false when the window does not take it.
+inline bool fillPanelScreen(QQuickWindow* window)
+{
+    window->resize(800, 1280);
+    return QTest::qWaitFor([window] { return window->contentItem()->height() == 1280; });
+}
+
+// By object name in the item tree: a Repeater's items have no QObject parent.
+inline QQuickItem* findItem(QQuickItem* parent, const QString& name)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->objectName() == name)
+            return child;
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+// The visible button or list entry with this text, in the window's popups too.
+inline QQuickItem* findButton(QQuickItem* parent, const QString& text)
+{
+    for (QQuickItem* child : parent->childItems()) {
+        if (child->isVisible() && child->inherits("QQuickAbstractButton") && child->property("text").toString() == text)
+            return child;
+        if (QQuickItem* found = findButton(child, text))
+            return found;
+    }
+    return nullptr;
+}
+
+// A click at the item's centre, which must lie inside the window.
+inline void touch(QQuickWindow* window, QQuickItem* target)
+{
+    QVERIFY(target);
+    const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+    QVERIFY2(window->contentItem()->contains(centre), qPrintable(target->objectName()));
+    QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
 }
 
 } // namespace mainwindowtest

@@ -47,9 +47,11 @@ Item {
         function initTestCase() {
             // Numbers in the header do not follow the locale.
             BackendControl.setDefaultLocale("de_DE")
+            // No settings file: the window opens at the stored geometry's defaults.
+            BackendControl.useNewConfigHome()
             root.window = mainComponent.createObject(root)
             verify(root.window)
-            tryCompare(root.window, "height", 1200)
+            tryCompare(root.window, "height", 950)
         }
 
         function cleanup() {
@@ -137,7 +139,7 @@ Item {
         }
 
         function test_declaredParts() {
-            compare([root.window.width, root.window.height], [800, 1200])
+            compare([root.window.width, root.window.height], [720, 950])
             compare(root.window.font.pointSize, Gui.fSizeS)
             BackendControl.set("Gui.fSizeS", 17)
             compare(root.window.font.pointSize, 17)

@@ -101,9 +101,7 @@ private Q_SLOTS:
             {1, Gui::PageChart}, {2, Gui::PageUpdatesConsole}, {0, Gui::PageAuto}, {2, Gui::PageUpdatesConsole}};
         for (int round = 0; round < 25; ++round)
             for (const auto& [index, page] : touches) {
-                QQuickItem* button = tabButton(index);
-                QTest::mouseClick(window, Qt::LeftButton, {},
-                                  button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+                mainwindowtest::touch(window, tabButton(index));
                 QCOMPARE(Gui::instance()->page(), page);
             }
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(false));

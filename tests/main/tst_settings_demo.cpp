@@ -10,6 +10,7 @@
 #include <algorithm>
 
 using namespace bridgetest;
+using mainwindowtest::findItem;
 
 // The settings pages in the main window with the demo controller of
 // `make run` behind them: a touch goes the whole way to the controller, which
@@ -21,18 +22,6 @@ class TestSettingsWithDemo : public QObject
     std::unique_ptr<Bridge> bridge;
     std::unique_ptr<QQmlApplicationEngine> engine;
     QQuickWindow* window = nullptr;
-
-    // Repeaters' items have no QObject parent: the search follows the item tree.
-    static QQuickItem* findItem(QQuickItem* parent, const QString& name)
-    {
-        for (QQuickItem* child : parent->childItems()) {
-            if (child->objectName() == name)
-                return child;
-            if (QQuickItem* found = findItem(child, name))
-                return found;
-        }
-        return nullptr;
-    }
 
     QQuickItem* page(const char* name) const { return findItem(window->contentItem(), QLatin1String(name)); }
 

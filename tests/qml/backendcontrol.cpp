@@ -8,11 +8,18 @@
 #include "tavrik/settings/settings.h"
 #include "tavrik/shell/shell.h"
 #include "tavrik/simulator/simulator.h"
+#include "tavrik/wifi/wifi.h"
+#include "startup.h"
 #include "support/logcapture.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJSValue>
 #include <QLocale>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <thread>
@@ -106,6 +113,7 @@ BackendControl::BackendControl()
         {QStringLiteral("Shell.locked"), setterOf(shell, &Shell::setLocked)},
         {QStringLiteral("Shell.testingRepoEnabled"), setterOf(shell, &Shell::setTestingRepoEnabled)},
         {QStringLiteral("Auto_.active"), setterOf(autoRun, &Auto::setActive)},
+        {QStringLiteral("Actuator.manualHeatingEnabled"), setterOf(actuator, &Actuator::setManualHeatingEnabled)},
         {QStringLiteral("Auto_.lwSpReached"), setterOf(autoRun, &Auto::setLwSpReached)},
         {QStringLiteral("Simulator.enabled"), setterOf(Simulator::instance(), &Simulator::setEnabled)},
         {QStringLiteral("Simulator.simAIn0"), setterOf(Simulator::instance(), &Simulator::setSimAIn0)},
@@ -208,6 +216,55 @@ bool BackendControl::setFromThread(const QString& key, const QVariant& value)
     writer.join();
     return changed;
 }
+
+void BackendControl::setDoutModel(const QStringList& outputs)
+{
+    QList<DOut*> douts;
+    for (const QString& name : outputs) {
+        DOut* dout = Actuator::instance()->property(qPrintable(name)).value<DOut*>();
+        if (!dout) {
+            QTest::qFail(qPrintable(QStringLiteral("no output %1").arg(name)), __FILE__, __LINE__);
+            return;
+        }
+        douts.append(dout);
+    }
+    std::thread writer([&] { Actuator::instance()->set_dout_model(douts); });
+    writer.join();
+    // The model takes the list now, through the queued call as it arrives.
+    QCoreApplication::sendPostedEvents(Actuator::instance()->doutModel(), QEvent::MetaCall);
+}
+
+void BackendControl::sendLoginData(const QString& ssid, const QString& psk)
+{
+    std::thread writer([&] { Wifi::instance()->pySetLoginData(ssid, psk); });
+    writer.join();
+}
+
+QString BackendControl::useNewConfigHome()
+{
+    m_configHomes.push_back(std::make_unique<QTemporaryDir>());
+    const QString path = m_configHomes.back()->path();
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, path);
+    return path;
+}
+
+QString BackendControl::settingsFileName() const { return QSettings().fileName(); }
+
+QString BackendControl::readFile(const QString& path) const
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly | QIODevice::Text) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+bool BackendControl::writeFile(const QString& path, const QString& text) const
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)
+           && file.write(text.toUtf8()) == text.toUtf8().size();
+}
+
+void BackendControl::applyStoredSettings() { startup::applyStoredSettings(); }
 
 QVariantList BackendControl::pageReports() const
 {

@@ -9,8 +9,10 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class LogCapture;
+class QTemporaryDir;
 
 // Test-only: sets backend values that QML can only read, the way the
 // controller package would. Reached in QML as the singleton `BackendControl`
@@ -51,6 +53,24 @@ public:
     // ChangelogEntry objects alive in the process.
     Q_INVOKABLE int liveChangelogEntries() const;
 
+    // Actuator's manual-operation list from output names ("mvKalt", "heat1"),
+    // set from a thread of its own as the controller sets it; returns once the
+    // model has taken it (through its queued call).
+    Q_INVOKABLE void setDoutModel(const QStringList& outputs);
+    // Wifi's login data as the controller's set_login_data sends it, from a thread
+    // of its own: gotLoginData arrives queued.
+    Q_INVOKABLE void sendLoginData(const QString& ssid, const QString& psk);
+
+    // Settings files from now on go to a new empty folder, removed at exit;
+    // returns the folder.
+    Q_INVOKABLE QString useNewConfigHome();
+    // The program's INI settings file as it is named now.
+    Q_INVOKABLE QString settingsFileName() const;
+    Q_INVOKABLE QString readFile(const QString& path) const;
+    Q_INVOKABLE bool writeFile(const QString& path, const QString& text) const;
+    // What start-up takes from the settings file.
+    Q_INVOKABLE void applyStoredSettings();
+
     // QLocale::setDefault, e.g. "de_DE"; QML's Qt.locale() follows it.
     Q_INVOKABLE void setDefaultLocale(const QString& name);
 
@@ -72,4 +92,5 @@ private:
     mutable QMutex m_pageReportsMutex;
     QVariantList m_pageReports;
     std::unique_ptr<LogCapture> m_capture;
+    std::vector<std::unique_ptr<QTemporaryDir>> m_configHomes;
 };

@@ -17,6 +17,8 @@ public Q_SLOTS:
     {
         // The backends must belong to the thread of the QML engine.
         startup::createBackendSingletons();
+        // The program's settings file: INI, under XDG_CONFIG_HOME.
+        startup::setApplicationIdentity();
         QQuickStyle::setStyle(QStringLiteral("Material"));
         qmlRegisterSingletonInstance("tavrik.test", 1, 0, "BackendControl", &m_control);
     }

@@ -57,6 +57,7 @@ private Q_SLOTS:
         window = mainwindowtest::loadMainWindow(engine);
         QVERIFY(window);
         QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(mainwindowtest::fillPanelScreen(window));
         QTRY_VERIFY(Gui::instance()->status().startsWith(QLatin1String("Demo-Steuerung")));
 
         // The operator opens the Settings tab; the section is picked as the navigation does.

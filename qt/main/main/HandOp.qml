@@ -1,11 +1,71 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
+import tavrik.actuator
+import tavrik.auto
+import tavrik.components
+import tavrik.config
 import tavrik.gui
+import tavrik.sensor
+import tavrik.settings
 
-// Manual operation: one button per output and the manual heating switch.
-// For now only its page report.
-Item {
+// Manual operation: one button per output the controller offers, the manual
+// heating switch and the level of the caustic tank. Every touch is a request
+// to the controller; the page shows only the states it writes back.
+TavrikFlickable {
+    id: page
+
     readonly property bool isCurrent: StackLayout.isCurrentItem
 
+    spacing: 0
+
     onIsCurrentChanged: if (isCurrent) StackLayout.layout.setCurrentPage(Gui.PageHandOp)
+
+    Repeater {
+        model: Actuator.doutModel
+
+        TavrikDOutButton {
+            required property DOut modelData
+
+            objectName: "doutButton_" + modelData.name
+            dOut: modelData
+            text: modelData.name
+            // The heater only with manual heating and never during a run; every
+            // other output also during a run.
+            enabled: modelData !== Actuator.heat1 || (Actuator.manualHeatingEnabled && !Auto_.active)
+        }
+    }
+
+    Switch {
+        id: heatingSwitch
+
+        objectName: "manualHeatingSwitch"
+        Layout.alignment: Qt.AlignHCenter
+        Layout.preferredHeight: Gui.controlHeight
+        font.pointSize: Gui.fSizeM
+        text: "Heizungs-Handbetrieb"
+        checked: Actuator.manualHeatingEnabled
+        // Never flips itself: it shows the controller's flag.
+        checkable: false
+        focusPolicy: Qt.NoFocus
+        enabled: !Auto_.active
+
+        MouseArea {
+            anchors.fill: parent
+            onClicked: Actuator.toggleManualHeating()
+        }
+    }
+
+    Label {
+        readonly property bool reached: Sensor.level.state
+
+        objectName: "levelLine"
+        Layout.fillWidth: true
+        visible: TavrikSettings.testLaugeLevel && Config.hasLevelSwitch
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        text: "Füllstand Laugebecken " + (reached ? "erreicht" : "unterschritten")
+        color: reached ? Material.foreground : Material.color(Material.Red)
+    }
 }

@@ -7,9 +7,12 @@ import tavrik.gui
 // position, its page report and what the settings navigation calls.
 Item {
     readonly property bool isCurrent: StackLayout.isCurrentItem
+    // The rows of the last scan.
+    property var wifiList: []
 
     // Removes every row of the last scan.
     function emptyWifiList() {
+        wifiList = []
     }
 
     onIsCurrentChanged: if (isCurrent) StackLayout.layout.setCurrentPage(Gui.PageSettingsNetwork)

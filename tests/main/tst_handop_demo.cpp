@@ -1,0 +1,83 @@
+#include "bridge/bridgefixture.h"
+#include "mainwindowfixture.h"
+#include "tavrik/actuator/actuator.h"
+
+using namespace bridgetest;
+using namespace mainwindowtest;
+
+// The road of one request with the demo controller of `make run`: a touch on
+// an output button in "Handbetrieb" reaches the controller on its thread, and
+// the state it writes back turns the button green.
+class TestHandOpWithDemo : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Bridge> bridge;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+
+    QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
+
+    void touch(QQuickItem* target)
+    {
+        QVERIFY(target && target->isVisible() && target->isEnabled());
+        mainwindowtest::touch(window, target);
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepareProcess();
+        bridge = startBridge();
+        window = loadMainWindow(engine);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(fillPanelScreen(window));
+    }
+
+    void cleanupTestCase()
+    {
+        engine.reset();
+        bridge.reset();
+    }
+
+    void touchTurnsTheButtonGreen()
+    {
+        // The demo offers its outputs for manual operation at start.
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("doutButton_Wasser kalt")), 30000);
+        QQuickItem* tabBar = item(QStringLiteral("tabBar"));
+        QQuickItem* settingsTab = nullptr;
+        QMetaObject::invokeMethod(tabBar, "itemAt", Q_RETURN_ARG(QQuickItem*, settingsTab), Q_ARG(int, 2));
+        touch(settingsTab);
+        QObject* list = item(QStringLiteral("sectionSelector"))->property("popup").value<QObject*>();
+        touch(item(QStringLiteral("sectionSelector")));
+        QTRY_VERIFY(list->property("opened").toBool());
+        touch(findButton(window->contentItem(), QStringLiteral("Handbetrieb")));
+        QTRY_COMPARE(Gui::instance()->page(), Gui::PageHandOp);
+        QTRY_VERIFY(!list->property("visible").toBool());
+
+        QQuickItem* button = item(QStringLiteral("doutButton_Wasser kalt"));
+        QVERIFY(!button->property("active").toBool());
+        touch(button);
+        QTRY_VERIFY_WITH_TIMEOUT(button->property("active").toBool(), 10000);
+        QVERIFY(Actuator::instance()->mvKalt()->state());
+        QVERIFY(logged(QtInfoMsg).contains(QStringLiteral("Ausgang kalt: an")));
+
+        touch(button);
+        QTRY_VERIFY_WITH_TIMEOUT(!button->property("active").toBool(), 10000);
+        QVERIFY(!Actuator::instance()->mvKalt()->state());
+
+        // Manual heating: the switch follows the controller's answer, and
+        // with it the heater's button becomes usable.
+        QQuickItem* heater = item(QStringLiteral("doutButton_Heizung"));
+        QVERIFY(!heater->isEnabled());
+        touch(item(QStringLiteral("manualHeatingSwitch")));
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("manualHeatingSwitch"))->property("checked").toBool(), 10000);
+        QVERIFY(heater->isEnabled());
+        touch(heater);
+        QTRY_VERIFY_WITH_TIMEOUT(heater->property("active").toBool(), 10000);
+    }
+};
+
+QTEST_MAIN(TestHandOpWithDemo)
+#include "tst_handop_demo.moc"
