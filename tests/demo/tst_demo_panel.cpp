@@ -52,6 +52,7 @@ private Q_SLOTS:
             }
         });
 
+        QElapsedTimer held;
         QElapsedTimer sinceClose;
         bool pressed = false;
         bool runningAtClose = false;
@@ -69,9 +70,15 @@ private Q_SLOTS:
                 pressed = true;
                 const QPoint center = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
                 QTest::mousePress(window, Qt::LeftButton, {}, center);
-                QTimer::singleShot(1150, window, [&, window, center, poll] {
+                held.start();
+                // Released once the hold has completed on the window's animation clock.
+                auto* hold = new QTimer(poll);
+                connect(hold, &QTimer::timeout, hold, [&, window, button, center, hold] {
+                    if (held.elapsed() < 1150 || button->property("progress").toDouble() < 1)
+                        return;
+                    hold->stop();
                     QTest::mouseRelease(window, Qt::LeftButton, {}, center);
-                    connect(Auto::instance(), &Auto::progressChanged, poll, [&, window] {
+                    connect(Auto::instance(), &Auto::progressChanged, window, [&, window] {
                         if (sinceClose.isValid())
                             return;
                         runningAtClose = Auto::instance()->active();
@@ -79,6 +86,7 @@ private Q_SLOTS:
                         window->close();
                     });
                 });
+                hold->start(20);
             });
             poll->start(20);
         });

@@ -92,12 +92,16 @@ Item {
             }
         }
 
-        // Holds the buttons together for `ms`, then releases them in order.
-        function holdTogether(buttons, ms) {
+        // Holds the buttons together for `ms` (with `full`, also until each
+        // hold has completed on the window's animation clock, which lags
+        // while frames are slow), then releases them in order.
+        function holdTogether(buttons, ms, full) {
             const touch = touchEvent(root.page)
             buttons.forEach((button, i) => touch.press(i, button))
             touch.commit()
             wait(ms)
+            if (full)
+                tryVerify(() => buttons.every(button => button.progress === 1))
             const stillHeld = buttons.map(button => button.progress < 1)
             buttons.forEach((button, i) => touch.release(i, button))
             touch.commit()
@@ -321,7 +325,7 @@ Item {
             compare(buttons.map(button => button.delay), [1000, 1000, 1000])
             compare(holdTogether(buttons, 900), [true, true, true], "the hold time has not run out")
             compare(root.requests, [], "released early")
-            holdTogether(buttons, 1150)
+            holdTogether(buttons, 1150, true)
             compare(root.requests, [["Auto_", Auto_.ToggleAuto, null], ["Auto_", Auto_.ToggleLwTestSaure, null],
                                     ["Auto_", Auto_.ToggleLwTestLauge, null]])
             verify(buttons.every(button => !button.checked), "never stays checked")
