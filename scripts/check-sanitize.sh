@@ -64,12 +64,12 @@ cmake --build "$asan_build" -j "$jobs"
 echo "== Converter fuzzer: short run"
 fuzz "${FUZZ_TIME:-60}"
 
-echo "== ThreadSanitizer: Gui queue, GPIO, routing"
+echo "== ThreadSanitizer: Gui queue, GPIO, routing, chart catalogue"
 # Not the tests that start a process: clang 14's sanitizer fails its own
 # check in the child when QProcess forks with clone().
 configure "$tsan_build" "-fsanitize=thread"
-tsan_targets=(tst_gui tst_pygui tst_gpio tst_gpio_nochip tst_pygpio tst_bridge tst_routing)
+tsan_targets=(tst_gui tst_pygui tst_gpio tst_gpio_nochip tst_pygpio tst_bridge tst_routing tst_chart tst_pychart)
 cmake --build "$tsan_build" -j "$jobs" --target "${tsan_targets[@]}"
 (cd "$tsan_build" &&
   TSAN_OPTIONS="suppressions=$supp/tsan.supp:ignore_noninstrumented_modules=1:halt_on_error=1:second_deadlock_stack=1" \
-  ctest --output-on-failure -j "$jobs" -R '^tst_(py)?gui$|^tst_(py)?gpio|^tst_bridge_|^tst_routing_(routes|missing)$')
+  ctest --output-on-failure -j "$jobs" -R '^tst_(py)?gui$|^tst_(py)?gpio|^tst_bridge_|^tst_routing_(routes|missing)$|^tst_(py)?chart$')

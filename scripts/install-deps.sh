@@ -10,7 +10,7 @@ PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qt-labs-settings
   qml6-module-qt-labs-qmlmodels qml6-module-qt-labs-folderlistmodel
-  qml6-module-qt5compat-graphicaleffects qml6-module-qtcharts
+  qml6-module-qt5compat-graphicaleffects qml6-module-qtcharts qt6-charts-dev
   qml6-module-qtquick-virtualkeyboard qt6-virtualkeyboard-plugin qml6-module-qttest
   libqt6svg6 fonts-dejavu-core bootstrap-icons
   pybind11-dev python3-dev libgpiod-dev

@@ -16,7 +16,7 @@ from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
 from tavrik.simulator import Simulator, SimuEnum
 
-from . import calibration, cycle, network, outputs, stubs, updates
+from . import calibration, charts, cycle, network, outputs, stubs, updates
 
 if os.environ.get("TAVRIK_MAKE_PY_STUBS") == "1":
     stubs.write_stubs(tavrik)
@@ -37,10 +37,16 @@ def init(debug):
     Simulator.enabled = True
     updates.setup()
     outputs.setup()
+    charts.setup()
 
 
 def actuator_toggle_from_cpp(actuator):
+    dout = Actuator.dout_from_enum(actuator)
+    before = dout.state if dout is not None else None
     outputs.toggle(actuator)
+    # A recording draws what was switched; a refused request changes nothing.
+    if dout is not None and dout.state != before:
+        charts.output_switched(dout)
 
 
 def auto_value_from_cpp(key, value):
@@ -49,7 +55,7 @@ def auto_value_from_cpp(key, value):
 
 
 def chart_action_from_cpp(action, value):
-    Logger.info(f"Diagramm: {action.name}")
+    charts.action(action, value)
 
 
 def gui_value_from_cpp(key, value):

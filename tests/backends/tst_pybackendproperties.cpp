@@ -35,6 +35,8 @@ py::object toPython(const QVariant& value, py::handle sample)
     }
     if (value.metaType() == QMetaType::fromType<QList<QVariantMap>>())
         return castQt2Py(value.value<QList<QVariantMap>>());
+    if (value.metaType() == QMetaType::fromType<QList<QPointF>>())
+        return castQt2Py(value.value<QList<QPointF>>());
     return castQt2Py(value);
 }
 

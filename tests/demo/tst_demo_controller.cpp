@@ -1,6 +1,7 @@
 #include "pyhost.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/auto/auto.h"
+#include "tavrik/chart/chart.h"
 #include "tavrik/gui/gui.h"
 #include "tavrik/sensor/sensor.h"
 #include "tavrik/settings/settings.h"
@@ -83,7 +84,9 @@ private Q_SLOTS:
     {
         py.clear();
         PY_VERIFY(py.exec("import controller\n"
+                          "from tavrik.actuator import ActuatorEnum\n"
                           "from tavrik.auto import Auto, AutoEnum\n"
+                          "from tavrik.chart import Chart, ChartEnum\n"
                           "from tavrik.settings import SettingsValues\n"
                           "from tavrik.shell import Shell, ShellActionEnum\n"
                           "from tavrik.wifi import Wifi, WifiActionEnum"));
@@ -222,6 +225,99 @@ private Q_SLOTS:
         QVERIFY(!run->lwLaugeActive());
         QCOMPARE(outputStates(), allOff);
         QCOMPARE(Gui::instance()->status2(), QStringLiteral("Leitwertprüfung Lauge abgebrochen"));
+    }
+
+    // Three stored runs, loaded as whole curves; save, rename and delete
+    // edit the catalogue.
+    void chartCatalogue()
+    {
+        Chart* chart = Chart::instance();
+        QCOMPARE(chart->assignedNames(), (QStringList{"Abbruch Dichtheitsprüfung", "Intensivreinigung KW23",
+                                                      "Reinigung Fass 0815"}));
+        const QList<ChartMetaDataFields> stored = chart->metaDataFields();
+        QCOMPARE(stored.size(), 3);
+        QStringList results;
+        for (const ChartMetaDataFields& run : stored) {
+            results << run.result;
+            QVERIFY(run.duration > 0);
+            QVERIFY(!run.dateTimeStr.isEmpty() && !run.status.isEmpty());
+        }
+        QCOMPARE(results, (QStringList{"error", "warning", "success"}));
+        QCOMPARE(chart->stepNames().size(), 13);
+        QCOMPARE(chart->actuatorNames().size(), 12);
+        QCOMPARE(chart->p()->name(), QStringLiteral("Druck"));
+
+        QSignalSpy wholeLists(chart->p(), &ChartLine::dataChanged);
+        QSignalSpy points(chart->p(), &ChartLine::pointAdded);
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Load, 'Reinigung Fass 0815')"));
+        QCOMPARE(wholeLists.count(), 1);
+        QCOMPARE(points.count(), 0);
+        QCOMPARE(chart->currentName(), QStringLiteral("Reinigung Fass 0815"));
+        QVERIFY(!chart->savable());
+        QCOMPARE(Gui::instance()->page(), Gui::PageChart);
+        const QList<QPointF> pressure = chart->p()->data();
+        QVERIFY(pressure.size() > 700);
+        QVERIFY(qAbs(pressure.last().x() - 754) < 2);
+        QCOMPARE(chart->step()->data().size(), 13);
+        QCOMPARE(chart->step()->data().last().y(), 13.0);
+        // Each actuator curve switches on at its level and off again.
+        for (ActuatorEnums::ActuatorEnum output : {ActuatorEnums::MvLaugeIn, ActuatorEnums::MvSteam}) {
+            const QList<QPointF> pulses = chart->lineFromActuatorEnum(output)->data();
+            QVERIFY(pulses.size() >= 2 && pulses.size() % 2 == 0);
+            QVERIFY(pulses.first().y() > 0);
+            QCOMPARE(pulses.last().y(), 0.0);
+        }
+
+        PY_VERIFY(py.exec(R"(
+            controller.chart_action_from_cpp(ChartEnum.Save, 'Spülprobe')
+            controller.chart_action_from_cpp(ChartEnum.Rename, ['Spülprobe', 'spülprobe 2'])
+        )"));
+        QCOMPARE(chart->assignedNames(), (QStringList{"Abbruch Dichtheitsprüfung", "Intensivreinigung KW23",
+                                                      "Reinigung Fass 0815", "spülprobe 2"}));
+        QCOMPARE(chart->currentName(), QStringLiteral("spülprobe 2"));
+        QCOMPARE(chart->metaDataFields().last().duration, int(pressure.last().x()));
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Load, 'Intensivreinigung KW23')\n"
+                          "controller.chart_action_from_cpp(ChartEnum.Load, 'spülprobe 2')"));
+        QCOMPARE(chart->p()->data(), pressure);
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Delete, 'spülprobe 2')"));
+        QCOMPARE(chart->metaDataFields(), stored);
+        QVERIFY(chart->savable());
+    }
+
+    // A recording runs beside the entry functions: points arrive while the
+    // interpreter waits for nothing, and outputs switched meanwhile are drawn.
+    void manualRecording()
+    {
+        Chart* chart = Chart::instance();
+        QSignalSpy pressure(chart->p(), &ChartLine::pointAdded);
+        QSignalSpy conductivity(chart->lw(), &ChartLine::pointAdded);
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Hand, None)"));
+        QVERIFY(chart->active());
+        QVERIFY(!chart->savable());
+        QCOMPARE(py.eval("controller.charts._recorder.running").value, QStringLiteral("True"));
+        QTRY_VERIFY_WITH_TIMEOUT(pressure.count() >= 3 && conductivity.count() >= 3, 10000);
+
+        // Air on: the simulated pressure rises, and the recording follows.
+        PY_VERIFY(py.exec("controller.actuator_toggle_from_cpp(ActuatorEnum.MvLuft)"));
+        Sensor::instance()->setDruck(1.25);
+        QTRY_VERIFY_WITH_TIMEOUT(!pressure.isEmpty() && pressure.last().at(0).toPointF().y() == 1.25, 10000);
+        PY_VERIFY(py.exec("controller.actuator_toggle_from_cpp(ActuatorEnum.MvLuft)\n"
+                          "controller.chart_action_from_cpp(ChartEnum.Hand, None)"));
+        QVERIFY(!chart->active());
+        QVERIFY(chart->savable());
+        QCOMPARE(py.eval("controller.charts._recorder.running").value, QStringLiteral("False"));
+        const QList<QPointF> air = chart->luft()->data();
+        QCOMPARE(air.size(), 2);
+        QCOMPARE(air.at(0).y(), double(chart->actuatorNames().indexOf(QStringLiteral("Luft")) + 1));
+        QCOMPARE(air.at(1).y(), 0.0);
+        // A new chart from the start, sampled in time order.
+        const QList<QPointF> recorded = chart->p()->data();
+        QVERIFY(recorded.first().x() < 1.0);
+        for (qsizetype i = 1; i < recorded.size(); ++i)
+            QVERIFY(recorded[i].x() > recorded[i - 1].x());
+        QVERIFY(air.at(0).x() > recorded.first().x());
+        QCOMPARE(chart->lw()->data().last().y(), Sensor::instance()->leitwert());
+        Sensor::instance()->setDruck(0.05);
     }
 
     // Each request toggles what the machine allows; a refused one changes

@@ -1,24 +1,72 @@
 #include "run.h"
 #include "tavrik/auto/auto.h"
+#include "tavrik/chart/chart.h"
 #include "tavrik/gui/gui.h"
 
 #include <Python.h>
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
 #include <QtTest>
 
-#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 
-// The panel with the demo controller, ended while the automatic run runs.
+namespace {
+
+// A panel that never gets through its shutdown fails here, not at the
+// test's time limit.
+class Watchdog
+{
+public:
+    Watchdog()
+        : m_thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_finished.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; })) {
+                std::fputs("FAIL: the panel did not end within 60 s\n", stderr);
+                _exit(3);
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+int runThePanel()
+{
+    const Watchdog watchdog;
+    char program[] = "lavorix";
+    char* argv[] = {program, nullptr};
+    return runPanel(1, argv);
+}
+
+} // namespace
+
+// The panel with the demo controller, ended while a run or a recording runs.
+// Each case starts the panel once and runs as a test of its own.
 class TestDemoPanel : public QObject
 {
     Q_OBJECT
@@ -41,17 +89,6 @@ private Q_SLOTS:
     // closed: the program ends, interpreter and all.
     void closingThePanelDuringARunEndsTheProgram()
     {
-        // A hang in the shutdown would never come back to the test.
-        std::atomic<bool> ended = false;
-        std::thread watchdog([&ended] {
-            for (int i = 0; i < 600 && !ended; ++i)
-                std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            if (!ended) {
-                std::fputs("FAIL: the program did not end within 60 s of closing its window\n", stderr);
-                _exit(3);
-            }
-        });
-
         QElapsedTimer held;
         QElapsedTimer sinceClose;
         bool pressed = false;
@@ -91,17 +128,44 @@ private Q_SLOTS:
             poll->start(20);
         });
 
-        char program[] = "lavorix";
-        char* argv[] = {program, nullptr};
-        const int exitCode = runPanel(1, argv);
-        ended = true;
-        watchdog.join();
+        const int exitCode = runThePanel();
 
         QVERIFY(pressed);
         QVERIFY(runningAtClose);
         QCOMPARE(exitCode, 0);
         QVERIFY(!Py_IsInitialized());
         qInfo("ended %lld ms after the window was closed", static_cast<long long>(sinceClose.elapsed()));
+    }
+
+    // Closing the window while a manual recording runs ends the program.
+    void closingDuringARecordingEnds()
+    {
+        int points = 0;
+        bool recording = false;
+        QObject context;
+        connect(Gui::instance(), &Gui::titleChanged, &context, [&] {
+            QTimer::singleShot(0, qApp, [&] {
+                Chart* chart = Chart::instance();
+                connect(chart->p(), &ChartLine::pointAdded, &context, [&] {
+                    if (++points != 3)
+                        return;
+                    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+                        if (window->title() == Gui::instance()->title())
+                            window->close();
+                    }
+                });
+                // As the record button does; the controller answers at once.
+                Q_EMIT chart->toPy(Chart::ChartHand, QJSValue(QJSValue::NullValue));
+                recording = chart->active();
+            });
+        });
+
+        const int exitCode = runThePanel();
+
+        QCOMPARE(exitCode, 0);
+        QVERIFY(recording);
+        QVERIFY(points >= 3);
+        QVERIFY(!Py_IsInitialized());
     }
 
     // The program itself, ended by the system while its run runs.

@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <future>
@@ -33,6 +34,26 @@ def make(key):
     return entry
 key_of = lambda entry: entry.name
 def set_key(entry, key): entry.name = key
+)"},
+    {"ChartMetaDataList", R"(
+from tavrik.chart import ChartMetaDataList as List, ChartMetaData
+make = lambda key: ChartMetaData(key, '', '', '', 0)
+key_of = lambda data: data.name
+def set_key(data, key): data.name = key
+)"},
+    // The Chart's own catalogue, edited under the Chart's lock.
+    {"Chart.meta_data_list", R"(
+from tavrik.chart import ChartMetaDataList as List, ChartMetaData, Chart
+make = lambda key: ChartMetaData(key, '', '', '', 0)
+key_of = lambda data: data.name
+def set_key(data, key): data.name = key
+def new_list():
+    Chart.meta_data_list = List()
+    return Chart.meta_data_list
+reorder = lambda lst: Chart.sort_and_emit_meta_data_list_changed()
+def replace(lst):
+    Chart.meta_data_list = List()
+    return lst
 )"},
     // A list that a backend owns and hands out by reference.
     {"owned ProbeList", R"(
@@ -334,7 +355,9 @@ private Q_SLOTS:
 
     void ownedListIsEditedUnderItsOwnersLock()
     {
-        PY_VERIFY(py.exec(QString::fromLatin1(harness) + QString::fromLatin1(listKinds[1].setup)));
+        const ListKind* probe = std::find_if(std::begin(listKinds), std::end(listKinds),
+                                             [](const ListKind& kind) { return qstrcmp(kind.name, "owned ProbeList") == 0; });
+        PY_VERIFY(py.exec(QString::fromLatin1(harness) + QString::fromLatin1(probe->setup)));
         PY_VERIFY(py.exec("lst = filled('a')\np = make('b')\nmine = List()"));
         watchedLock = &owner.mutex;
         lockHeldAtCopy.clear();

@@ -2,6 +2,7 @@
 
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/auto/auto.h"
+#include "tavrik/chart/chart.h"
 #include "tavrik/config/config.h"
 #include "tavrik/gui/gui.h"
 #include "tavrik/sensor/sensor.h"
@@ -123,6 +124,11 @@ BackendControl::BackendControl()
         {QStringLiteral("Sensor.druck"), setterOf(Sensor::instance(), &Sensor::setDruck)},
         {QStringLiteral("Sensor.leitwert"), setterOf(Sensor::instance(), &Sensor::setLeitwert)},
         {QStringLiteral("Sensor.level.state"), setterOf(Sensor::instance()->level(), &DIn::setState)},
+        {QStringLiteral("Wifi.state"), setterOf(Wifi::instance(), &Wifi::setState)},
+        {QStringLiteral("Wifi.ssid"), setterOf(Wifi::instance(), &Wifi::setSsid)},
+        {QStringLiteral("Wifi.qualityPercentage"), setterOf(Wifi::instance(), &Wifi::setQualityPercentage)},
+        {QStringLiteral("Wifi.is5GHz"), setterOf(Wifi::instance(), &Wifi::setIs5GHz)},
+        {QStringLiteral("Wifi.ipMapList"), setterOf(Wifi::instance(), &Wifi::setIpMapList)},
     };
     m_setters.insert(QStringLiteral("Config.machineVersion"), setterOf(Config::instance(), &Config::setMachineVersion));
     m_setters.insert(QStringLiteral("Config.hasSteamValve"), setterOf(Config::instance(), &Config::setHasSteamValve));
@@ -203,6 +209,17 @@ bool BackendControl::set(const QString& key, const QVariant& value)
     return setter && (*setter)(value);
 }
 
+namespace {
+
+// Runs `call` on a thread of its own, as the controller's worker thread would.
+void fromThread(const std::function<void()>& call)
+{
+    std::thread caller(call);
+    caller.join();
+}
+
+} // namespace
+
 bool BackendControl::setFromThread(const QString& key, const QVariant& value)
 {
     const Setter* setter = setterFor(key);
@@ -212,9 +229,18 @@ bool BackendControl::setFromThread(const QString& key, const QVariant& value)
     const QVariant plain =
         value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value;
     bool changed = false;
-    std::thread writer([&] { changed = (*setter)(plain); });
-    writer.join();
+    fromThread([&] { changed = (*setter)(plain); });
     return changed;
+}
+
+void BackendControl::setWifiScanResults(const QVariantMap& results)
+{
+    fromThread([&] { Wifi::instance()->pySetScanResults(results); });
+}
+
+void BackendControl::abortWifiScan()
+{
+    fromThread([] { Wifi::instance()->pyAbortWifiScan(); });
 }
 
 void BackendControl::setDoutModel(const QStringList& outputs)
@@ -228,16 +254,14 @@ void BackendControl::setDoutModel(const QStringList& outputs)
         }
         douts.append(dout);
     }
-    std::thread writer([&] { Actuator::instance()->set_dout_model(douts); });
-    writer.join();
+    fromThread([&] { Actuator::instance()->set_dout_model(douts); });
     // The model takes the list now, through the queued call as it arrives.
     QCoreApplication::sendPostedEvents(Actuator::instance()->doutModel(), QEvent::MetaCall);
 }
 
 void BackendControl::sendLoginData(const QString& ssid, const QString& psk)
 {
-    std::thread writer([&] { Wifi::instance()->pySetLoginData(ssid, psk); });
-    writer.join();
+    fromThread([&] { Wifi::instance()->pySetLoginData(ssid, psk); });
 }
 
 QString BackendControl::useNewConfigHome()
@@ -329,6 +353,21 @@ void BackendControl::appendShellOutput(const QStringList& texts, bool isError)
 }
 
 int BackendControl::liveChangelogEntries() const { return ChangelogEntry::liveInstances(); }
+
+void BackendControl::setChartCatalogue(const QVariantList& entries)
+{
+    ChartMetaDataList list;
+    for (const QVariant& item : entries) {
+        const QVariantMap map = item.toMap();
+        list.append(std::make_shared<ChartMetaData>(
+            map.value(QStringLiteral("name")).toString(), map.value(QStringLiteral("result")).toString(),
+            map.value(QStringLiteral("status")).toString(), map.value(QStringLiteral("dateTimeStr")).toString(),
+            map.value(QStringLiteral("duration")).toInt()));
+    }
+    Chart::instance()->setMetaDataList(list);
+}
+
+int BackendControl::liveChartMetaData() const { return ChartMetaData::liveInstances(); }
 
 void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
 

@@ -34,6 +34,10 @@ public:
     // make it: the change signals reach QML queued. Returns once it is made.
     Q_INVOKABLE bool setFromThread(const QString& key, const QVariant& value);
 
+    // Wifi's scan answers as the controller gives them, from a thread of their own.
+    Q_INVOKABLE void setWifiScanResults(const QVariantMap& results);
+    Q_INVOKABLE void abortWifiScan();
+
     Q_INVOKABLE void applyItemsScale(double factor);
     Q_INVOKABLE void applyItemsScaleToDefault(double factor);
 
@@ -52,6 +56,12 @@ public:
     Q_INVOKABLE void appendShellOutput(const QStringList& texts, bool isError);
     // ChangelogEntry objects alive in the process.
     Q_INVOKABLE int liveChangelogEntries() const;
+
+    // Chart's catalogue from maps with an element's values (name, result,
+    // status, dateTimeStr, duration), as the controller sets it.
+    Q_INVOKABLE void setChartCatalogue(const QVariantList& entries);
+    // ChartMetaData objects alive in the process.
+    Q_INVOKABLE int liveChartMetaData() const;
 
     // Actuator's manual-operation list from output names ("mvKalt", "heat1"),
     // set from a thread of its own as the controller sets it; returns once the

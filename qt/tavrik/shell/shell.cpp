@@ -1,6 +1,5 @@
 #include "tavrik/shell/shell.h"
 
-#include <QJSEngine>
 #include <QMutexLocker>
 
 Shell::Shell()
@@ -20,51 +19,26 @@ qsizetype Shell::changelogsCount(QQmlListProperty<ChangelogEntry>* list)
 {
     auto* shell = static_cast<Shell*>(list->object);
     QMutexLocker lock(&shell->m_mutex);
-    shell->forgetStaleServedEntries();
+    shell->m_served.forgetStale();
     return shell->m_changelogs.size();
 }
 
-// QML's views keep their elements only as C++ pointers, out of the garbage
-// collector's sight: a copy QML owned would be freed under a view that still
-// shows it. So the Shell owns one copy per position until the list changes;
-// views rebuild on changelogsChanged, and the copies of the earlier list are
-// deleted after that.
 ChangelogEntry* Shell::changelogsAt(QQmlListProperty<ChangelogEntry>* list, qsizetype index)
 {
     auto* shell = static_cast<Shell*>(list->object);
     QMutexLocker lock(&shell->m_mutex);
-    shell->forgetStaleServedEntries();
-    // The controller may have shortened the list since QML read the count.
-    if (index < 0 || index >= shell->m_changelogs.size())
-        return nullptr;
-    if (shell->m_served.size() < shell->m_changelogs.size())
-        shell->m_served.resize(shell->m_changelogs.size());
-    QPointer<ChangelogEntry>& served = shell->m_served[index];
-    if (!served) {
-        served = new ChangelogEntry(shell, shell->m_changelogs.at(index));
-        if (served->thread() == shell->thread())
-            served->setParent(shell);
-        QJSEngine::setObjectOwnership(served, QJSEngine::CppOwnership);
-    }
-    return served;
-}
-
-void Shell::forgetStaleServedEntries()
-{
-    if (m_servedGeneration == m_changelogsGeneration)
-        return;
-    // Later: the views still hold them until they have handled changelogsChanged.
-    for (const QPointer<ChangelogEntry>& entry : std::as_const(m_served)) {
-        if (entry)
-            entry->deleteLater();
-    }
-    m_served.clear();
-    m_servedGeneration = m_changelogsGeneration;
+    const QList<ChangelogEntryData>& stored = shell->m_changelogs;
+    return shell->m_served.at(shell, index, stored.size(),
+                              [&] { return new ChangelogEntry(shell, stored.at(index)); });
 }
 
 void Shell::recolourServedEntries()
 {
-    const QList<QPointer<ChangelogEntry>> served = tavrik::lockedRead(m_mutex, m_served);
+    QList<QPointer<ChangelogEntry>> served;
+    {
+        QMutexLocker lock(&m_mutex);
+        served = m_served.copies();
+    }
     // Without the Shell's lock: an entry's lock comes first.
     for (const QPointer<ChangelogEntry>& entry : served) {
         if (entry)
@@ -92,7 +66,7 @@ bool Shell::setChangelogs(const ChangelogEntryList& entries)
     if (incoming == m_changelogs)
         return false;
     m_changelogs = std::move(incoming);
-    ++m_changelogsGeneration;
+    m_served.invalidate();
     Q_EMIT changelogsChanged();
     return true;
 }

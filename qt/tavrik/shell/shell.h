@@ -2,6 +2,7 @@
 
 #include "core/backend.h"
 #include "core/elementlist.h"
+#include "core/servedcopies.h"
 #include "tavrik/shell/changelogentry.h"
 
 #include <QColor>
@@ -79,15 +80,11 @@ private:
 
     static qsizetype changelogsCount(QQmlListProperty<ChangelogEntry>* list);
     static ChangelogEntry* changelogsAt(QQmlListProperty<ChangelogEntry>* list, qsizetype index);
-    // Drops the copies of an earlier list; called with the lock held.
-    void forgetStaleServedEntries();
 
     // Plain texts: nothing stored here is shared with Python or QML.
     QList<ChangelogEntryData> m_changelogs;
-    quint64 m_changelogsGeneration = 0;
-    // The copies QML was given of the list of m_servedGeneration.
-    QList<QPointer<ChangelogEntry>> m_served;
-    quint64 m_servedGeneration = 0;
+    // What QML was given of the list.
+    tavrik::ServedCopies<ChangelogEntry> m_served;
 };
 
 QDebug operator<<(QDebug debug, const Shell& shell);

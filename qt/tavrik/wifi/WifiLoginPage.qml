@@ -3,10 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import tavrik.gui
 
-// The WLAN login page the controller opens when it needs a passphrase: the
-// network's name, the masked passphrase field and the buttons "Verbinden" and
-// "zurück". For now its position, its page report, the field, the two
-// buttons and what the settings navigation uses.
+// The WLAN login page the controller opens when it needs a passphrase. A
+// passphrase the controller supplies stays masked: the first edit starts the
+// field anew with what the operator types, and only that can be shown. The
+// field is emptied whenever the page is left.
 ColumnLayout {
     id: page
 
@@ -18,28 +18,84 @@ ColumnLayout {
     signal connect()
 
     function init(ssid, psk) {
+        showPsk.checked = false
         page.essid = ssid
-        field.text = psk
+        priv.prefill = psk ?? ""
+        field.text = priv.prefill
     }
 
-    onIsCurrentChanged: if (isCurrent) StackLayout.layout.setCurrentPage(Gui.PageWifiLogin)
+    // Of an edit of the prefilled text, what the edit inserted: the text before
+    // the cursor that differs from the prefill. A deletion inserts nothing.
+    function typedInto(before, after, cursor) {
+        const tail = after.length - cursor
+        if (tail > before.length || after.slice(cursor) !== before.slice(before.length - tail))
+            return ""
+        let start = 0
+        const head = Math.min(cursor, before.length - tail)
+        while (start < head && after[start] === before[start])
+            ++start
+        return after.slice(start, cursor)
+    }
+
+    onIsCurrentChanged: {
+        if (isCurrent) {
+            StackLayout.layout.setCurrentPage(Gui.PageWifiLogin)
+        } else {
+            priv.prefill = ""
+            field.clear()
+        }
+    }
     Component.onCompleted: SettingsNetworkData.wifiLoginPageIndex = StackLayout.index
+
+    QtObject {
+        id: priv
+
+        // The controller's passphrase while the field still holds it unedited.
+        property string prefill: ""
+    }
+
+    Label {
+        objectName: "loginTitle"
+        Layout.fillWidth: true
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        text: "Passwort für: " + page.essid
+    }
 
     TextField {
         id: field
 
+        objectName: "pskField"
         Layout.fillWidth: true
-        echoMode: TextInput.Password
-        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhPreferLowercase | Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+        echoMode: showPsk.checked && priv.prefill === "" ? TextInput.Normal : TextInput.Password
+        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhPreferLowercase | Qt.ImhSensitiveData
+                          | Qt.ImhNoPredictiveText
+        onTextEdited: {
+            if (priv.prefill === "")
+                return
+            // Replaced before the mask can drop, so the prefill is never shown.
+            const typed = page.typedInto(priv.prefill, text, cursorPosition)
+            text = typed
+            priv.prefill = ""
+        }
+    }
+
+    CheckBox {
+        id: showPsk
+
+        objectName: "showPskBox"
+        text: "Passwort anzeigen"
     }
 
     RowLayout {
         Button {
+            objectName: "loginConnectButton"
             text: "Verbinden"
             onClicked: page.connect()
         }
 
         Button {
+            objectName: "loginBackButton"
             text: "zurück"
             onClicked: page.goBack()
         }

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRecursiveMutex>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// Users of the model need no Qt Charts headers; the page that draws includes them.
+QT_BEGIN_NAMESPACE
+class QLineSeries;
+class QValueAxis;
+QT_END_NAMESPACE
+
+// One curve of the process chart. The controller extends it point by point
+// (addPoint: pointAdded) or replaces it as a whole (setData, clear:
+// dataChanged); every point is kept, whether or not a page draws the curve.
+class ChartLine : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Error: the curves belong to Chart")
+    Q_MOC_INCLUDE(<QLineSeries>)
+    Q_MOC_INCLUDE(<QValueAxis>)
+    Q_PROPERTY(QList<QPointF> data READ data NOTIFY dataChanged)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+
+public:
+    // What a drawing helper reads in one go: the points from an index on,
+    // the curve's length and how often it has been replaced as a whole.
+    struct Points
+    {
+        QList<QPointF> points;
+        qsizetype size = 0;
+        quint64 replacements = 0;
+    };
+
+    explicit ChartLine(QObject* parent);
+
+    QList<QPointF> data() const;
+    QString name() const;
+    // The points from index `first` on (none past the end).
+    Points pointsFrom(qsizetype first) const;
+
+    // Compare point by point with Qt's fuzzy comparison; emit only on a change.
+    bool setData(const QList<QPointF>& data);
+    bool setName(const QString& name);
+    void clear();
+    // Appends the point and emits pointAdded, never dataChanged.
+    void addPoint(const QPointF& point);
+
+    // The page's series and y axis for this curve; replaces earlier ones.
+    Q_INVOKABLE void registerQmlLine(QLineSeries* series, QValueAxis* axis);
+    QLineSeries* series() const;
+    QValueAxis* axis() const;
+
+    // Qt's fuzzy comparison of two point lists: same length, every point
+    // equal within a relative 1e-12 (absolute where a coordinate is 0).
+    static bool samePoints(const QList<QPointF>& a, const QList<QPointF>& b);
+
+Q_SIGNALS:
+    void dataChanged();
+    void nameChanged();
+    void pointAdded(QPointF point);
+
+private:
+    mutable QRecursiveMutex m_mutex;
+    QList<QPointF> m_data;
+    QString m_name;
+    QPointer<QLineSeries> m_series;
+    QPointer<QValueAxis> m_axis;
+    quint64 m_replacements = 0;
+};

@@ -1,0 +1,465 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import main
+import tavrik.base
+import tavrik.gui
+import tavrik.wifi
+import tavrik.test
+
+// The network page and the WLAN login page in the main window, with the real
+// Wifi backend written from a thread of its own, as the controller writes it.
+// Requests are read from Wifi.toPy.
+Item {
+    id: root
+
+    width: 100
+    height: 100
+
+    property var window: null
+    // [action, payload] of every Wifi.toPy, in order.
+    property var requests: []
+
+    Connections {
+        target: Wifi
+
+        function onToPy(action, value) {
+            root.requests.push([action, value])
+        }
+    }
+
+    Component {
+        id: mainComponent
+
+        Main {}
+    }
+
+    TextMetrics {
+        id: metrics
+    }
+
+    TestCase {
+        id: test
+
+        name: "NetworkPages"
+        when: windowShown
+
+        property var tabBar: null
+        property var settings: null
+        property var stack: null
+        property var page: null
+        property var login: null
+
+        function item(name, parent) {
+            const found = findChild(parent ?? test.page, name)
+            verify(found, name)
+            return found
+        }
+
+        // Every request but the address polling, which runs whenever the page is shown.
+        function sent() {
+            return root.requests.filter(request => request[0] !== Wifi.IPData)
+        }
+
+        function showSection(index) {
+            test.tabBar.setCurrentIndex(Common.settingsOverviewIndex)
+            test.settings.changeIndex(index)
+        }
+
+        function rows() {
+            return test.page.wifiList.map(row => [row.ssid, row.quality, row.is5GHz, row.btn.text])
+        }
+
+        // The controller's writes and calls come from its own thread; the
+        // page has handled them once the posted notifications are delivered.
+        function write(key, value) {
+            BackendControl.setFromThread("Wifi." + key, value)
+            wait(0)
+        }
+
+        // Presses `control` once the layouts around it have placed it.
+        function press(control) {
+            tryVerify(() => {
+                for (let item = control; item; item = item.parent) {
+                    if (isPolishScheduled(item))
+                        return false
+                }
+                return control.width > 0
+            })
+            mouseClick(control)
+        }
+
+        function controller(call) {
+            call()
+            wait(0)
+        }
+
+        // How wide `text` is when shown literally in the font of `label`.
+        function literalWidth(label, text) {
+            metrics.font = label.font
+            metrics.text = text
+            return metrics.advanceWidth
+        }
+
+        // Writes the connection as the controller would and waits for the icon to settle.
+        function connection(state, percentage) {
+            write("qualityPercentage", percentage)
+            write("state", state)
+        }
+
+        function initTestCase() {
+            BackendControl.setDefaultLocale("de_DE")
+            root.window = mainComponent.createObject(root)
+            verify(root.window)
+            test.tabBar = findChild(root.window, "tabBar")
+            test.settings = findChild(root.window, "pageStack").children[Common.settingsOverviewIndex]
+            test.stack = findChild(test.settings, "settingsStack")
+            test.page = test.stack.children[SettingsNetworkData.settingsNetworkIndex]
+            test.login = test.stack.children[SettingsNetworkData.wifiLoginPageIndex]
+            verify(test.page instanceof SettingsNetwork)
+            verify(test.login instanceof WifiLoginPage)
+        }
+
+        function init() {
+            write("state", Wifi.Disconnected)
+            write("ssid", "")
+            write("qualityPercentage", 0)
+            write("is5GHz", false)
+            write("ipMapList", [])
+            controller(() => BackendControl.abortWifiScan())
+            verify(!test.page.waitingForWifiScan)
+            test.page.emptyWifiList()
+            showSection(SettingsNetworkData.settingsNetworkIndex)
+            root.requests = []
+            BackendControl.clearPageReports()
+        }
+
+        function test_scanCycle() {
+            write("ssid", "Gaststube")
+            const scan = item("scanButton")
+            const busy = item("scanBusy")
+            press(scan)
+            compare(sent(), [[Wifi.Scan, null]])
+            verify(!scan.enabled && busy.running && test.page.waitingForWifiScan)
+            press(scan)
+            compare(sent().length, 1, "no second scan while one is outstanding")
+
+            // Sorted by UTF-16 code units; the current network is left out.
+            controller(() => BackendControl.setWifiScanResults({
+                "Lager": { quality: 17, is5GHz: false },
+                "Gaststube": { quality: 41 },
+                "9": { quality: 0, is5GHz: true },
+                "10": { quality: 55, is5GHz: 1, channel: 36 },
+                "<b>Büro</b>": {},
+            }))
+            verify(!test.page.waitingForWifiScan)
+            verify(scan.enabled && !busy.running)
+            compare(rows(), [["10", "55%", true, "Verbinden"], ["9", "?", true, "Verbinden"],
+                             ["<b>Büro</b>", "?", false, "Verbinden"], ["Lager", "17%", false, "Verbinden"]])
+            const markup = findChild(test.page.wifiList[2], "ssidLabel")
+            fuzzyCompare(markup.implicitWidth, literalWidth(markup, "<b>Büro</b>"), 1, "the tags are shown, not applied")
+
+            press(test.page.wifiList[3].btn)
+            press(test.page.wifiList[2].btn)
+            compare(sent().slice(1), [[Wifi.Login, "Lager"], [Wifi.Login, "<b>Büro</b>"]])
+
+            // An aborted scan keeps the rows of the last one.
+            press(scan)
+            verify(test.page.waitingForWifiScan)
+            controller(() => BackendControl.abortWifiScan())
+            verify(!test.page.waitingForWifiScan)
+            compare(rows().length, 4)
+
+            // An empty result empties the list; with no current network an
+            // entry without a name is not listed either.
+            for (const result of [{}, { "": { quality: 30 }, "Lager": { quality: 20 } }]) {
+                write("ssid", "")
+                press(scan)
+                controller(() => BackendControl.setWifiScanResults(result))
+                verify(!test.page.waitingForWifiScan)
+            }
+            compare(rows(), [["Lager", "20%", false, "Verbinden"]])
+            compare(Array.from(item("scanColumn").children).filter(row => row.visible).length, 1, "the old rows are gone")
+        }
+
+        function test_createReportsARowItCannotMake() {
+            BackendControl.captureMessages()
+            const broken = Qt.createComponent("qrc:/tavrik/wifi/NoSuchLine.qml")
+            ignoreWarning("QQmlComponent: Component is not ready")
+            test.page.create(broken, "Lager", { quality: 20 })
+            compare(test.page.wifiList, [])
+            const lines = BackendControl.capturedMessages().filter(text => text.startsWith("Konnte Element"))
+            compare(lines.length, 1)
+            verify(lines[0].startsWith("Konnte Element WifiLine für Lager nicht erstellen (") && lines[0].endsWith(")."),
+                   lines[0])
+        }
+
+        function test_stateTable_data() {
+            return [
+                { tag: "Connected", state: Wifi.Connected, disconnect: true, scanText: "Suche nach WLAN-Netzen",
+                  scanSends: Wifi.Scan },
+                { tag: "Connecting", state: Wifi.Connecting, disconnect: false,
+                  scanText: "Verbindungsversuch abbrechen", scanSends: Wifi.Disconnect },
+                { tag: "Disconnected", state: Wifi.Disconnected, disconnect: false,
+                  scanText: "Suche nach WLAN-Netzen", scanSends: Wifi.Scan },
+                { tag: "Aborted", state: Wifi.Aborted, disconnect: false, scanText: "Suche nach WLAN-Netzen",
+                  scanSends: Wifi.Scan },
+            ]
+        }
+
+        function test_stateTable(row) {
+            write("ssid", "Brauerei-Büro")
+            write("qualityPercentage", 78)
+            write("is5GHz", true)
+            write("state", row.state)
+            const current = item("currentNetwork")
+            const scan = item("scanButton")
+            compare(current.btn.enabled, row.disconnect)
+            compare([current.ssid, current.quality, current.is5GHz, current.btn.text],
+                    ["Brauerei-Büro", "78%", true, "Trennen"])
+            compare(scan.text, row.scanText)
+            press(current.btn)
+            press(scan)
+            compare(sent(), (row.disconnect ? [[Wifi.Disconnect, null]] : []).concat([[row.scanSends, null]]))
+            compare(test.page.waitingForWifiScan, row.scanSends === Wifi.Scan)
+        }
+
+        function test_connectingWhileAScanIsOutstanding() {
+            press(item("scanButton"))
+            write("state", Wifi.Connecting)
+            const scan = item("scanButton")
+            compare(scan.text, "Verbindungsversuch abbrechen")
+            verify(!scan.enabled)
+        }
+
+        function test_currentNetworkWithoutQuality() {
+            write("ssid", "Lager")
+            write("state", Wifi.Connected)
+            compare(item("currentNetwork").ssid, "Lager")
+            compare(item("currentNetwork").quality, "")
+            compare(item("bandLabel", item("currentNetwork")).text, "")
+        }
+
+        function test_iconLevels_data() {
+            const off = "qrc:/tavrik/wifi/img/wifi-off.svg"
+            return [
+                { tag: "connected 65 %", state: Wifi.Connected, percentage: 65, level: "3",
+                  source: "qrc:/tavrik/wifi/img/wifi.svg" },
+                { tag: "connected 64 %", state: Wifi.Connected, percentage: 64, level: "2",
+                  source: "qrc:/tavrik/wifi/img/wifi-2.svg" },
+                { tag: "connected 34 %", state: Wifi.Connected, percentage: 34, level: "1",
+                  source: "qrc:/tavrik/wifi/img/wifi-1.svg" },
+                { tag: "connected 0 %", state: Wifi.Connected, percentage: 0, level: "1",
+                  source: "qrc:/tavrik/wifi/img/wifi-1.svg" },
+                { tag: "disconnected 80 %", state: Wifi.Disconnected, percentage: 80, level: "0", source: off },
+                { tag: "aborted 80 %", state: Wifi.Aborted, percentage: 80, level: "0", source: off },
+            ]
+        }
+
+        function test_iconLevels(row) {
+            connection(row.state, row.percentage)
+            const icon = item("wifiIcon")
+            compare(icon.state, row.level)
+            compare(String(icon.source), row.source)
+        }
+
+        // While connecting the icon cycles 1, 2, 3; afterwards it shows the
+        // level again, also when neither the level nor the percentage changed.
+        function test_blinkWhileConnecting() {
+            const icon = item("wifiIcon")
+            const blink = item("blinkTimer")
+            connection(Wifi.Connected, 80)
+            compare(icon.state, "3")
+            const frames = []
+            const record = () => frames.push(icon.state)
+            icon.stateChanged.connect(record)
+            write("state", Wifi.Connecting)
+            tryVerify(() => frames.length >= 4, 3000)
+            compare(frames.slice(0, 4), ["1", "2", "3", "1"])
+            verify(blink.running)
+
+            write("state", Wifi.Connected)
+            compare(icon.state, "3")
+            verify(!blink.running)
+
+            write("state", Wifi.Connecting)
+            tryVerify(() => icon.state === "2")
+            write("state", Wifi.Disconnected)
+            compare(icon.state, "0")
+
+            frames.length = 0
+            connection(Wifi.Connected, 50)
+            write("state", Wifi.Disconnected)
+            compare(icon.state, "0", "a state-only change shows no signal")
+            icon.stateChanged.disconnect(record)
+            compare(frames, ["2", "0"])
+        }
+
+        function test_interfaceRows() {
+            const list = [
+                { name: "wg0", ip4: "10.20.0.7", type_: "wireguard", is_wg: true },
+                { name: "eth0", ip4: "192.168.178.23", type_: "ethernet", is_wg: false },
+                { name: "wg1", ip4: "10.30.0.1" },
+                { name: "usb0", ip4: "172.16.0.2" },
+                { name: "wg2", ip4: "10.40.0.1", type_: "ethernet" },
+                { name: "wg<i>3</i>", ip4: "<img src='file:///etc/hostname'>", type_: "<u>wireguard</u>", is_wg: true },
+            ]
+            write("ipMapList", list)
+            compare(test.page.ipsList.length, list.length)
+            const shown = test.page.ipsList.map(row => [findChild(row, "interfaceLabel").text,
+                                                        findChild(row, "restartButton").visible])
+            compare(shown, [
+                ["<b>wg0</b> (wireguard): 10.20.0.7", true],
+                ["<b>eth0</b> (ethernet): 192.168.178.23", false],
+                ["<b>wg1</b>: 10.30.0.1", true],
+                ["<b>usb0</b>: 172.16.0.2", false],
+                ["<b>wg2</b> (ethernet): 10.40.0.1", false],
+                ["<b>wg&lt;i&gt;3&lt;/i&gt;</b> (&lt;u&gt;wireguard&lt;/u&gt;): &lt;img src=&#39;file:///etc/hostname&#39;&gt;",
+                 true],
+            ])
+            const tricky = findChild(test.page.ipsList[5], "restartButton")
+            compare(tricky.text, "Schnittstelle wg<i>3</i> neu starten")
+            const shownText = tricky.contentItem
+            fuzzyCompare(shownText.implicitWidth, literalWidth(shownText, tricky.text), 1, "the button shows the name literally")
+
+            press(findChild(test.page.ipsList[2], "restartButton"))
+            press(tricky)
+            compare(sent(), [[Wifi.RestartWireguard, "wg1"], [Wifi.RestartWireguard, "wg<i>3</i>"]])
+
+            // An equal list is no change; a new one replaces every row.
+            const first = test.page.ipsList[0]
+            write("ipMapList", list.map(entry => Object.assign({}, entry)))
+            compare(test.page.ipsList[0], first)
+            write("ipMapList", list.slice(1, 3))
+            compare(test.page.ipsList.length, 2)
+            verify(test.page.ipsList[0] !== first)
+            compare(Array.from(item("interfaceColumn").children).filter(row => row.visible).length, 2)
+        }
+
+        // The address polling runs only while the Settings tab shows the network page.
+        function test_addressTimer() {
+            const timer = item("addressTimer")
+            verify(timer.running)
+            tryVerify(() => root.requests.some(request => request[0] === Wifi.IPData), 2000)
+            compare(root.requests.find(request => request[0] === Wifi.IPData), [Wifi.IPData, null])
+            const places = [
+                { what: "login page", show: () => test.settings.changeIndex(SettingsNetworkData.wifiLoginPageIndex) },
+                { what: "another section", show: () => test.settings.changeIndex(Common.settingsMiscIndex) },
+                { what: "another tab", show: () => {
+                    test.settings.changeIndex(SettingsNetworkData.settingsNetworkIndex)
+                    test.tabBar.setCurrentIndex(Common.autoOverviewIndex)
+                } },
+            ]
+            for (const place of places) {
+                place.show()
+                verify(!timer.running, place.what)
+                showSection(SettingsNetworkData.settingsNetworkIndex)
+                verify(timer.running, "back from the " + place.what)
+            }
+        }
+
+        // The login page as the controller opens it.
+        function showLogin(ssid, psk) {
+            controller(() => BackendControl.sendLoginData(ssid, psk))
+            compare(test.stack.currentIndex, SettingsNetworkData.wifiLoginPageIndex)
+        }
+
+        function typeInto(field, keys) {
+            root.window.requestActivate()
+            tryVerify(() => root.window.active)
+            field.forceActiveFocus()
+            for (const key of keys) {
+                if (typeof key === "string")
+                    keyClick(key)
+                else
+                    keyClick(key.key, key.modifiers ?? Qt.NoModifier)
+            }
+        }
+
+        function test_loginFieldAsksForSensitiveInput() {
+            showLogin("Gaststube", "")
+            const hints = item("pskField", test.login).inputMethodHints
+            for (const hint of [Qt.ImhNoAutoUppercase, Qt.ImhPreferLowercase, Qt.ImhSensitiveData,
+                                Qt.ImhNoPredictiveText])
+                verify(hints & hint, "hint " + hint)
+        }
+
+        // However the first edit is made, the field then holds only what was
+        // typed, and "Passwort anzeigen" shows that and nothing more.
+        function test_prefilledPassphraseIsNeverShown_data() {
+            return [
+                { tag: "typed at the end", keys: ["x", "y"], typed: "xy" },
+                { tag: "typed at the start", keys: [{ key: Qt.Key_Home }, "y"], typed: "y" },
+                { tag: "typed in the middle", keys: [{ key: Qt.Key_Left }, { key: Qt.Key_Left }, "m"], typed: "m" },
+                { tag: "typed over everything", keys: [{ key: Qt.Key_A, modifiers: Qt.ControlModifier }, "z"],
+                  typed: "z" },
+                { tag: "erased", keys: [{ key: Qt.Key_Backspace }, "a", "b"], typed: "ab" },
+                { tag: "erased ahead", keys: [{ key: Qt.Key_Home }, { key: Qt.Key_Delete }], typed: "" },
+                { tag: "undone", keys: ["q", { key: Qt.Key_Z, modifiers: Qt.ControlModifier }], typed: "q" },
+            ]
+        }
+
+        function test_prefilledPassphraseIsNeverShown(row) {
+            const secret = "Geheim-Passwort-42"
+            BackendControl.captureMessages()
+            showLogin("Gaststube", secret)
+            const field = item("pskField", test.login)
+            const box = item("showPskBox", test.login)
+            compare(item("loginTitle", test.login).text, "Passwort für: Gaststube")
+            verify(!box.checked)
+            press(box)
+            verify(box.checked)
+            compare(field.echoMode, TextInput.Password, "the prefill stays masked")
+            compare(test.login.psk, secret, "unedited, the prefill is what is sent")
+
+            typeInto(field, row.keys)
+            compare(field.text, row.typed)
+            verify(!field.text.includes("Geheim"), field.text)
+            compare(field.echoMode, TextInput.Normal)
+            compare(field.displayText, field.text)
+            compare(test.login.psk, field.text)
+            press(item("loginConnectButton", test.login))
+            compare(sent(), [[Wifi.Connect, ["Gaststube", row.typed]]])
+            compare(field.text, "")
+
+            for (const text of BackendControl.capturedMessages())
+                verify(!text.includes(secret), text)
+        }
+
+        function test_loginPageButtonsAndLeaving() {
+            const field = item("pskField", test.login)
+            const box = item("showPskBox", test.login)
+            showLogin("Lager", "")
+            press(box)
+            typeInto(field, ["k", "e", "g"])
+            compare([field.echoMode, field.displayText], [TextInput.Normal, "keg"])
+            press(item("loginBackButton", test.login))
+            compare(test.stack.currentIndex, SettingsNetworkData.settingsNetworkIndex)
+            compare(field.text, "", "emptied when the page is left")
+            compare(sent(), [], "going back sends nothing")
+
+            // A second opening starts masked again, and an empty field is an empty passphrase.
+            showLogin("Lager", "")
+            verify(!box.checked)
+            compare(field.echoMode, TextInput.Password)
+            press(item("loginConnectButton", test.login))
+            compare(sent(), [[Wifi.Connect, ["Lager", ""]]])
+            compare(test.stack.currentIndex, SettingsNetworkData.settingsNetworkIndex)
+        }
+
+        function test_pagesReportThemselves_data() {
+            return [
+                { tag: "network page", index: () => SettingsNetworkData.settingsNetworkIndex,
+                  page: Gui.PageSettingsNetwork },
+                { tag: "login page", index: () => SettingsNetworkData.wifiLoginPageIndex, page: Gui.PageWifiLogin },
+            ]
+        }
+
+        function test_pagesReportThemselves(row) {
+            showSection(Common.settingsMiscIndex)
+            BackendControl.clearPageReports()
+            test.settings.changeIndex(row.index())
+            compare(BackendControl.pageReports(), [row.page])
+        }
+    }
+}
