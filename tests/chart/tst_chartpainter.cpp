@@ -418,13 +418,16 @@ private Q_SLOTS:
     void theChartShowsTheDrawnPoints_data()
     {
         QTest::addColumn<bool>("autoScroll");
-        QTest::newRow("the window moves") << true;
-        QTest::newRow("the window stays") << false;
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("the window moves") << true << false;
+        QTest::newRow("the window stays") << false << false;
+        QTest::newRow("the curve is cleared as the window moves") << true << true;
     }
 
     void theChartShowsTheDrawnPoints()
     {
         QFETCH(bool, autoScroll);
+        QFETCH(bool, cleared);
         Chart::instance()->setShownSecs(60);
         const auto render = [](QChart& chart) {
             QGraphicsScene scene;
@@ -472,6 +475,12 @@ private Q_SLOTS:
         render(drawn.chart);
         for (int i = 300; i < 400; ++i)
             line.addPoint(points[i]);
+        if (cleared) {
+            painter.flush();
+            render(drawn.chart);
+            line.setData({});
+            points.clear();
+        }
         painter.flush();
         const QImage shown = render(drawn.chart);
 

@@ -11,6 +11,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -252,26 +253,26 @@ void ChartPainter::flush()
             changed.push_back(curve.get());
     }
 
+    updateLastX();
     // The window the last value point asks for. Every series hangs on the
-    // time axis, so a range change recomputes each series' geometry from its
-    // points: a series replaced just before it need not be recomputed twice.
+    // time axis, and a range change recomputes each series' geometry from its
+    // points (unless they or its domain are empty): a series replaced just
+    // before need not be recomputed twice.
     const Curve* follow = std::exchange(m_follow, nullptr);
     const double xLast = !follow ? 0 : follow->drawn.points.isEmpty() ? 1.0 : follow->drawn.points.last().x();
-    const bool windowMoves = follow && m_timeAxis && windowFor(xLast) != std::pair{m_timeAxis->min(), m_timeAxis->max()};
+    const bool windowMoves = follow && windowClearlyMoves(windowFor(xLast));
     std::vector<QLineSeries*> quietlyReplaced;
     for (Curve* curve : changed) {
-        if (curve->series) {
-            if (windowMoves) {
-                const QSignalBlocker quiet(curve->series);
-                curve->series->replace(curve->drawn.points);
-                quietlyReplaced.push_back(curve->series);
-            } else {
-                curve->series->replace(curve->drawn.points);
-            }
+        if (curve->series && windowMoves && !curve->drawn.points.isEmpty() && curve->axis
+            && curve->axis->max() > curve->axis->min()) {
+            const QSignalBlocker quiet(curve->series);
+            curve->series->replace(curve->drawn.points);
+            quietlyReplaced.push_back(curve->series);
+        } else if (curve->series) {
+            curve->series->replace(curve->drawn.points);
         }
         updateValueAxis(*curve);
     }
-    updateLastX();
     if (follow)
         followUp(xLast);
     // What the blocked replace did not tell: the QML series' count.
@@ -280,6 +281,15 @@ void ChartPainter::flush()
             QMetaObject::invokeMethod(series, "countChanged", Q_ARG(int, series->count()));
     }
     Q_EMIT drawn();
+}
+
+bool ChartPainter::windowClearlyMoves(std::pair<double, double> window) const
+{
+    if (!m_timeAxis || !(window.second > window.first))
+        return false;
+    // Far beyond the axis' own fuzzy comparison, so that the axis surely changes.
+    const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(1.0, std::abs(b)); };
+    return differs(window.first, m_timeAxis->min()) || differs(window.second, m_timeAxis->max());
 }
 
 std::pair<double, double> ChartPainter::followedWindow(double xLast) const
