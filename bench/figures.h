@@ -6,9 +6,12 @@
 #include <QString>
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <ctime>
 #include <vector>
+
+class Bridge;
 
 struct Figure
 {
@@ -48,7 +51,17 @@ long residentKiB();
 int runPanelProbe(int argc, char* argv[]);
 int runBareProbe(int argc, char* argv[], bool withInterpreter);
 
+// The chart page's probe (LAVORIX_BENCH_PROBE=chart): prints "BENCH figure
+// <name>|<value>|<floor>|<unit>" lines.
+int runChartProbe(int argc, char* argv[]);
+// Figures of the chart page, measured by its probe.
+std::vector<Figure> measureCharts(const QString& program);
+
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);
+// Starts the interpreter host with the controller package on PYTHONPATH, as
+// the program does, and waits for its init; null when it did not start.
+std::unique_ptr<Bridge> startController();
+
 // Figures measured in this process with the demo controller.
 std::vector<Figure> measureRoads(int toggles, int writes);

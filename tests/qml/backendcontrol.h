@@ -60,6 +60,12 @@ public:
     // Chart's catalogue from maps with an element's values (name, result,
     // status, dateTimeStr, duration), as the controller sets it.
     Q_INVOKABLE void setChartCatalogue(const QVariantList& entries);
+    // Chart curves as the controller changes them, from a thread of their
+    // own (the signals reach the page queued); `line` is the property name
+    // ("p", "lIn", ...), points are [[x, y], ...]. Each returns once written.
+    Q_INVOKABLE void addChartPoints(const QString& line, const QVariant& points);
+    Q_INVOKABLE void setChartData(const QString& line, const QVariant& points);
+    Q_INVOKABLE void clearChart();
     // ChartMetaData objects alive in the process.
     Q_INVOKABLE int liveChartMetaData() const;
 
