@@ -540,6 +540,11 @@ int runChartProbe(int argc, char* argv[])
     printFigure(QStringLiteral("chart load, one hour as whole lists, until shown"), loadMs, floorLoadMs,
                 QStringLiteral("ms"));
 
+    // The time window moved and zoomed on the loaded hour.
+    const ChartWindowProbe windowProbe{threadCpuNs, [](QQuickWindow* window, int quietMs) { settle(window, quietMs); }};
+    for (const Figure& figure : measureChartWindow(pageWindow.get(), windowProbe))
+        printFigure(figure.figure, figure.value, figure.floor, figure.unit);
+
     Gui::instance()->bridge = nullptr;
     std::fflush(stdout);
     _exit(0);

@@ -5,10 +5,13 @@
 
 #include <QString>
 
+class QQuickWindow;
+
 #include <algorithm>
 #include <memory>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 class Bridge;
@@ -56,6 +59,16 @@ int runBareProbe(int argc, char* argv[], bool withInterpreter);
 int runChartProbe(int argc, char* argv[]);
 // Figures of the chart page, measured by its probe.
 std::vector<Figure> measureCharts(const QString& program);
+
+// What the chart probe lends the measurement of the time window: the GUI
+// thread's CPU clock and a wait until the window has stopped drawing.
+struct ChartWindowProbe
+{
+    std::function<std::int64_t()> cpuNs;
+    std::function<void(QQuickWindow*, int quietMs)> settle;
+};
+// Window changes by drag and by pinch on the page in `window`, with a loaded chart.
+std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe);
 
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);

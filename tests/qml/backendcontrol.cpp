@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QJSValue>
 #include <QLocale>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -428,6 +431,19 @@ void BackendControl::clearChart()
 }
 
 int BackendControl::liveChartMetaData() const { return ChartMetaData::liveInstances(); }
+
+void BackendControl::sendWheel(QQuickItem* item, double x, double y, QPointF pixelDelta, QPointF angleDelta)
+{
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window) {
+        QTest::qFail("sendWheel: the item is in no window", __FILE__, __LINE__);
+        return;
+    }
+    const QPointF scenePos = item->mapToScene({x, y});
+    QWheelEvent event(scenePos, window->mapToGlobal(scenePos), pixelDelta.toPoint(), angleDelta.toPoint(),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+}
 
 void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
 

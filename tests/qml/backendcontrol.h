@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class LogCapture;
+class QQuickItem;
 class QTemporaryDir;
 
 // Test-only: sets backend values that QML can only read, the way the
@@ -68,6 +70,10 @@ public:
     Q_INVOKABLE void clearChart();
     // ChartMetaData objects alive in the process.
     Q_INVOKABLE int liveChartMetaData() const;
+
+    // A wheel event at (x, y) of `item`, delivered through its window: a
+    // touchpad gives pixel deltas, a mouse wheel angle steps only.
+    Q_INVOKABLE void sendWheel(QQuickItem* item, double x, double y, QPointF pixelDelta, QPointF angleDelta);
 
     // Actuator's manual-operation list from output names ("mvKalt", "heat1"),
     // set from a thread of its own as the controller sets it; returns once the

@@ -341,7 +341,11 @@ StackLayout {
             ActuatorSeries { id: linePumpe; objectName: "linePumpe"; line: Chart.pumpe }
             ActuatorSeries { id: lineSteam; objectName: "lineSteam"; line: Chart.steam }
 
-            // time-window gestures go here (over the whole chart)
+            ChartsGestureArea {
+                objectName: "chartGestures"
+                anchors.fill: parent
+                timeWindow: timeWindow
+            }
         }
 
         ChartsTimeWindowBar {
@@ -352,7 +356,15 @@ StackLayout {
             // Long switch texts never widen the page.
             Layout.minimumWidth: 0
             clip: true
+            timeWindow: timeWindow
+        }
+
+        ChartTimeWindow {
+            id: timeWindow
+
+            objectName: "chartTimeWindow"
             painter: painter
+            plotWidth: chart.plotArea.width
         }
 
         component ActuatorSeries: LineSeries {

@@ -3,47 +3,34 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import tavrik.chart
 
-// The time window's switches under the chart.
+// The switches of the bottom row: AutoScroll and show-all, the latter with
+// the shown window and the chart's length in its text.
 RowLayout {
-    id: bar
+    id: switches
 
-    required property ChartPainter painter
-    readonly property bool autoScroll: swAutoScroll.checked
-    readonly property bool showAll: swShowAll.checked
-
-    function seconds(value) {
-        return value.toFixed(1)
-    }
-
-    readonly property string lengthText: painter.lastX === 0 ? "--" : seconds(painter.lastX)
+    required property ChartTimeWindow timeWindow
+    readonly property bool autoScroll: timeWindow.autoScroll
+    readonly property bool showAll: timeWindow.showAll
+    readonly property alias swAutoScroll: swAutoScroll
+    readonly property alias swShowAll: swShowAll
 
     Switch {
         id: swAutoScroll
 
         objectName: "swAutoScroll"
         text: "AutoScroll"
-        checked: true
-        enabled: !swShowAll.checked
+        checked: switches.timeWindow.autoScroll
+        enabled: !switches.timeWindow.showAll
+        onToggled: switches.timeWindow.autoScroll = checked
     }
 
     Switch {
         id: swShowAll
 
         objectName: "swShowAll"
-        text: checked ? "Zeige weniger (aktuell " + bar.lengthText + " Sekunden)"
-                      : "Zeige alles (aktuell " + bar.seconds(Chart.prevXMin) + " bis " + bar.seconds(Chart.prevXMax)
-                        + " von " + bar.lengthText + " Sekunden)"
-        onToggled: {
-            if (checked) {
-                swAutoScroll.checked = false
-                bar.painter.setTimeRange(0, Math.max(10, bar.painter.lastX))
-            } else {
-                bar.painter.setTimeRange(Chart.prevXMin, Chart.prevXMax)
-            }
-        }
-    }
-
-    Item {
         Layout.fillWidth: true
+        text: switches.timeWindow.showAllText
+        checked: switches.timeWindow.showAll
+        onToggled: switches.timeWindow.showAll = checked
     }
 }
