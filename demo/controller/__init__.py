@@ -16,7 +16,7 @@ from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
 from tavrik.simulator import Simulator, SimuEnum
 
-from . import calibration, charts, network, outputs, stubs, updates
+from . import calibration, charts, cycle, network, outputs, stubs, updates
 
 if os.environ.get("TAVRIK_MAKE_PY_STUBS") == "1":
     stubs.write_stubs(tavrik)
@@ -50,7 +50,8 @@ def actuator_toggle_from_cpp(actuator):
 
 
 def auto_value_from_cpp(key, value):
-    Logger.info(f"Automatik: {key.name} = {value!r}")
+    Logger.info(f"Automatik: {key.name}")
+    cycle.request(key)
 
 
 def chart_action_from_cpp(action, value):

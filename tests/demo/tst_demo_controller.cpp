@@ -8,8 +8,49 @@
 #include "tavrik/shell/shell.h"
 #include "tavrik/wifi/wifi.h"
 
+#include <QMutex>
 #include <QSignalSpy>
 #include <QtTest>
+
+namespace {
+
+// Every value a backend property takes, recorded on the thread that writes it.
+class Trace
+{
+public:
+    template <typename Object, typename Signal, typename Getter>
+    Trace(Object* object, Signal changed, Getter getter)
+    {
+        m_connection = QObject::connect(object, changed, [this, object, getter] {
+            QMutexLocker lock(&m_mutex);
+            m_values << QVariant::fromValue((object->*getter)());
+        });
+    }
+    ~Trace() { QObject::disconnect(m_connection); }
+
+    QVariantList values() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_values;
+    }
+
+private:
+    mutable QMutex m_mutex;
+    QVariantList m_values;
+    QMetaObject::Connection m_connection;
+};
+
+QList<bool> outputStates()
+{
+    QList<bool> states;
+    for (const DOut* dout : Actuator::instance()->all_douts())
+        states << dout->state();
+    return states;
+}
+
+const QList<bool> allOff(13, false);
+
+} // namespace
 
 // The demo controller of `make run` answers the manual-operation, update and
 // WLAN requests as a machine would, with believable data, and never passes a
@@ -44,9 +85,146 @@ private Q_SLOTS:
         py.clear();
         PY_VERIFY(py.exec("import controller\n"
                           "from tavrik.actuator import ActuatorEnum\n"
+                          "from tavrik.auto import Auto, AutoEnum\n"
                           "from tavrik.chart import Chart, ChartEnum\n"
+                          "from tavrik.settings import SettingsValues\n"
                           "from tavrik.shell import Shell, ShellActionEnum\n"
                           "from tavrik.wifi import Wifi, WifiActionEnum"));
+    }
+
+    void cleanup()
+    {
+        // Whatever still runs ends, and the machine starts afresh.
+        PY_VERIFY(py.exec(R"(
+            controller.cycle.stop()
+            controller.cycle.time_scale = 1.0
+            controller.cycle.tanks.update(saure=21.5, lauge=41.0)
+            SettingsValues.intense_cleaning = False
+            SettingsValues.lw_test_hold_secs = 20
+            SettingsValues.lw_lauge_min = 30
+        )"));
+        Sensor::instance()->setLwSensorDefective(false);
+        Shell::instance()->setUpgradeInProgressOrFinished(false);
+    }
+
+    // The run goes through its steps to 100 %: the colour tells whether a
+    // tank was found too weak on the way.
+    void automaticRun_data()
+    {
+        QTest::addColumn<double>("caustic");
+        QTest::addColumn<bool>("intense");
+        QTest::addColumn<int>("color");
+        QTest::newRow("tanks full") << 41.0 << false << int(Auto::ProgressSuccess);
+        QTest::newRow("caustic too weak, intense") << 12.0 << true << int(Auto::ProgressWarning);
+    }
+
+    void automaticRun()
+    {
+        QFETCH(double, caustic);
+        QFETCH(bool, intense);
+        QFETCH(int, color);
+        Auto* run = Auto::instance();
+        const Trace progress(run, &Auto::progressChanged, &Auto::progress);
+        const Trace pump(Actuator::instance()->pumpe(), &DOut::stateChanged, &DOut::state);
+        const Trace steps(Gui::instance(), &Gui::status2Changed, &Gui::status2);
+        Actuator::instance()->setManualHeatingEnabled(true);
+        Actuator::instance()->heat1()->setState(true);
+        PY_VERIFY(py.exec(QStringLiteral(R"(
+            controller.cycle.tanks['lauge'] = %1
+            SettingsValues.intense_cleaning = %2
+            controller.cycle.time_scale = 400
+            controller.auto_value_from_cpp(AutoEnum.Toggle, None)
+        )").arg(caustic).arg(intense ? "True" : "False")));
+        QVERIFY(run->active());
+        QVERIFY(!Actuator::instance()->manualHeatingEnabled());
+        QCOMPARE(run->intenseCleaning(), intense);
+        QCOMPARE(run->lwLaugeMin(), 30);
+        QCOMPARE(Gui::instance()->status(), intense ? "Intensivreinigung läuft" : "Automatikbetrieb läuft");
+        QTRY_VERIFY_WITH_TIMEOUT(!run->active(), 30000);
+
+        QCOMPARE(run->progress(), 100);
+        QCOMPARE(run->progressStr(), QStringLiteral("100 %"));
+        QCOMPARE(int(run->progressColor()), color);
+        QCOMPARE(run->lwLaugeTooLow(), caustic < 30);
+        QCOMPARE(outputStates(), allOff);
+        QCOMPARE(Sensor::instance()->druck(), 0.05);
+        QCOMPARE(Gui::instance()->status3(), QString());
+
+        const QVariantList values = progress.values();
+        QVERIFY(values.size() > 50);
+        for (qsizetype i = 1; i < values.size(); ++i)
+            QVERIFY2(values[i - 1].toInt() <= values[i].toInt(), "progress only rises");
+        QVERIFY(pump.values().contains(true));
+        QVERIFY(steps.values().contains(QStringLiteral("Schritt 4/11: Reinigen mit Lauge")));
+        QVERIFY(steps.values().contains(QStringLiteral("Schritt 11/11: Vorspannen mit CO2")));
+    }
+
+    // An abort has ended the run when the request returns, also while the
+    // sensor has no signal; nothing is written after it.
+    void abortEndsTheRunAtOnce()
+    {
+        Auto* run = Auto::instance();
+        PY_VERIFY(py.exec(R"(
+            controller.cycle.time_scale = 20
+            controller.auto_value_from_cpp(AutoEnum.Toggle, None)
+        )"));
+        QTRY_VERIFY(run->progress() > 0);
+        Sensor::instance()->setLwSensorDefective(true);
+        const Trace progress(run, &Auto::progressChanged, &Auto::progress);
+        const Trace pressure(Sensor::instance(), &Sensor::druckChanged, &Sensor::druck);
+        PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.Toggle, None)"));
+        QVERIFY(!run->active());
+        QCOMPARE(int(run->progressColor()), int(Auto::ProgressError));
+        QCOMPARE(outputStates(), allOff);
+        QCOMPARE(Gui::instance()->status(), QStringLiteral("Automatikbetrieb abgebrochen"));
+        const QVariantList written = progress.values() + pressure.values();
+        QTRY_COMPARE(py.eval("[t.name for t in __import__('threading').enumerate() if t.name.startswith('demo')]").value,
+                     QStringLiteral("[]"));
+        QCOMPARE(progress.values() + pressure.values(), written);
+
+        // The sensor's fault keeps a new start back.
+        PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.Toggle, None)"));
+        QVERIFY(!run->active());
+        QVERIFY(py.messages(QtWarningMsg).contains(QStringLiteral("Toggle abgelehnt: Kein Signal vom Leitwertsensor")));
+    }
+
+    // A test circulates the tank until the setpoint is held; the operator
+    // then completes it. Meanwhile nothing else starts.
+    void conductivityTestCompleted()
+    {
+        Auto* run = Auto::instance();
+        PY_VERIFY(py.exec(R"(
+            SettingsValues.lw_test_hold_secs = 5
+            controller.cycle.time_scale = 400
+            controller.auto_value_from_cpp(AutoEnum.ToggleLwTestSaure, None)
+        )"));
+        QVERIFY(run->lwSaureActive());
+        QVERIFY(Actuator::instance()->pumpe()->state());
+        PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.Toggle, None)\n"
+                          "controller.auto_value_from_cpp(AutoEnum.ToggleLwTestLauge, None)"));
+        QVERIFY(!run->active() && !run->lwLaugeActive());
+        QTRY_VERIFY_WITH_TIMEOUT(run->lwSpReached(), 30000);
+        QVERIFY(run->lwSaureMax() >= 20);
+        QVERIFY(run->lwSaureActive());
+
+        PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.ToggleLwTestSaure, None)"));
+        QVERIFY(!run->lwSaureActive());
+        QVERIFY(!run->lwSpReached());
+        QVERIFY(!run->lwSaureTooLow());
+        QCOMPARE(outputStates(), allOff);
+        QVERIFY(Gui::instance()->status2().startsWith(QStringLiteral("Leitwertprüfung Säure abgeschlossen: ")));
+    }
+
+    void conductivityTestAborted()
+    {
+        Auto* run = Auto::instance();
+        PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.ToggleLwTestLauge, None)"));
+        QVERIFY(run->lwLaugeActive());
+        QVERIFY(!run->lwSpReached());
+        PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.ToggleLwTestLauge, None)"));
+        QVERIFY(!run->lwLaugeActive());
+        QCOMPARE(outputStates(), allOff);
+        QCOMPARE(Gui::instance()->status2(), QStringLiteral("Leitwertprüfung Lauge abgebrochen"));
     }
 
     // Three stored runs, loaded as whole curves; save, rename and delete

@@ -1,16 +1,19 @@
 #include "run.h"
+#include "tavrik/auto/auto.h"
 #include "tavrik/chart/chart.h"
 #include "tavrik/gui/gui.h"
 
-#include <QGuiApplication>
-#include <QJSValue>
-#include <QTimer>
-#include <QWindow>
-#include <QtTest>
-
 #include <Python.h>
 
-#include <atomic>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <QtTest>
+
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -18,28 +21,125 @@
 #include <thread>
 #include <unistd.h>
 
-// The whole panel in this process with the demo controller: closing the
-// window while a manual recording runs ends the program.
+namespace {
+
+// A panel that never gets through its shutdown fails here, not at the
+// test's time limit.
+class Watchdog
+{
+public:
+    Watchdog()
+        : m_thread([this] {
+            std::unique_lock lock(m_mutex);
+            if (!m_finished.wait_for(lock, std::chrono::seconds(60), [this] { return m_done; })) {
+                std::fputs("FAIL: the panel did not end within 60 s\n", stderr);
+                _exit(3);
+            }
+        })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_done = true;
+        }
+        m_finished.notify_one();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_finished;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+int runThePanel()
+{
+    const Watchdog watchdog;
+    char program[] = "lavorix";
+    char* argv[] = {program, nullptr};
+    return runPanel(1, argv);
+}
+
+} // namespace
+
+// The panel with the demo controller, ended while a run or a recording runs.
+// Each case starts the panel once and runs as a test of its own.
 class TestDemoPanel : public QObject
 {
     Q_OBJECT
 
-private Q_SLOTS:
-    void closingDuringARecordingEnds()
+    static QQuickItem* startStopButton(QQuickWindow** window)
     {
-        // A panel that never gets through its shutdown fails here, not at
-        // the test's time limit.
-        std::mutex mutex;
-        std::condition_variable finished;
-        bool done = false;
-        std::thread watchdog([&] {
-            std::unique_lock lock(mutex);
-            if (!finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; })) {
-                std::fprintf(stderr, "FAIL: the panel did not end\n");
-                _exit(3);
+        for (QWindow* candidate : QGuiApplication::topLevelWindows()) {
+            auto* quick = qobject_cast<QQuickWindow*>(candidate);
+            QQuickItem* button = quick ? quick->findChild<QQuickItem*>("startStopButton") : nullptr;
+            if (button && button->isVisible() && button->isEnabled()) {
+                *window = quick;
+                return button;
             }
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    // The operator holds the start button, the run starts, the window is
+    // closed: the program ends, interpreter and all.
+    void closingThePanelDuringARunEndsTheProgram()
+    {
+        QElapsedTimer held;
+        QElapsedTimer sinceClose;
+        bool pressed = false;
+        bool runningAtClose = false;
+        QObject context;
+        connect(Gui::instance(), &Gui::titleChanged, &context, [&] {
+            auto* poll = new QTimer(qApp);
+            connect(poll, &QTimer::timeout, poll, [&, poll] {
+                QQuickWindow* window = nullptr;
+                QQuickItem* button = startStopButton(&window);
+                // A press before the window is on screen goes nowhere; the demo
+                // has started once it wrote its status.
+                if (pressed || !button || !window->isExposed()
+                    || !Gui::instance()->status().startsWith(QLatin1String("Demo-Steuerung")))
+                    return;
+                pressed = true;
+                const QPoint center = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+                QTest::mousePress(window, Qt::LeftButton, {}, center);
+                held.start();
+                // Released once the hold has completed on the window's animation clock.
+                auto* hold = new QTimer(poll);
+                connect(hold, &QTimer::timeout, hold, [&, window, button, center, hold] {
+                    if (held.elapsed() < 1150 || button->property("progress").toDouble() < 1)
+                        return;
+                    hold->stop();
+                    QTest::mouseRelease(window, Qt::LeftButton, {}, center);
+                    connect(Auto::instance(), &Auto::progressChanged, window, [&, window] {
+                        if (sinceClose.isValid())
+                            return;
+                        runningAtClose = Auto::instance()->active();
+                        sinceClose.start();
+                        window->close();
+                    });
+                });
+                hold->start(20);
+            });
+            poll->start(20);
         });
 
+        const int exitCode = runThePanel();
+
+        QVERIFY(pressed);
+        QVERIFY(runningAtClose);
+        QCOMPARE(exitCode, 0);
+        QVERIFY(!Py_IsInitialized());
+        qInfo("ended %lld ms after the window was closed", static_cast<long long>(sinceClose.elapsed()));
+    }
+
+    // Closing the window while a manual recording runs ends the program.
+    void closingDuringARecordingEnds()
+    {
         int points = 0;
         bool recording = false;
         QObject context;
@@ -60,20 +160,32 @@ private Q_SLOTS:
             });
         });
 
-        char program[] = "lavorix";
-        char* argv[] = {program, nullptr};
-        const int exitCode = runPanel(1, argv);
-        {
-            std::lock_guard lock(mutex);
-            done = true;
-        }
-        finished.notify_one();
-        watchdog.join();
+        const int exitCode = runThePanel();
 
         QCOMPARE(exitCode, 0);
         QVERIFY(recording);
         QVERIFY(points >= 3);
         QVERIFY(!Py_IsInitialized());
+    }
+
+    // The program itself, ended by the system while its run runs.
+    void terminatingThePanelDuringARunEndsIt()
+    {
+        int argc = 1;
+        char name[] = "tst_demo_panel";
+        char* argv[] = {name, nullptr};
+        QCoreApplication app(argc, argv);
+        QProcess lavorix;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PYTHONPATH"), qEnvironmentVariable("LAVORIX_AUTOSTART_FIXTURE"));
+        lavorix.setProcessEnvironment(environment);
+        QByteArray err;
+        connect(&lavorix, &QProcess::readyReadStandardError, this, [&] { err += lavorix.readAllStandardError(); });
+        lavorix.start(qEnvironmentVariable("LAVORIX_BIN"), {});
+        QTRY_VERIFY2_WITH_TIMEOUT(err.contains("Automatikbetrieb gestartet"), err.constData(), 60000);
+        lavorix.terminate();
+        QVERIFY2(lavorix.waitForFinished(30000), err.constData());
+        QVERIFY2(!err.contains("[CRIT ]") && !err.contains("[FATAL]"), err.constData());
     }
 };
 

@@ -158,6 +158,29 @@ BackendControl::BackendControl()
     TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_STATE_SETTER)
 #undef TAVRIK_OUTPUT_STATE_SETTER
 
+    // The automatic run, and the flags that keep it from starting.
+    const QList<std::pair<QString, Setter>> runSetters{
+        {QStringLiteral("Auto_.lwSaureActive"), setterOf(autoRun, &Auto::setLwSaureActive)},
+        {QStringLiteral("Auto_.lwLaugeActive"), setterOf(autoRun, &Auto::setLwLaugeActive)},
+        {QStringLiteral("Auto_.lwSaureTooLow"), setterOf(autoRun, &Auto::setLwSaureTooLow)},
+        {QStringLiteral("Auto_.lwLaugeTooLow"), setterOf(autoRun, &Auto::setLwLaugeTooLow)},
+        {QStringLiteral("Auto_.lwSaureMax"), setterOf(autoRun, &Auto::setLwSaureMax)},
+        {QStringLiteral("Auto_.lwLaugeMax"), setterOf(autoRun, &Auto::setLwLaugeMax)},
+        {QStringLiteral("Auto_.lwSaureMin"), setterOf(autoRun, &Auto::setLwSaureMin)},
+        {QStringLiteral("Auto_.lwSaureSp"), setterOf(autoRun, &Auto::setLwSaureSp)},
+        {QStringLiteral("Auto_.lwLaugeMin"), setterOf(autoRun, &Auto::setLwLaugeMin)},
+        {QStringLiteral("Auto_.lwLaugeSp"), setterOf(autoRun, &Auto::setLwLaugeSp)},
+        {QStringLiteral("Auto_.intenseCleaning"), setterOf(autoRun, &Auto::setIntenseCleaning)},
+        {QStringLiteral("Auto_.progress"), setterOf(autoRun, &Auto::setProgress)},
+        {QStringLiteral("Auto_.progressStr"), setterOf(autoRun, &Auto::setProgressStr)},
+        {QStringLiteral("Auto_.progressColor"), setterOf(autoRun, &Auto::setProgressColor)},
+        {QStringLiteral("Sensor.lwSensorDefective"), setterOf(Sensor::instance(), &Sensor::setLwSensorDefective)},
+        {QStringLiteral("Shell.upgradeInProgressOrFinished"),
+         setterOf(shell, &Shell::setUpgradeInProgressOrFinished)},
+    };
+    for (const auto& [key, setter] : runSetters)
+        m_setters.insert(key, setter);
+
     // Direct: runs on the thread that changes the page, while Gui holds the value.
     connect(
         gui, &Gui::pageChanged, this,

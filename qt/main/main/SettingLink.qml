@@ -5,9 +5,10 @@ import "settingrequest.js" as SettingRequest
 
 // Ties a spin box to a number setting of TavrikSettings. The box counts in
 // units of 1 / `factor`. It sends the operator's changes (steps, held buttons,
-// typed entries). A write of the controller is shown, and sent back only where
-// the box then shows exactly the written value: a value rounded to the box's
-// decimals or clamped by its bounds never goes back to overwrite the stored one.
+// typed entries). A write of the controller is shown, and (unless `echoes` is
+// false) sent back only where the box then shows exactly the written value: a
+// value rounded to the box's decimals or clamped by its bounds never goes back
+// to overwrite the stored one.
 //
 // The box takes `counts` as its first value (`value: link.counts`) and binds
 // its bounds (to `minimum` and `maximum`, or narrower); once the page is
@@ -18,12 +19,14 @@ QtObject {
     required property SpinBox spinBox
     required property string key
     property int factor: 1
+    // Whether a controller's write that the box shows exactly is sent back.
+    property bool echoes: true
 
     readonly property real setting: TavrikSettings[key]
     readonly property real defaultValue: TavrikSettings[key + "Default"]
-    readonly property int counts: Math.round(setting * factor)
-    readonly property int minimum: Math.round(TavrikSettings[key + "Min"] * factor)
-    readonly property int maximum: Math.round(TavrikSettings[key + "Max"] * factor)
+    readonly property int counts: countsOf(setting)
+    readonly property int minimum: countsOf(TavrikSettings[key + "Min"])
+    readonly property int maximum: countsOf(TavrikSettings[key + "Max"])
     readonly property int request: TavrikSettings[SettingRequest.nameOf(key)]
 
     // False while the box shows an operator's value that the setting has not taken.
@@ -31,9 +34,15 @@ QtObject {
     // Nothing is sent before the page is complete.
     property bool live: false
 
+    // A value in counts, halves upwards; the product's rounding error
+    // (1.15 * 10 is 11.4999...) is taken off first.
+    function countsOf(value) {
+        return Math.round(Number((value * factor).toFixed(6)))
+    }
+
     // The setting in counts, clamped by the box's bounds.
     function showSetting() {
-        spinBox.value = Math.round(setting * factor)
+        spinBox.value = countsOf(setting)
         showsSetting = true
     }
 
@@ -52,7 +61,7 @@ QtObject {
             return
         const before = spinBox.value
         showSetting()
-        if (spinBox.value !== before && spinBox.value / factor === setting)
+        if (echoes && spinBox.value !== before && spinBox.value / factor === setting)
             send(setting)
     }
 
