@@ -112,9 +112,14 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
                       {"texts", texts},
                       {"popup", inPopup(item)},
                       {"window", item->window() ? item->window()->title() : QString()}};
+    // A property path such as "popup.visible" goes through the objects on the way.
     QJsonObject values;
     for (const QJsonValue& prop : props) {
-        const QVariant value = item->property(prop.toString().toUtf8().constData());
+        const QStringList path = prop.toString().split(QLatin1Char('.'));
+        QObject* owner = item;
+        for (qsizetype i = 0; owner && i + 1 < path.size(); ++i)
+            owner = owner->property(path.at(i).toUtf8().constData()).value<QObject*>();
+        const QVariant value = owner ? owner->property(path.constLast().toUtf8().constData()) : QVariant();
         values.insert(prop.toString(), QJsonValue::fromVariant(value));
     }
     found.insert("props", values);

@@ -170,12 +170,12 @@ bool PanelDriver::xdo(const QStringList& arguments)
 
 bool PanelDriver::click(const QPoint& at)
 {
-    return xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
 bool PanelDriver::press(const QPoint& at)
 {
-    return xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "mousedown", "1"});
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "mousedown", "1"});
 }
 
 bool PanelDriver::release()
@@ -185,7 +185,7 @@ bool PanelDriver::release()
 
 bool PanelDriver::wheel(const QPoint& at, bool down, int notches)
 {
-    return xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
                 QString::number(notches), "--delay", "30", down ? "5" : "4"});
 }
 

@@ -98,33 +98,49 @@ class TestOperatorDay : public QObject
         return false;
     }
 
+    // Touches the item once it stands still: a list that opens or a page that
+    // scrolls moves its items for a while.
+    bool touch(const std::function<QList<Item>()>& candidates, const QString& what)
+    {
+        std::optional<QPoint> previous;
+        QPoint at;
+        const bool still = PanelDriver::until(
+            [&] {
+                std::optional<QPoint> now;
+                for (const Item& item : candidates()) {
+                    if (item.shown && item.enabled) {
+                        now = item.centre;
+                        break;
+                    }
+                }
+                const bool settled = now && previous == now;
+                previous = now;
+                at = now.value_or(QPoint());
+                return settled;
+            },
+            shownMs);
+        if (!still) {
+            why = QStringLiteral("no shown, enabled and resting %1 to touch").arg(what);
+            return false;
+        }
+        qInfo("touch %s at %d,%d", qPrintable(what), at.x(), at.y());
+        return panel.click(at);
+    }
+
     bool click(const QString& name, const QString& part = {})
     {
-        Item item;
-        if (!reveal(name, part) || !waitFor(name, [](const Item& i) { return i.enabled; }, &item, {}, part))
-            return false;
-        return panel.click(item.centre);
+        return reveal(name, part) && touch([&] { return panel.find(name, part); }, "'" + name + "'");
     }
 
     bool clickText(const QString& text, bool inPopup = false)
     {
-        Item target;
-        const bool found = PanelDriver::until(
+        return touch(
             [&] {
-                for (const Item& item : panel.withText(text)) {
-                    if (item.shown && item.enabled && item.inPopup == inPopup) {
-                        target = item;
-                        return true;
-                    }
-                }
-                return false;
+                QList<Item> items = panel.withText(text);
+                items.removeIf([inPopup](const Item& i) { return i.inPopup != inPopup; });
+                return items;
             },
-            shownMs);
-        if (!found) {
-            why = QStringLiteral("no control showing '%1' to touch").arg(text);
-            return false;
-        }
-        return panel.click(target.centre);
+            "control showing '" + text + "'");
     }
 
     // Holds a hold-to-activate button until its hold has completed.
@@ -140,10 +156,16 @@ class TestOperatorDay : public QObject
 
     bool openTab(const QString& title) { return clickText(title); }
 
+    // Picks the section from the drop-down list and waits until the list has
+    // closed: a touch while it closes would only close it.
     bool openSection(const QString& section)
     {
         if (!openTab("Settings") || !click("sectionSelector") || !clickText(section, true))
             return false;
+        if (!waitProp("sectionSelector", "popup.visible", false)) {
+            why = QStringLiteral("the section list did not close after picking '%1'").arg(section);
+            return false;
+        }
         return waitShows("sectionSelector", section);
     }
 
@@ -175,6 +197,15 @@ class TestOperatorDay : public QObject
         const QList<Call> calls = panel.calls();
         return std::count_if(calls.cbegin(), calls.cend(),
                              [&](const Call& c) { return c.function == function && c.key == key; });
+    }
+
+    // The controller's name of a setting: intenseFactor is intense_factor.
+    static QString snakeCase(const QString& key)
+    {
+        QString name;
+        for (const QChar c : key)
+            name += c.isUpper() ? QStringLiteral("_") + c.toLower() : QString(c);
+        return name;
     }
 
     // --- pictures ------------------------------------------------------------------------
@@ -247,9 +278,16 @@ private Q_SLOTS:
         ini.close();
 
         QString error;
-        QVERIFY2(panel.start(QDir::currentPath(), QSize(1280, 1200), &error), qPrintable(error));
+        QVERIFY2(panel.start(QDir::currentPath(), QSize(1340, 1200), &error), qPrintable(error));
         QVERIFY2(waitShows("statusLine", "Demo-Steuerung", 30000), qPrintable(why + "\n" + panel.logTail()));
         QVERIFY2(received("init", {}), qPrintable(why));
+    }
+
+    // The screen as it was when a step failed.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            panel.rootShot(QDir(shots).filePath(QStringLiteral("fehler-%1.png").arg(QTest::currentTestFunction())));
     }
 
     void cleanupTestCase()
@@ -278,7 +316,7 @@ private Q_SLOTS:
         QVERIFY2(waitShows("startStopButton", "Automatikbetrieb starten"), qPrintable(why));
         panel.mark();
         QVERIFY2(hold("startStopButton"), qPrintable(why));
-        QVERIFY2(received("auto_value_from_cpp", "AutoEnum.ToggleAuto"), qPrintable(why));
+        QVERIFY2(received("auto_value_from_cpp", "AutoEnum.Toggle"), qPrintable(why));
         QVERIFY2(waitShows("statusLine", "Automatikbetrieb läuft"), qPrintable(why));
         QVERIFY2(waitShows("startStopButton", "Automatikbetrieb abbrechen"), qPrintable(why));
         QVERIFY2(waitShows("statusTile", "Schritt "), qPrintable(why));
@@ -296,7 +334,7 @@ private Q_SLOTS:
         QVERIFY2(waitShows("progressText", "100 %"), qPrintable(why));
         QVERIFY2(waitShows("statusTile", "Keg sauber"), qPrintable(why));
         QVERIFY2(waitShows("startStopButton", "Automatikbetrieb starten"), qPrintable(why));
-        QCOMPARE(count("auto_value_from_cpp", "AutoEnum.ToggleAuto"), 1);
+        QCOMPARE(count("auto_value_from_cpp", "AutoEnum.Toggle"), 1);
     }
 
     void anotherRunStartedAndAborted()
@@ -309,29 +347,38 @@ private Q_SLOTS:
         QVERIFY2(waitShows("statusLine", "Automatikbetrieb abgebrochen"), qPrintable(why));
         QVERIFY2(waitShows("statusTile", "Abgebrochen bei"), qPrintable(why));
         QVERIFY2(waitShows("startStopButton", "Automatikbetrieb starten"), qPrintable(why));
-        QCOMPARE(count("auto_value_from_cpp", "AutoEnum.ToggleAuto"), 2);
+        QCOMPARE(count("auto_value_from_cpp", "AutoEnum.Toggle"), 2);
     }
 
     void outputsSwitchedInManualOperation()
     {
         QVERIFY2(openSection("Handbetrieb"), qPrintable(why));
         const QString water = QStringLiteral("doutButton_Wasser kalt");
-        QVERIFY2(waitProp(water, "checked", false), qPrintable(why));
+        QVERIFY2(waitProp(water, "active", false), qPrintable(why));
         panel.mark();
         QVERIFY2(click(water), qPrintable(why));
         QVERIFY2(received("actuator_toggle_from_cpp", "ActuatorEnum.MvKalt"), qPrintable(why));
-        QVERIFY2(waitProp(water, "checked", true), qPrintable(why));
+        QVERIFY2(waitProp(water, "active", true), qPrintable(why));
         QVERIFY2(click(water), qPrintable(why));
-        QVERIFY2(waitProp(water, "checked", false), qPrintable(why));
+        QVERIFY2(waitProp(water, "active", false), qPrintable(why));
         QCOMPARE(count("actuator_toggle_from_cpp", "ActuatorEnum.MvKalt"), 2);
 
-        // The heater without manual heating: the request goes out, the
-        // controller refuses it and the button keeps showing it off.
+        // The heater only with manual heating on; switching that off turns it off.
         const QString heater = QStringLiteral("doutButton_Heizung");
+        QVERIFY2(waitFor(heater, [](const Item& i) { return !i.enabled; }), qPrintable(why));
         panel.mark();
+        QVERIFY2(click("manualHeatingSwitch"), qPrintable(why));
+        QVERIFY2(received("actuator_toggle_from_cpp", "ActuatorEnum.ToggleManualHeating"), qPrintable(why));
+        QVERIFY2(waitProp("manualHeatingSwitch", "checked", true), qPrintable(why));
         QVERIFY2(click(heater), qPrintable(why));
-        QVERIFY2(received("actuator_toggle_from_cpp", "ActuatorEnum.Heizung"), qPrintable(why));
-        QVERIFY2(waitProp(heater, "checked", false), qPrintable(why));
+        QVERIFY2(received("actuator_toggle_from_cpp", "ActuatorEnum.Heat1"), qPrintable(why));
+        QVERIFY2(waitProp(heater, "active", true), qPrintable(why));
+        QVERIFY2(shot("handbetrieb-heizung", "dunkel"), qPrintable(why));
+        QVERIFY2(click("manualHeatingSwitch"), qPrintable(why));
+        QVERIFY2(waitProp("manualHeatingSwitch", "checked", false), qPrintable(why));
+        QVERIFY2(waitProp(heater, "active", false), qPrintable(why));
+        QVERIFY2(waitFor(heater, [](const Item& i) { return !i.enabled; }), qPrintable(why));
+        QCOMPARE(count("actuator_toggle_from_cpp", "ActuatorEnum.ToggleManualHeating"), 2);
     }
 
     void oneSettingChangedOnEachSettingsPage()
@@ -350,24 +397,31 @@ private Q_SLOTS:
         for (const Change& change : changes) {
             QVERIFY2(openSection(change.section), qPrintable(why));
             const bool isSwitch = change.part == "switch_";
-            const char* prop = isSwitch ? "checked" : "value";
             const QString control = isSwitch ? "switch_" : "spinBox";
+            // A switch shows its state, a spin box its number (with a decimal comma).
+            const auto shownValue = [isSwitch](const Item& i) {
+                return isSwitch ? i.props.value("checked")
+                                : QJsonValue(QString(i.texts.value(0)).replace(',', '.').toDouble());
+            };
             Item before;
-            QVERIFY2(waitFor(change.key, [](const Item&) { return true; }, &before, {prop}, control), qPrintable(why));
+            QVERIFY2(waitFor(change.key, [](const Item&) { return true; }, &before, {"checked"}, control),
+                     qPrintable(why));
+            const QJsonValue old = shownValue(before);
             panel.mark();
             QVERIFY2(click(change.key, change.part), qPrintable(why));
-            const QJsonValue old = before.props.value(prop);
-            const auto changed = [&](const QJsonValue& payload) { return payload != old; };
-            QVERIFY2(received("settings_from_cpp", "SettingsEnum." + change.key, changed), qPrintable(why));
+            QVERIFY2(received("settings_from_cpp", "SettingsEnum." + snakeCase(change.key),
+                              [&](const QJsonValue& payload) { return payload != old; }),
+                     qPrintable(why));
             // The page shows what the controller stored.
-            const QJsonValue sent = panel.calls().constLast().payload;
-            QVERIFY2(waitFor(change.key,
-                             [&](const Item& i) {
-                                 return isSwitch ? i.props.value(prop) == sent
-                                                 : qFuzzyCompare(i.props.value(prop).toDouble(), sent.toDouble());
-                             },
-                             nullptr, {prop}, control),
-                     qPrintable(why + " (sent " + QJsonDocument(QJsonArray{sent}).toJson() + ")"));
+            QJsonValue sent;
+            for (const Call& call : panel.calls()) {
+                if (call.function == "settings_from_cpp")
+                    sent = call.payload;
+            }
+            QVERIFY2(waitFor(
+                         change.key, [&](const Item& i) { return shownValue(i) == sent; }, nullptr, {"checked"},
+                         control),
+                     qPrintable(why + " (sent " + QJsonDocument(QJsonArray{sent}).toJson(QJsonDocument::Compact) + ")"));
         }
     }
 
