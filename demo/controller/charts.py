@@ -1,11 +1,14 @@
 """Charts of the demo machine: a catalogue of three stored cleaning runs,
-loading one as whole curves, saving, renaming and deleting, and a recording
-of manual operation.
+loading one as whole curves, saving, renaming and deleting, and the recording
+of the chart on screen.
 
-The recording adds the sensors' pressure and conductivity every 0.25 s in a
-daemon thread: the entry function returns at once (the panel waits for it),
-and the thread never keeps the interpreter from shutting down; at exit it is
-stopped and waited for.
+One recording at a time: of manual operation, or of the automatic run or a
+conductivity test (`record`, driven by the job's own measurements). Each adds
+pressure and conductivity every 0.25 s and every output switched meanwhile;
+a finished one may be saved with its result. The manual recording samples in
+a daemon thread: the entry function returns at once (the panel waits for
+it), and the thread never keeps the interpreter from shutting down; at exit
+it is stopped and waited for.
 """
 
 import atexit
@@ -16,6 +19,7 @@ import time
 
 from tavrik import Logger
 from tavrik.actuator import Actuator, ActuatorEnum
+from tavrik.auto import Auto
 from tavrik.chart import Chart, ChartEnum, ChartMetaData, ChartMetaDataList
 from tavrik.gui import ColorEnum, Gui, IconEnum, PageEnum
 from tavrik.sensor import Sensor
@@ -115,35 +119,118 @@ def _generated_run(duration, steps_reached, seed):
 
 
 def _snapshot():
-    """Every curve's points, to be loaded again later."""
-    return {line: line.data for line in _lines()}
+    """Every curve's points and the step labels, to be loaded again later."""
+    return {line: line.data for line in _lines()}, Chart.step_names
 
 
-def _show(curves):
+def _show(curves, step_names):
     # Whole lists: the page draws each curve once.
+    Chart.step_names = step_names
     for line in _lines():
         line.data = curves.get(line, [])
 
 
-class _Recorder:
-    """The manual recording: samples pressure and conductivity in its thread."""
+# One recording at a time grows the chart on screen; the lock orders its
+# points against its start and end, whichever thread they come from.
+_lock = threading.RLock()
+_recording = None
+# Result and status of the chart on screen, for its entry when it is saved.
+_on_screen = ("", "Handbetrieb")
+
+
+class Recording:
+    """A chart that grows while its owner runs: its owner tells it when to
+    take the sensors' values and a step, on the owner's clock (seconds since
+    its start). Once another recording took the chart, or this one ended, it
+    draws nothing more."""
+
+    def __init__(self, clock, status):
+        self._clock = clock
+        self.status = status
+
+    def _now(self):
+        return round(self._clock(), 2)
+
+    def sample(self):
+        """Pressure and conductivity as the sensors read them now."""
+        with _lock:
+            if _recording is self:
+                t = self._now()
+                Chart.p.add_point((t, Sensor.druck))
+                Chart.lw.add_point((t, Sensor.leitwert))
+
+    def step(self, number):
+        with _lock:
+            if _recording is self:
+                Chart.step.add_point((self._now(), float(number)))
+
+    def output(self, dout):
+        with _lock:
+            if _recording is self and dout.enum in LEVELS:
+                level = float(LEVELS[dout.enum]) if dout.state else 0.0
+                Chart.line_from_actuator_enum(dout.enum).add_point((self._now(), level))
+
+    def finish(self, result="", status=None):
+        """The chart is complete and may be saved with this result and status
+        (by default the recording's own)."""
+        global _recording, _on_screen
+        with _lock:
+            if _recording is not self:
+                return
+            _recording = None
+            _on_screen = (result, status or self.status)
+            Chart.active = False
+            Chart.savable = True
+
+
+def record(name, clock, status, step_names=None):
+    """Starts a new chart named `name` and returns its recording; a manual
+    recording still running ends without its chart."""
+    global _recording
+    if _sampler.stop() is not None:
+        Logger.info(f"Aufzeichnung des Handbetriebs beendet: {name} wird aufgezeichnet")
+    with _lock:
+        _recording = Recording(clock, status)
+        Chart.clear()
+        if step_names is not None:
+            Chart.step_names = step_names
+        Chart.current_name = name
+        Chart.savable = False
+        Chart.active = True
+        # What is on already starts the outputs' pulses.
+        for dout in Actuator.all_douts:
+            if dout.state:
+                _recording.output(dout)
+        return _recording
+
+
+def recording():
+    """True while a chart is being recorded."""
+    return _recording is not None
+
+
+def output_switched(dout):
+    """An output switched: the chart being recorded draws it."""
+    with _lock:
+        if _recording is not None:
+            _recording.output(dout)
+
+
+class _Sampler:
+    """The manual recording: a thread that takes the sensors every 0.25 s."""
 
     def __init__(self):
         self._thread = None
         self._stop = threading.Event()
-        self._start = 0.0
-
-    @property
-    def running(self):
-        return self._thread is not None and self._thread.is_alive()
-
-    def elapsed(self):
-        return round(time.monotonic() - self._start, 2)
+        self.recording = None
 
     def start(self):
+        started = time.monotonic()
+        self.recording = record(datetime.datetime.now().strftime("Handbetrieb %d.%m.%Y %H:%M:%S"),
+                                lambda: time.monotonic() - started, "Handbetrieb")
         self._stop.clear()
-        self._start = time.monotonic()
-        self._thread = threading.Thread(target=self._run, name="Chart-Aufzeichnung", daemon=True)
+        self._thread = threading.Thread(target=self._run, args=(self.recording,), name="Chart-Aufzeichnung",
+                                        daemon=True)
         self._thread.start()
 
     def stop(self):
@@ -151,19 +238,19 @@ class _Recorder:
         if self._thread is not None and self._thread is not threading.current_thread():
             self._thread.join(timeout=2.0)
         self._thread = None
+        recording, self.recording = self.recording, None
+        return recording
 
-    def _run(self):
+    def _run(self, recording):
         # What the sensors read: the simulator window moves them.
         while not self._stop.wait(SAMPLE_SECS):
-            t = self.elapsed()
-            Chart.p.add_point((t, Sensor.druck))
-            Chart.lw.add_point((t, Sensor.leitwert))
+            recording.sample()
 
 
-_recorder = _Recorder()
+_sampler = _Sampler()
 # Files are saved by name; loaded runs without saved points are generated.
 _saved = {}
-atexit.register(_recorder.stop)
+atexit.register(_sampler.stop)
 
 
 def _names():
@@ -187,34 +274,26 @@ def setup():
     _announce()
 
 
-def output_switched(dout):
-    """While recording, an output's curve follows the operator's switching."""
-    if not _recorder.running or dout.enum not in LEVELS:
-        return
-    level = float(LEVELS[dout.enum]) if dout.state else 0.0
-    Chart.line_from_actuator_enum(dout.enum).add_point((_recorder.elapsed(), level))
-
-
 def _hand():
-    if _recorder.running:
-        _recorder.stop()
-        Chart.active = False
-        Chart.savable = True
-        Logger.info("Aufzeichnung des Handbetriebs beendet")
+    if Auto.active:
+        # The automatic run records its own chart.
+        Gui.toast_warn("Während der Automatik wird der Ablauf aufgezeichnet")
         return
-    Chart.clear()
-    Chart.current_name = datetime.datetime.now().strftime("Handbetrieb %d.%m.%Y %H:%M:%S")
-    Chart.savable = False
-    Chart.active = True
-    _recorder.start()
-    for dout in Actuator.all_douts:
-        if dout.state:
-            output_switched(dout)
+    with _lock:
+        current = _recording
+    if current is not None:
+        # Also a conductivity test's recording: the test goes on without it.
+        _sampler.stop()
+        current.finish()
+        Logger.info("Aufzeichnung beendet")
+        return
+    _sampler.start()
     Logger.info("Aufzeichnung des Handbetriebs gestartet")
 
 
 def _load(name):
-    if _recorder.running:
+    global _on_screen
+    if _recording is not None:
         Gui.toast_warn("Während einer Aufzeichnung kann kein Chart geladen werden")
         return
     element = Chart.find_meta_data_by_name(name)
@@ -222,10 +301,11 @@ def _load(name):
         Gui.toast_warn(f"Chart {name} nicht gefunden")
         return
     if name in _saved:
-        _show(_saved[name])
+        _show(*_saved[name])
     else:
         reached = next((row[5] for row in _CATALOGUE if row[0] == name), len(_STEPS))
-        _show(_generated_run(max(element.duration, 1), reached, name))
+        _show(_generated_run(max(element.duration, 1), reached, name), STEP_NAMES)
+    _on_screen = (element.result, element.status)
     Chart.current_name = name
     Chart.savable = False
     Gui.page = PageEnum.Chart
@@ -239,10 +319,13 @@ def _save(name):
     points = Chart.p.data
     duration = int(points[-1][0]) if points else 0
     when = datetime.datetime.now().strftime("%d.%m.%Y %H:%M:%S")
+    result, status = _on_screen
     element = Chart.find_meta_data_by_name(name)
     if element is None:
-        Chart.meta_data_list.append(ChartMetaData(name, "", "Handbetrieb", when, duration))
+        Chart.meta_data_list.append(ChartMetaData(name, result, status, when, duration))
     else:
+        element.result = result
+        element.status = status
         element.datetime_str = when
         element.duration = duration
     _saved[name] = _snapshot()

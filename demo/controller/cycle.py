@@ -1,5 +1,7 @@
 """The demo machine's automatic cleaning run and its two conductivity tests.
 
+Each is recorded on the chart as it goes: a pressure and a conductivity point
+per measurement, the step and every output switched, on the job's own clock.
 One of them runs at a time, as a generator that a daemon thread advances one
 measurement (0.25 s) at a time. Every advance and every stop happens under
 one lock, so a stop has taken effect when the entry function returns: the
@@ -8,6 +10,7 @@ end of the program; at exit the running job is stopped like an abort.
 """
 
 import atexit
+import datetime
 import threading
 from collections import namedtuple
 
@@ -19,6 +22,8 @@ from tavrik.gui import Gui
 from tavrik.sensor import Sensor
 from tavrik.settings import SettingsValues
 from tavrik.shell import Shell
+
+from . import charts
 
 TICK = 0.25
 # Tests run the machine faster: simulated seconds per real second.
@@ -84,10 +89,12 @@ def _value(target):
 
 
 def _switch(outputs):
-    """Switches the given outputs on and every other one (but the heater) off."""
+    """Switches the given outputs on and every other one (but the heater) off;
+    the chart being recorded draws each change."""
     for dout in Actuator.all_douts:
-        if dout.enum != A.Heat1:
+        if dout.enum != A.Heat1 and dout.state != (dout.enum in outputs):
             dout.state = dout.enum in outputs
+            charts.output_switched(dout)
 
 
 def _approach(pressure, conductivity):
@@ -103,6 +110,10 @@ def _rest():
     _switch(())
     Sensor.set_p_and_apply_offset(REST_PRESSURE)
     Sensor.set_lw_and_apply_offset(REST_CONDUCTIVITY)
+
+
+def _chart_name(what):
+    return f"{what} {datetime.datetime.now():%d.%m.%Y %H:%M:%S}"
 
 
 def _clock(secs):
@@ -203,21 +214,26 @@ def _automatic_run():
     Gui.status = f"{kind} läuft"
     Logger.info(f"{kind} gestartet ({len(steps)} Schritte, {_clock(total)})")
     finished = False
+    weak = []
     elapsed = 0.0
+    chart = charts.record(_chart_name(kind), lambda: elapsed, kind, [step.name for step in steps])
     try:
         for number, step in enumerate(steps, 1):
             Gui.status2 = f"Schritt {number}/{len(steps)}: {step.name}"
+            chart.step(number)
             _switch(step.outputs)
             checked = False
             secs = 0.0
             while secs < step.secs:
                 lw = _approach(_value(step.pressure), _value(step.conductivity))
+                chart.sample()
                 if step.agent and secs >= step.secs / 2 and not checked:
                     checked = True
                     names = _SETTINGS_OF_AGENT[step.agent]
                     too_low = lw < getattr(Auto, names[1])
                     setattr(Auto, names[5], too_low)
                     if too_low:
+                        weak.append(names[0])
                         Auto.progress_color = ProgressColor.Warning
                         Gui.toast_warn(f"Leitwert {names[0]} zu niedrig: {lw:.1f} mS/cm", 3000)
                 percent = min(99, int(elapsed * 100 / total))
@@ -241,10 +257,15 @@ def _automatic_run():
                 Auto.progress_color = ProgressColor.Success
             Gui.status = f"{kind} beendet"
             Gui.status2 = "Keg sauber: abnehmen und das nächste aufsetzen"
+            if weak:
+                chart.finish("warning", " und ".join(f"Leitwert {name}" for name in weak) + " unter Mindestwert")
+            else:
+                chart.finish("success", f"{kind} erfolgreich abgeschlossen")
         else:
             Auto.progress_color = ProgressColor.Error
             Gui.status = f"{kind} abgebrochen"
             Gui.status2 = f"Abgebrochen bei {Auto.progress_str}"
+            chart.finish("error", f"{kind} abgebrochen bei {Auto.progress_str}")
         Logger.info(Gui.status)
 
 
@@ -259,6 +280,8 @@ def _conductivity_test(agent):
     Auto.lw_sp_reached = False
     setattr(Auto, max_name, 0.0)
     setattr(Auto, active_name, True)
+    secs = 0.0
+    chart = charts.record(_chart_name(f"Leitwertprüfung {what}"), lambda: secs, f"Leitwertprüfung {what}")
     _switch(outputs)
     Gui.status2 = f"Leitwertprüfung {what}: Konzentrat nachdosieren, bis der Sollwert erreicht ist"
     Logger.info(f"Leitwertprüfung {what} gestartet")
@@ -270,6 +293,7 @@ def _conductivity_test(agent):
             if tanks[agent] < setpoint + DOSING_MARGIN:
                 tanks[agent] = min(setpoint + DOSING_MARGIN, tanks[agent] + DOSING_RATE * TICK)
             lw = _approach(0.8, tanks[agent])
+            chart.sample()
             highest = max(highest, lw)
             setattr(Auto, max_name, round(highest, 2))
             held = held + TICK if lw >= setpoint else 0.0
@@ -279,16 +303,20 @@ def _conductivity_test(agent):
             Gui.status3 = f"Sollwert {setpoint} mS/cm gehalten: {min(held, hold_secs):.0f} von {hold_secs} s"
             completed = Auto.lw_sp_reached
             yield
+            secs += TICK
     finally:
         _rest()
         Gui.status3 = ""
         Auto.lw_sp_reached = False
         setattr(Auto, active_name, False)
         if completed:
-            setattr(Auto, too_low_name, highest < getattr(SettingsValues, min_name))
+            too_low = highest < getattr(SettingsValues, min_name)
+            setattr(Auto, too_low_name, too_low)
             Gui.status2 = f"Leitwertprüfung {what} abgeschlossen: {highest:.1f} mS/cm"
+            chart.finish("warning" if too_low else "success", Gui.status2)
         else:
             Gui.status2 = f"Leitwertprüfung {what} abgebrochen"
+            chart.finish("error", Gui.status2)
         Logger.info(Gui.status2)
 
 

@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 namespace {
 
 // Every value a backend property takes, recorded on the thread that writes it.
@@ -49,6 +51,42 @@ QList<bool> outputStates()
 }
 
 const QList<bool> allOff(13, false);
+
+// Every curve's points, in curve order.
+QList<QList<QPointF>> chartData()
+{
+    QList<QList<QPointF>> data;
+    for (const ChartLine* line : Chart::instance()->lines())
+        data << line->data();
+    return data;
+}
+
+// The curves of the outputs that have one.
+QList<ChartLine*> actuatorLines()
+{
+    QList<ChartLine*> lines;
+    for (int output = ActuatorEnums::MvLaugeIn; output <= ActuatorEnums::MvSteam; ++output) {
+        if (ChartLine* line = Chart::instance()->lineFromActuatorEnum(ActuatorEnums::ActuatorEnum(output)))
+            lines << line;
+    }
+    return lines;
+}
+
+// Every pulse drawn has ended: each curve switches on and off in turns and
+// ends off.
+bool pulsesClosed()
+{
+    for (const ChartLine* line : actuatorLines()) {
+        const QList<QPointF> points = line->data();
+        for (qsizetype i = 0; i < points.size(); ++i) {
+            if ((points[i].y() == 0) != (i % 2 == 1))
+                return false;
+        }
+        if (points.size() % 2 == 1)
+            return false;
+    }
+    return true;
+}
 
 } // namespace
 
@@ -114,8 +152,12 @@ private Q_SLOTS:
         QTest::addColumn<double>("caustic");
         QTest::addColumn<bool>("intense");
         QTest::addColumn<int>("color");
-        QTest::newRow("tanks full") << 41.0 << false << int(Auto::ProgressSuccess);
-        QTest::newRow("caustic too weak, intense") << 12.0 << true << int(Auto::ProgressWarning);
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("tanks full") << 41.0 << false << int(Auto::ProgressSuccess) << "success"
+                                    << "Automatikbetrieb erfolgreich abgeschlossen";
+        QTest::newRow("caustic too weak, intense") << 12.0 << true << int(Auto::ProgressWarning) << "warning"
+                                                   << "Leitwert Lauge unter Mindestwert";
     }
 
     void automaticRun()
@@ -123,6 +165,8 @@ private Q_SLOTS:
         QFETCH(double, caustic);
         QFETCH(bool, intense);
         QFETCH(int, color);
+        QFETCH(QString, result);
+        QFETCH(QString, status);
         Auto* run = Auto::instance();
         const Trace progress(run, &Auto::progressChanged, &Auto::progress);
         const Trace pump(Actuator::instance()->pumpe(), &DOut::stateChanged, &DOut::state);
@@ -157,6 +201,51 @@ private Q_SLOTS:
         QVERIFY(pump.values().contains(true));
         QVERIFY(steps.values().contains(QStringLiteral("Schritt 4/11: Reinigen mit Lauge")));
         QVERIFY(steps.values().contains(QStringLiteral("Schritt 11/11: Vorspannen mit CO2")));
+
+        // The run's chart: a pressure and a conductivity point per measurement
+        // as the sensors read them, the steps on the run's own labels, a pulse
+        // for every output switched on.
+        Chart* chart = Chart::instance();
+        QVERIFY(!chart->active());
+        QVERIFY(chart->savable());
+        QVERIFY(chart->currentName().startsWith(intense ? "Intensivreinigung " : "Automatikbetrieb "));
+        const QList<QPointF> pressure = chart->p()->data();
+        const QList<QPointF> conductivity = chart->lw()->data();
+        QVERIFY(pressure.size() > 250);
+        QCOMPARE(conductivity.size(), pressure.size());
+        for (qsizetype i = 0; i < pressure.size(); ++i) {
+            QCOMPARE(pressure[i].x(), i * 0.25);
+            QCOMPARE(conductivity[i].x(), i * 0.25);
+        }
+        QVERIFY(std::any_of(conductivity.cbegin(), conductivity.cend(),
+                            [&](QPointF point) { return qAbs(point.y() - caustic) < 1; }));
+        QCOMPARE(chart->stepNames().size(), 11);
+        QCOMPARE(chart->stepNames().at(3), QStringLiteral("Reinigen mit Lauge"));
+        const QList<QPointF> stepPoints = chart->step()->data();
+        QCOMPARE(stepPoints.size(), 11);
+        for (qsizetype i = 0; i < stepPoints.size(); ++i) {
+            QCOMPARE(stepPoints[i].y(), i + 1.0);
+            QVERIFY(i == 0 ? stepPoints[i].x() == 0 : stepPoints[i].x() > stepPoints[i - 1].x());
+        }
+        // The pump circulates in the caustic step, switched on as it begins.
+        const QList<QPointF> pumpPulses = chart->pumpe()->data();
+        QVERIFY(!pumpPulses.isEmpty());
+        QCOMPARE(pumpPulses.first(), QPointF(stepPoints[3].x(), chart->actuatorNames().indexOf("Pumpe") + 1));
+        QVERIFY(pulsesClosed());
+
+        // Saved, the run keeps its result; loaded again, its points and labels.
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Save, 'Lauf 1')"));
+        const auto saved = chart->findMetaDataByName(QStringLiteral("Lauf 1"));
+        QVERIFY(saved);
+        QCOMPARE(saved->result(), result);
+        QCOMPARE(saved->status(), status);
+        QCOMPARE(saved->duration(), int(pressure.last().x()));
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Load, 'Reinigung Fass 0815')"));
+        QCOMPARE(chart->stepNames().size(), 13);
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Load, 'Lauf 1')"));
+        QCOMPARE(chart->p()->data(), pressure);
+        QCOMPARE(chart->stepNames().at(3), QStringLiteral("Reinigen mit Lauge"));
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Delete, 'Lauf 1')"));
     }
 
     // An abort has ended the run when the request returns, also while the
@@ -177,10 +266,21 @@ private Q_SLOTS:
         QCOMPARE(int(run->progressColor()), int(Auto::ProgressError));
         QCOMPARE(outputStates(), allOff);
         QCOMPARE(Gui::instance()->status(), QStringLiteral("Automatikbetrieb abgebrochen"));
+        // The chart ends with the run: every pulse closed, ready to be saved.
+        Chart* chart = Chart::instance();
+        QVERIFY(!chart->active());
+        QVERIFY(chart->savable());
+        QVERIFY(!chart->p()->data().isEmpty());
+        QVERIFY(pulsesClosed());
         const QVariantList written = progress.values() + pressure.values();
+        const QList<QList<QPointF>> drawn = chartData();
         QTRY_COMPARE(py.eval("[t.name for t in __import__('threading').enumerate() if t.name.startswith('demo')]").value,
                      QStringLiteral("[]"));
         QCOMPARE(progress.values() + pressure.values(), written);
+        QCOMPARE(chartData(), drawn);
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Save, 'Abbruch')"));
+        QCOMPARE(chart->findMetaDataByName(QStringLiteral("Abbruch"))->result(), QStringLiteral("error"));
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Delete, 'Abbruch')"));
 
         // The sensor's fault keeps a new start back.
         PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.Toggle, None)"));
@@ -213,6 +313,29 @@ private Q_SLOTS:
         QVERIFY(!run->lwSaureTooLow());
         QCOMPARE(outputStates(), allOff);
         QVERIFY(Gui::instance()->status2().startsWith(QStringLiteral("Leitwertprüfung Säure abgeschlossen: ")));
+
+        // Its chart: the conductivity as it rose, the circulation from start
+        // to end, no steps.
+        Chart* chart = Chart::instance();
+        QVERIFY(chart->currentName().startsWith(QStringLiteral("Leitwertprüfung Säure ")));
+        QVERIFY(!chart->active());
+        QVERIFY(chart->savable());
+        const QList<QPointF> conductivity = chart->lw()->data();
+        QCOMPARE(chart->p()->data().size(), conductivity.size());
+        const auto highest = std::max_element(conductivity.cbegin(), conductivity.cend(),
+                                              [](QPointF a, QPointF b) { return a.y() < b.y(); });
+        QVERIFY(qAbs(highest->y() - run->lwSaureMax()) < 0.01);
+        QCOMPARE(chart->pumpe()->data().size(), 2);
+        QCOMPARE(chart->pumpe()->data().first().x(), 0.0);
+        // Completed between two measurements: off at the last one.
+        QCOMPARE(chart->pumpe()->data().last().x(), conductivity.last().x());
+        QVERIFY(pulsesClosed());
+        QVERIFY(chart->step()->data().isEmpty());
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Save, 'Prüfung')"));
+        const auto saved = chart->findMetaDataByName(QStringLiteral("Prüfung"));
+        QCOMPARE(saved->result(), QStringLiteral("success"));
+        QCOMPARE(saved->status(), Gui::instance()->status2());
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Delete, 'Prüfung')"));
     }
 
     void conductivityTestAborted()
@@ -225,6 +348,52 @@ private Q_SLOTS:
         QVERIFY(!run->lwLaugeActive());
         QCOMPARE(outputStates(), allOff);
         QCOMPARE(Gui::instance()->status2(), QStringLiteral("Leitwertprüfung Lauge abgebrochen"));
+    }
+
+    // One recording at a time: a run takes the chart from a manual recording
+    // and keeps it to its end; the operator may end a test's recording while
+    // the test goes on.
+    void recordingsTakeTurns()
+    {
+        Chart* chart = Chart::instance();
+        Auto* run = Auto::instance();
+        const auto samplerThreads = [&] {
+            return py.eval("[t.name for t in __import__('threading').enumerate() if t.name == 'Chart-Aufzeichnung']").value;
+        };
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Hand, None)"));
+        QVERIFY(chart->currentName().startsWith(QStringLiteral("Handbetrieb ")));
+        // A run whose next measurement is far off.
+        PY_VERIFY(py.exec("controller.cycle.time_scale = 0.01\n"
+                          "controller.auto_value_from_cpp(AutoEnum.Toggle, None)"));
+        QCOMPARE(samplerThreads(), QStringLiteral("[]"));
+        QVERIFY(chart->currentName().startsWith(QStringLiteral("Automatikbetrieb ")));
+        QVERIFY(chart->active());
+        QCOMPARE(chart->p()->data(), (QList<QPointF>{{0, Sensor::instance()->druck()}}));
+        QCOMPARE(chart->step()->data(), (QList<QPointF>{{0, 1}}));
+
+        QSignalSpy warnings(Gui::instance(), &Gui::toastWarn);
+        PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Hand, None)"));
+        QCOMPARE(warnings.count(), 1);
+        QVERIFY(chart->active());
+        QVERIFY(chart->currentName().startsWith(QStringLiteral("Automatikbetrieb ")));
+        PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.Toggle, None)"));
+        QVERIFY(!chart->active());
+
+        PY_VERIFY(py.exec(R"(
+            controller.cycle.time_scale = 20
+            controller.auto_value_from_cpp(AutoEnum.ToggleLwTestSaure, None)
+            controller.chart_action_from_cpp(ChartEnum.Hand, None)
+        )"));
+        QVERIFY(!chart->active());
+        QVERIFY(chart->savable());
+        QVERIFY(run->lwSaureActive());
+        const QList<QList<QPointF>> drawn = chartData();
+        // The conductivity rises towards the tank's at every measurement.
+        const Trace measured(Sensor::instance(), &Sensor::leitwertChanged, &Sensor::leitwert);
+        QTRY_VERIFY(measured.values().size() >= 3);
+        QCOMPARE(chartData(), drawn);
+        PY_VERIFY(py.exec("controller.auto_value_from_cpp(AutoEnum.ToggleLwTestSaure, None)"));
+        QCOMPARE(chartData(), drawn);
     }
 
     // Three stored runs, loaded as whole curves; save, rename and delete
@@ -243,7 +412,6 @@ private Q_SLOTS:
             QVERIFY(!run.dateTimeStr.isEmpty() && !run.status.isEmpty());
         }
         QCOMPARE(results, (QStringList{"error", "warning", "success"}));
-        QCOMPARE(chart->stepNames().size(), 13);
         QCOMPARE(chart->actuatorNames().size(), 12);
         QCOMPARE(chart->p()->name(), QStringLiteral("Druck"));
 
@@ -253,6 +421,7 @@ private Q_SLOTS:
         QCOMPARE(wholeLists.count(), 1);
         QCOMPARE(points.count(), 0);
         QCOMPARE(chart->currentName(), QStringLiteral("Reinigung Fass 0815"));
+        QCOMPARE(chart->stepNames().size(), 13);
         QVERIFY(!chart->savable());
         QCOMPARE(Gui::instance()->page(), Gui::PageChart);
         const QList<QPointF> pressure = chart->p()->data();
@@ -294,7 +463,7 @@ private Q_SLOTS:
         PY_VERIFY(py.exec("controller.chart_action_from_cpp(ChartEnum.Hand, None)"));
         QVERIFY(chart->active());
         QVERIFY(!chart->savable());
-        QCOMPARE(py.eval("controller.charts._recorder.running").value, QStringLiteral("True"));
+        QCOMPARE(py.eval("controller.charts.recording()").value, QStringLiteral("True"));
         QTRY_VERIFY_WITH_TIMEOUT(pressure.count() >= 3 && conductivity.count() >= 3, 10000);
 
         // Air on: the simulated pressure rises, and the recording follows.
@@ -305,7 +474,7 @@ private Q_SLOTS:
                           "controller.chart_action_from_cpp(ChartEnum.Hand, None)"));
         QVERIFY(!chart->active());
         QVERIFY(chart->savable());
-        QCOMPARE(py.eval("controller.charts._recorder.running").value, QStringLiteral("False"));
+        QCOMPARE(py.eval("controller.charts.recording()").value, QStringLiteral("False"));
         const QList<QPointF> air = chart->luft()->data();
         QCOMPARE(air.size(), 2);
         QCOMPARE(air.at(0).y(), double(chart->actuatorNames().indexOf(QStringLiteral("Luft")) + 1));
