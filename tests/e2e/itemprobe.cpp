@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJSValue>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QQuickItem>
@@ -49,14 +50,30 @@ void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted, Q
         collect(child, wanted, found);
 }
 
+// "popup.visible", "axes.axisTime.max": a property reached through objects
+// and JavaScript maps on the way.
+QVariant resolve(QObject* object, const QString& path)
+{
+    QVariant value = QVariant::fromValue(object);
+    for (const QString& step : path.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+            value = value.toMap().value(step);
+        } else if (value.metaType() == QMetaType::fromType<QJSValue>()) {
+            const QJSValue map = value.value<QJSValue>().property(step);
+            value = map.isQObject() ? QVariant::fromValue(map.toQObject()) : map.toVariant();
+        } else if (auto* owner = value.value<QObject*>()) {
+            value = owner->property(step.toUtf8().constData());
+        } else {
+            return {};
+        }
+    }
+    return value;
+}
+
 // "spinBox.up.indicator": the item reached through those properties.
 QQuickItem* part(QQuickItem* item, const QString& path)
 {
-    QObject* object = item;
-    for (const QString& step : path.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
-        object = object ? object->property(step.toUtf8().constData()).value<QObject*>() : nullptr;
-    }
-    return qobject_cast<QQuickItem*>(object);
+    return qobject_cast<QQuickItem*>(resolve(item, path).value<QObject*>());
 }
 
 bool inPopup(const QQuickItem* item)
@@ -112,16 +129,9 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
                       {"texts", texts},
                       {"popup", inPopup(item)},
                       {"window", item->window() ? item->window()->title() : QString()}};
-    // A property path such as "popup.visible" goes through the objects on the way.
     QJsonObject values;
-    for (const QJsonValue& prop : props) {
-        const QStringList path = prop.toString().split(QLatin1Char('.'));
-        QObject* owner = item;
-        for (qsizetype i = 0; owner && i + 1 < path.size(); ++i)
-            owner = owner->property(path.at(i).toUtf8().constData()).value<QObject*>();
-        const QVariant value = owner ? owner->property(path.constLast().toUtf8().constData()) : QVariant();
-        values.insert(prop.toString(), QJsonValue::fromVariant(value));
-    }
+    for (const QJsonValue& prop : props)
+        values.insert(prop.toString(), QJsonValue::fromVariant(resolve(item, prop.toString())));
     found.insert("props", values);
     return found;
 }

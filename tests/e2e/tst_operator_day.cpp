@@ -156,11 +156,12 @@ class TestOperatorDay : public QObject
 
     bool openTab(const QString& title) { return clickText(title); }
 
-    // Picks the section from the drop-down list and waits until the list has
-    // closed: a touch while it closes would only close it.
+    // Picks the section from the drop-down list once the list has opened, and
+    // waits until it has closed: a touch while it closes goes astray.
     bool openSection(const QString& section)
     {
-        if (!openTab("Settings") || !click("sectionSelector") || !clickText(section, true))
+        if (!openTab("Settings") || !click("sectionSelector") || !waitProp("sectionSelector", "popup.opened", true)
+            || !clickText(section, true))
             return false;
         if (!waitProp("sectionSelector", "popup.visible", false)) {
             why = QStringLiteral("the section list did not close after picking '%1'").arg(section);
