@@ -426,6 +426,90 @@ private Q_SLOTS:
         }
     }
 
+    void aManualChartRecordedSavedFoundLoadedAndDragged()
+    {
+        QVERIFY2(openTab("Chart"), qPrintable(why));
+        QVERIFY2(waitShows("recordButton", "Handbetrieb aufzeichnen"), qPrintable(why));
+        panel.mark();
+        QVERIFY2(click("recordButton"), qPrintable(why));
+        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.ChartHand"), qPrintable(why));
+        QVERIFY2(waitShows("recordButton", "Aufzeichnung beenden"), qPrintable(why));
+        // The curves grow past the shown 60 s (the test's clock runs faster).
+        QVERIFY2(waitFor(
+                     "chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 75; }, nullptr,
+                     {"lastX"}, {}, 20000),
+                 qPrintable(why));
+        QVERIFY2(shot("chart-aufzeichnung", "dunkel"), qPrintable(why));
+        QVERIFY2(click("recordButton"), qPrintable(why));
+        QVERIFY2(waitShows("recordButton", "Handbetrieb aufzeichnen"), qPrintable(why));
+        QCOMPARE(count("chart_action_from_cpp", "ChartEnum.ChartHand"), 2);
+
+        // Saved under a name of the operator's own.
+        const QString name = QStringLiteral("Handbetrieb Test 7");
+        panel.mark();
+        QVERIFY2(click("saveChartButton"), qPrintable(why));
+        QVERIFY2(PanelDriver::until(
+                     [&] {
+                         const QList<Item> ok = panel.withText("OK");
+                         return std::any_of(ok.cbegin(), ok.cend(), [](const Item& i) { return i.shown && i.inPopup; });
+                     },
+                     shownMs),
+                 "the name dialog did not open");
+        QVERIFY(panel.xdo({"key", "ctrl+a"}));
+        QVERIFY(panel.type(name));
+        QVERIFY(panel.xdo({"key", "Return"}));
+        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.ChartSave",
+                          [&](const QJsonValue& payload) { return payload == name; }),
+                 qPrintable(why));
+        QVERIFY2(waitProp("chart", "title", name), qPrintable(why));
+
+        // Found in the browser and loaded from its row.
+        QVERIFY2(click("chartBrowserButton"), qPrintable(why));
+        Item header;
+        QVERIFY2(waitFor("chartHeader", [&](const Item& i) { return i.text.startsWith(name + " - "); }, &header),
+                 qPrintable(why));
+        QVERIFY2(shot("chart-browser", "dunkel"), qPrintable(why));
+        std::optional<Item> load;
+        for (const Item& button : panel.find("loadButton")) {
+            const int below = button.centre.y() - header.centre.y();
+            if (button.shown && below > 0 && (!load || below < load->centre.y() - header.centre.y()))
+                load = button;
+        }
+        QVERIFY2(load, "no load button in the row of the saved chart");
+        panel.mark();
+        QVERIFY(panel.click(load->centre));
+        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.ChartLoad",
+                          [&](const QJsonValue& payload) { return payload == name; }),
+                 qPrintable(why));
+        QVERIFY2(waitProp("chart", "title", name), qPrintable(why));
+
+        // Dragged to the right: earlier times, the window as wide as before.
+        const QStringList window{"axes.axisTime.min", "axes.axisTime.max"};
+        Item before;
+        QVERIFY2(waitFor(
+                     "chartView", [](const Item& i) { return i.props.value("axes.axisTime.min").toDouble() > 0; },
+                     &before, window),
+                 qPrintable(why));
+        Item chart;
+        QVERIFY2(waitFor("chart", [](const Item&) { return true; }, &chart), qPrintable(why));
+        QVERIFY(panel.press(chart.centre));
+        for (const int dx : {10, 60, 120})
+            QVERIFY(panel.xdo({"mousemove", QString::number(chart.centre.x() + dx), QString::number(chart.centre.y())}));
+        QVERIFY(panel.release());
+        const double minBefore = before.props.value("axes.axisTime.min").toDouble();
+        const double maxBefore = before.props.value("axes.axisTime.max").toDouble();
+        QVERIFY2(waitFor(
+                     "chartView",
+                     [&](const Item& i) {
+                         const double min = i.props.value("axes.axisTime.min").toDouble();
+                         const double max = i.props.value("axes.axisTime.max").toDouble();
+                         return max < maxBefore && qFuzzyCompare(max - min, maxBefore - minBefore);
+                     },
+                     nullptr, window),
+                 qPrintable(why));
+        QVERIFY2(shot("chart-geladen", "dunkel"), qPrintable(why));
+    }
+
     void updatesSearchedAndAChangelogOpened()
     {
         QVERIFY2(openSection("Updates"), qPrintable(why));
