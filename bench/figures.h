@@ -5,9 +5,12 @@
 
 #include <QString>
 
+class QQuickWindow;
+
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 struct Figure
@@ -47,6 +50,22 @@ long residentKiB();
 // first frame of its window) and "BENCH rss <KiB>" after that frame.
 int runPanelProbe(int argc, char* argv[]);
 int runBareProbe(int argc, char* argv[], bool withInterpreter);
+
+// The chart page's probe (LAVORIX_BENCH_PROBE=chart): prints "BENCH figure
+// <name>|<value>|<floor>|<unit>" lines.
+int runChartProbe(int argc, char* argv[]);
+// Figures of the chart page, measured by its probe.
+std::vector<Figure> measureCharts(const QString& program);
+
+// What the chart probe lends the measurement of the time window: the GUI
+// thread's CPU clock and a wait until the window has stopped drawing.
+struct ChartWindowProbe
+{
+    std::function<std::int64_t()> cpuNs;
+    std::function<void(QQuickWindow*, int quietMs)> settle;
+};
+// Window changes by drag and by pinch on the page in `window`, with a loaded chart.
+std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe);
 
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);

@@ -82,6 +82,8 @@ int main(int argc, char* argv[])
     const QByteArray probe = qgetenv("LAVORIX_BENCH_PROBE");
     if (probe == "panel")
         return runPanelProbe(argc, argv);
+    if (probe == "chart")
+        return runChartProbe(argc, argv);
     if (probe == "bare" || probe == "bare-python")
         return runBareProbe(argc, argv, probe == "bare-python");
 
@@ -110,6 +112,15 @@ int main(int argc, char* argv[])
         return 1;
     }
     figures.insert(figures.end() - 1, roads.begin(), roads.end()); // memory stays last
+
+    std::printf("Measuring the chart page (a live hour, a stored hour) ...\n");
+    std::fflush(stdout);
+    const std::vector<Figure> charts = measureCharts(QCoreApplication::applicationFilePath());
+    if (charts.empty()) {
+        std::fprintf(stderr, "The chart page could not be measured: see bench-chart.log\n");
+        return 1;
+    }
+    figures.insert(figures.end() - 1, charts.begin(), charts.end());
 
     printTable(figures);
     const QString json = QDir(buildDir).filePath(QStringLiteral("bench.json"));

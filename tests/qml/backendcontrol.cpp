@@ -19,6 +19,9 @@
 #include <QFileInfo>
 #include <QJSValue>
 #include <QLocale>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QWheelEvent>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -135,6 +138,13 @@ BackendControl::BackendControl()
     m_setters.insert(QStringLiteral("Config.steamPressureSterilization"),
                      setterOf(Config::instance(), &Config::setSteamPressureSterilization));
     m_setters.insert(QStringLiteral("Sensor.lwType"), setterOf(Sensor::instance(), &Sensor::setLwType));
+    Chart* chart = Chart::instance();
+    m_setters.insert(QStringLiteral("Chart.active"), setterOf(chart, &Chart::setActive));
+    m_setters.insert(QStringLiteral("Chart.savable"), setterOf(chart, &Chart::setSavable));
+    m_setters.insert(QStringLiteral("Chart.currentName"), setterOf(chart, &Chart::setCurrentName));
+    m_setters.insert(QStringLiteral("Chart.assignedNames"), setterOf(chart, &Chart::setAssignedNames));
+    m_setters.insert(QStringLiteral("Chart.stepNames"), setterOf(chart, &Chart::setStepNames));
+    m_setters.insert(QStringLiteral("Chart.actuatorNames"), setterOf(chart, &Chart::setActuatorNames));
 
     // "TavrikSettings.<setting>" for every setting, and "...Min" and "...Max" for the ranged ones.
     Settings* settings = Settings::instance();
@@ -367,7 +377,73 @@ void BackendControl::setChartCatalogue(const QVariantList& entries)
     Chart::instance()->setMetaDataList(list);
 }
 
+namespace {
+
+ChartLine* chartLine(const QString& name)
+{
+    const QVariant line = Chart::instance()->property(name.toUtf8().constData());
+    if (!line.canConvert<ChartLine*>() || !line.value<ChartLine*>())
+        QTest::qFail(qPrintable(QStringLiteral("no chart line %1").arg(name)), __FILE__, __LINE__);
+    return line.value<ChartLine*>();
+}
+
+// [[x, y], ...] as QML hands it over.
+QList<QPointF> chartPoints(const QVariant& value)
+{
+    QVariantList items;
+    convert(value, items);
+    QList<QPointF> points;
+    for (const QVariant& item : items) {
+        QVariantList xy;
+        convert(item, xy);
+        if (xy.size() == 2)
+            points.append({xy[0].toDouble(), xy[1].toDouble()});
+        else
+            QTest::qFail("a chart point is [x, y]", __FILE__, __LINE__);
+    }
+    return points;
+}
+
+} // namespace
+
+void BackendControl::addChartPoints(const QString& line, const QVariant& points)
+{
+    ChartLine* target = chartLine(line);
+    const QList<QPointF> added = chartPoints(points);
+    if (target)
+        fromThread([&] {
+            for (const QPointF& p : added)
+                target->addPoint(p);
+        });
+}
+
+void BackendControl::setChartData(const QString& line, const QVariant& points)
+{
+    ChartLine* target = chartLine(line);
+    const QList<QPointF> data = chartPoints(points);
+    if (target)
+        fromThread([&] { target->setData(data); });
+}
+
+void BackendControl::clearChart()
+{
+    fromThread([] { Chart::instance()->clear(); });
+}
+
 int BackendControl::liveChartMetaData() const { return ChartMetaData::liveInstances(); }
+
+void BackendControl::sendWheel(QQuickItem* item, double x, double y, QPointF pixelDelta, QPointF angleDelta)
+{
+    QQuickWindow* window = item ? item->window() : nullptr;
+    if (!window) {
+        QTest::qFail("sendWheel: the item is in no window", __FILE__, __LINE__);
+        return;
+    }
+    const QPointF scenePos = item->mapToScene({x, y});
+    QWheelEvent event(scenePos, window->mapToGlobal(scenePos), pixelDelta.toPoint(), angleDelta.toPoint(),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &event);
+}
 
 void BackendControl::setDefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
 

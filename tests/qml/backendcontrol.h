@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QMutex>
 #include <QObject>
+#include <QPointF>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -12,6 +13,7 @@
 #include <vector>
 
 class LogCapture;
+class QQuickItem;
 class QTemporaryDir;
 
 // Test-only: sets backend values that QML can only read, the way the
@@ -60,8 +62,18 @@ public:
     // Chart's catalogue from maps with an element's values (name, result,
     // status, dateTimeStr, duration), as the controller sets it.
     Q_INVOKABLE void setChartCatalogue(const QVariantList& entries);
+    // Chart curves as the controller changes them, from a thread of their
+    // own (the signals reach the page queued); `line` is the property name
+    // ("p", "lIn", ...), points are [[x, y], ...]. Each returns once written.
+    Q_INVOKABLE void addChartPoints(const QString& line, const QVariant& points);
+    Q_INVOKABLE void setChartData(const QString& line, const QVariant& points);
+    Q_INVOKABLE void clearChart();
     // ChartMetaData objects alive in the process.
     Q_INVOKABLE int liveChartMetaData() const;
+
+    // A wheel event at (x, y) of `item`, delivered through its window: a
+    // touchpad gives pixel deltas, a mouse wheel angle steps only.
+    Q_INVOKABLE void sendWheel(QQuickItem* item, double x, double y, QPointF pixelDelta, QPointF angleDelta);
 
     // Actuator's manual-operation list from output names ("mvKalt", "heat1"),
     // set from a thread of its own as the controller sets it; returns once the

@@ -2,6 +2,7 @@
 #include "networkguard.h"
 #include "startup.h"
 
+#include <QApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQml>
@@ -34,6 +35,14 @@ private:
     OfflineNetworkAccessManagerFactory m_networkGuard;
 };
 
-QUICK_TEST_MAIN_WITH_SETUP(lavorix_qml, Setup)
+int main(int argc, char** argv)
+{
+    // Qt Charts draws through the widgets' graphics scene: the pages with a
+    // chart need a QApplication, as the program has.
+    QApplication app(argc, argv);
+    QTEST_SET_MAIN_SOURCE_PATH
+    Setup setup;
+    return quick_test_main_with_setup(argc, argv, "lavorix_qml", QUICK_TEST_SOURCE_DIR, &setup);
+}
 
 #include "main.moc"

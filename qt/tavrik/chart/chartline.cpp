@@ -17,7 +17,7 @@ ChartLine::Points ChartLine::pointsFrom(qsizetype first) const
 {
     QMutexLocker lock(&m_mutex);
     const qsizetype from = qBound(qsizetype(0), first, m_data.size());
-    return {m_data.mid(from), m_data.size(), m_replacements};
+    return {m_data.mid(from), m_data.size(), m_replacements, m_listSize};
 }
 
 // QPointF's == is Qt's fuzzy comparison; QList's == looks at shared storage first.
@@ -30,6 +30,7 @@ bool ChartLine::setData(const QList<QPointF>& data)
         return false;
     m_data = data;
     ++m_replacements;
+    m_listSize = data.size();
     Q_EMIT dataChanged();
     return true;
 }

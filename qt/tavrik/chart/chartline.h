@@ -29,12 +29,14 @@ class ChartLine : public QObject
 
 public:
     // What a drawing helper reads in one go: the points from an index on,
-    // the curve's length and how often it has been replaced as a whole.
+    // the curve's length, how often it has been replaced as a whole and how
+    // many of its points came with the last whole list (the rest were added).
     struct Points
     {
         QList<QPointF> points;
         qsizetype size = 0;
         quint64 replacements = 0;
+        qsizetype listSize = 0;
     };
 
     explicit ChartLine(QObject* parent);
@@ -72,4 +74,5 @@ private:
     QPointer<QLineSeries> m_series;
     QPointer<QValueAxis> m_axis;
     quint64 m_replacements = 0;
+    qsizetype m_listSize = 0;
 };

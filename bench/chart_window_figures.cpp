@@ -1,0 +1,246 @@
+// The time window on a loaded stored hour: window changes by a mouse drag and
+// by a two-finger pinch through the page's gesture area, each until the
+// window is drawn again, beside the same windows set the way the Part puts
+// it (the axis minimum, then its maximum).
+
+#include "figures.h"
+
+#include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartpainter.h"
+
+#include <QPointingDevice>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QValueAxis>
+#include <QXYSeries>
+#include <QJSValue>
+#include <QtTest/qtestmouse.h>
+#include <QtTest/qtesttouch.h>
+
+namespace {
+
+constexpr int changes = 20;
+constexpr int stepPx = 4;
+
+struct Change
+{
+    double cpuMs = 0;   // GUI-thread CPU time from the input to the quiet window
+    double rangeMs = 0; // of which the time axis' range update
+};
+
+struct Run
+{
+    std::vector<Change> changes;
+    std::vector<std::pair<double, double>> windows; // the axis after each change
+};
+
+class WindowRun
+{
+public:
+    WindowRun(QQuickWindow* window, const ChartWindowProbe& probe)
+        : m_window(window)
+        , m_probe(probe)
+        , m_axis(window->findChild<ChartPainter*>()->timeAxis())
+    {
+        // The last range change of a window: the Part's way makes two.
+        QObject::connect(m_axis, &QValueAxis::rangeChanged, &m_context, [this] {
+            if (m_rangeStart >= 0)
+                m_rangeEnd = m_probe.cpuNs();
+        });
+    }
+
+    QValueAxis* axis() const { return m_axis; }
+
+    // Runs `input` and waits until the window is quiet again.
+    Change measure(const std::function<void()>& input)
+    {
+        m_rangeEnd = -1;
+        const std::int64_t start = m_rangeStart = m_probe.cpuNs();
+        input();
+        m_probe.settle(m_window, 50);
+        const std::int64_t end = m_probe.cpuNs();
+        m_rangeStart = -1;
+        return {double(end - start) / 1e6, m_rangeEnd >= 0 ? double(m_rangeEnd - start) / 1e6 : 0.0};
+    }
+
+    void record(Run& run, const Change& change)
+    {
+        run.changes.push_back(change);
+        run.windows.emplace_back(m_axis->min(), m_axis->max());
+    }
+
+private:
+    QQuickWindow* m_window;
+    const ChartWindowProbe& m_probe;
+    QValueAxis* m_axis;
+    QObject m_context;
+    std::int64_t m_rangeStart = -1;
+    std::int64_t m_rangeEnd = -1;
+};
+
+// Starts every run from the same window in the middle of the hour.
+void middleWindow(QQuickWindow* window, const ChartWindowProbe& probe)
+{
+    auto* painter = window->findChild<ChartPainter*>();
+    const double middle = painter->lastX() / 2;
+    Chart::instance()->setShownSecs(60);
+    painter->setWindow(middle - 30, middle + 30);
+    probe.settle(window, 100);
+}
+
+Run drag(QQuickWindow* window, const ChartWindowProbe& probe, QPoint centre)
+{
+    WindowRun runner(window, probe);
+    Run run;
+    middleWindow(window, probe);
+    QTest::mousePress(window, Qt::LeftButton, {}, centre);
+    QTest::mouseMove(window, centre + QPoint(1, 0));
+    // To the right: earlier times, so the drag never meets the chart's end.
+    for (int i = 1; i <= changes; ++i) {
+        const QPoint to = centre + QPoint(i * stepPx, 0);
+        runner.record(run, runner.measure([&] { QTest::mouseMove(window, to); }));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, centre + QPoint(changes * stepPx, 0));
+    probe.settle(window, 100);
+    return run;
+}
+
+Run pinch(QQuickWindow* window, const ChartWindowProbe& probe, QPoint centre, QPointingDevice* touchScreen)
+{
+    WindowRun runner(window, probe);
+    Run run;
+    middleWindow(window, probe);
+    const QPoint left = centre - QPoint(150, 0);
+    const QPoint right = centre + QPoint(150, 0);
+    QTest::touchEvent(window, touchScreen).press(0, left).press(1, right);
+    QTest::touchEvent(window, touchScreen).move(0, left - QPoint(1, 0)).move(1, right + QPoint(1, 0));
+    probe.settle(window, 50);
+    // Apart: zoomed in step by step.
+    for (int i = 1; i <= changes; ++i) {
+        const QPoint step(1 + i * stepPx, 0);
+        runner.record(run, runner.measure([&] {
+            QTest::touchEvent(window, touchScreen).move(0, left - step).move(1, right + step);
+        }));
+    }
+    const QPoint last(1 + changes * stepPx, 0);
+    QTest::touchEvent(window, touchScreen).release(0, left - last).release(1, right + last);
+    probe.settle(window, 100);
+    return run;
+}
+
+// The same windows, each set as the axis minimum and then its maximum.
+Run minimumThenMaximum(QQuickWindow* window, const ChartWindowProbe& probe, const Run& gesture)
+{
+    WindowRun runner(window, probe);
+    Run run;
+    middleWindow(window, probe);
+    for (const auto& [min, max] : gesture.windows) {
+        runner.record(run, runner.measure([&] {
+            runner.axis()->setMin(min);
+            runner.axis()->setMax(max);
+        }));
+    }
+    return run;
+}
+
+std::vector<double> cpu(const Run& run)
+{
+    std::vector<double> ms;
+    for (const Change& change : run.changes)
+        ms.push_back(change.cpuMs);
+    return ms;
+}
+
+std::vector<double> range(const Run& run)
+{
+    std::vector<double> ms;
+    for (const Change& change : run.changes)
+        ms.push_back(change.rangeMs);
+    return ms;
+}
+
+} // namespace
+
+std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe)
+{
+    auto* area = window->findChild<QQuickItem*>(QStringLiteral("chartGestures"));
+    if (!area || !window->findChild<ChartPainter*>())
+        return {};
+    const QPoint centre = area->mapToScene({area->width() / 2, area->height() / 2}).toPoint();
+    QPointingDevice* touchScreen = QTest::createTouchDevice();
+
+    std::vector<Figure> figures;
+    const auto report = [&](const QString& gesture, const Run& page, const Run& part) {
+        if (page.windows != part.windows || page.windows.size() != std::size_t(changes)) {
+            qCritical("%s: the windows compared differ", qPrintable(gesture));
+            return;
+        }
+        const std::vector<double> pageMs = cpu(page);
+        const std::vector<double> partMs = cpu(part);
+        figures.push_back({QStringLiteral("chart %1, window change until drawn, median").arg(gesture),
+                           median(pageMs), median(partMs), QStringLiteral("ms")});
+        figures.push_back({QStringLiteral("chart %1, window change until drawn, max").arg(gesture),
+                           quantile(pageMs, 1), quantile(partMs, 1), QStringLiteral("ms")});
+        figures.push_back({QStringLiteral("chart %1, range update of the time axis, median").arg(gesture),
+                           median(range(page)), median(range(part)), QStringLiteral("ms")});
+    };
+
+    const Run dragged = drag(window, probe, centre);
+    report(QStringLiteral("drag"), dragged, minimumThenMaximum(window, probe, dragged));
+    const Run pinched = pinch(window, probe, centre, touchScreen);
+    report(QStringLiteral("pinch"), pinched, minimumThenMaximum(window, probe, pinched));
+
+    // Where a drag's time goes: without antialiasing, with the value curves
+    // alone, with the actuator and step curves alone.
+    QObject* chart = window->findChild<QObject*>(QStringLiteral("chart"));
+    const QList<QObject*> valueGroups{window->findChild<QObject*>(QStringLiteral("optsP")),
+                                      window->findChild<QObject*>(QStringLiteral("optsLw"))};
+    const QList<QObject*> otherGroups{window->findChild<QObject*>(QStringLiteral("optsValves")),
+                                      window->findChild<QObject*>(QStringLiteral("optsSteps"))};
+    const auto show = [&](bool values, bool others) {
+        for (QObject* group : valueGroups)
+            group->setProperty("showLine", values);
+        for (QObject* group : otherGroups)
+            group->setProperty("showLine", others);
+    };
+    const auto split = [&](const QString& what) {
+        const Run run = drag(window, probe, centre);
+        const std::vector<double> total = cpu(run);
+        const std::vector<double> ranges = range(run);
+        figures.push_back({QStringLiteral("chart drag, %1: range update").arg(what), median(ranges), 0,
+                           QStringLiteral("ms")});
+        figures.push_back({QStringLiteral("chart drag, %1: until drawn").arg(what), median(total), 0,
+                           QStringLiteral("ms")});
+    };
+    chart->setProperty("antialiasing", false);
+    split(QStringLiteral("no antialiasing"));
+    chart->setProperty("antialiasing", true);
+    show(true, false);
+    split(QStringLiteral("value curves alone"));
+    show(false, true);
+    split(QStringLiteral("actuators and steps alone"));
+    show(false, false);
+    split(QStringLiteral("no curves shown"));
+    show(true, true);
+
+    // What the goal would take: the value curves holding only the points
+    // near the window (measured only; the page keeps every point).
+    const QJSValue series = window->findChild<QObject*>(QStringLiteral("chartView"))->property("series").value<QJSValue>();
+    std::vector<std::pair<QXYSeries*, QList<QPointF>>> kept;
+    const double middle = window->findChild<ChartPainter*>()->lastX() / 2;
+    for (const char* name : {"lineP", "lineLw"}) {
+        auto* line = qobject_cast<QXYSeries*>(series.property(QString::fromLatin1(name)).toQObject());
+        QList<QPointF> near;
+        for (const QPointF& p : line->points()) {
+            if (p.x() > middle - 120 && p.x() < middle + 120)
+                near.append(p);
+        }
+        kept.emplace_back(line, line->points());
+        line->replace(near);
+    }
+    split(QStringLiteral("value curves cut to 240 s around the window"));
+    for (auto& [line, points] : kept)
+        line->replace(points);
+    probe.settle(window, 100);
+    return figures;
+}

@@ -1,0 +1,310 @@
+#include "tavrik/chart/chartpainter.h"
+
+#include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartline.h"
+
+#include <QCategoryAxis>
+#include <QLineSeries>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QValueAxis>
+
+#include <algorithm>
+
+namespace {
+
+// Drawing waits for a frame of the view's window; a window that shows no
+// frames (hidden, not yet exposed) still gets its curves drawn after this.
+constexpr int fallbackMs = 100;
+
+chartdrawing::Kind drawingKind(ChartPainter::CurveKind kind)
+{
+    switch (kind) {
+    case ChartPainter::StepCurve:
+        return chartdrawing::Kind::Step;
+    case ChartPainter::ActuatorCurve:
+        return chartdrawing::Kind::Actuator;
+    case ChartPainter::ValueCurve:
+        break;
+    }
+    return chartdrawing::Kind::Value;
+}
+
+} // namespace
+
+struct ChartPainter::Curve
+{
+    ChartLine* line = nullptr;
+    QPointer<QLineSeries> series;
+    QPointer<QValueAxis> axis;
+    chartdrawing::Kind kind = chartdrawing::Kind::Value;
+    chartdrawing::Drawn drawn;
+    // The line's points drawn so far, and its count of whole lists then.
+    qsizetype taken = 0;
+    quint64 replacements = 0;
+    // Not drawn yet: the line's points so far are drawn as a whole list.
+    bool fresh = true;
+    bool pending = false;
+    // The axis maximum this curve set last (value curves).
+    double axisMaxY = 0;
+    QMetaObject::Connection pointAdded;
+    QMetaObject::Connection dataChanged;
+};
+
+ChartPainter::ChartPainter(QObject* parent) : QObject(parent)
+{
+    m_fallback.setSingleShot(true);
+    m_fallback.setInterval(fallbackMs);
+    connect(&m_fallback, &QTimer::timeout, this, &ChartPainter::flush);
+}
+
+ChartPainter::~ChartPainter()
+{
+    for (const auto& curve : m_curves) {
+        disconnect(curve->pointAdded);
+        disconnect(curve->dataChanged);
+    }
+}
+
+QQuickItem* ChartPainter::view() const { return m_view.data(); }
+
+void ChartPainter::setView(QQuickItem* view)
+{
+    if (m_view == view)
+        return;
+    if (m_view)
+        disconnect(m_view, &QQuickItem::windowChanged, this, nullptr);
+    m_view = view;
+    if (view)
+        connect(view, &QQuickItem::windowChanged, this, &ChartPainter::watchWindow);
+    watchWindow(view ? view->window() : nullptr);
+    Q_EMIT viewChanged();
+}
+
+void ChartPainter::watchWindow(QQuickWindow* window)
+{
+    if (m_window == window)
+        return;
+    disconnect(m_frameConnection);
+    m_window = window;
+    if (window) {
+        m_frameConnection = connect(window, &QQuickWindow::afterAnimating, this, [this] {
+            if (m_scheduled)
+                flush();
+        });
+        if (m_scheduled)
+            window->update();
+    }
+}
+
+QValueAxis* ChartPainter::timeAxis() const { return m_timeAxis.data(); }
+
+void ChartPainter::setTimeAxis(QValueAxis* axis)
+{
+    if (m_timeAxis == axis)
+        return;
+    m_timeAxis = axis;
+    Q_EMIT timeAxisChanged();
+}
+
+void ChartPainter::setAutoScroll(bool on)
+{
+    if (m_autoScroll == on)
+        return;
+    m_autoScroll = on;
+    Q_EMIT autoScrollChanged();
+}
+
+void ChartPainter::setShowAll(bool on)
+{
+    if (m_showAll == on)
+        return;
+    m_showAll = on;
+    Q_EMIT showAllChanged();
+}
+
+void ChartPainter::attach(ChartLine* line, QLineSeries* series, QValueAxis* axis, CurveKind kind)
+{
+    if (!line)
+        return;
+    line->registerQmlLine(series, axis);
+    auto found = std::find_if(m_curves.begin(), m_curves.end(), [line](const auto& c) { return c->line == line; });
+    Curve* curve = nullptr;
+    if (found != m_curves.end()) {
+        curve = found->get();
+        curve->drawn = {};
+        curve->taken = 0;
+        curve->replacements = 0;
+        curve->fresh = true;
+        curve->axisMaxY = 0;
+    } else {
+        m_curves.push_back(std::make_unique<Curve>());
+        curve = m_curves.back().get();
+        curve->line = line;
+        const auto gathered = [this, curve] {
+            curve->pending = true;
+            if (curve->kind == chartdrawing::Kind::Value)
+                m_follow = curve;
+            schedule();
+        };
+        curve->pointAdded = connect(line, &ChartLine::pointAdded, this, gathered);
+        curve->dataChanged = connect(line, &ChartLine::dataChanged, this, gathered);
+    }
+    curve->series = series;
+    curve->axis = axis;
+    curve->kind = drawingKind(kind);
+    curve->pending = true;
+    schedule();
+}
+
+void ChartPainter::schedule()
+{
+    if (m_scheduled)
+        return;
+    m_scheduled = true;
+    if (m_window)
+        m_window->update();
+    m_fallback.start();
+}
+
+bool ChartPainter::take(Curve& curve)
+{
+    using namespace chartdrawing;
+    ChartLine::Points taken = curve.line->pointsFrom(curve.fresh ? 0 : curve.taken);
+    const bool replaced = !curve.fresh && taken.replacements != curve.replacements;
+    if (replaced)
+        taken = curve.line->pointsFrom(0);
+    const bool fresh = curve.fresh;
+    curve.fresh = false;
+    curve.taken = taken.size;
+    curve.replacements = taken.replacements;
+
+    if (fresh) {
+        // Points that came before the page: one whole list, if any.
+        if (taken.points.isEmpty())
+            return false;
+        drawWholeList(curve.kind, taken.points, curve.drawn);
+        if (curve.kind == Kind::Value)
+            m_follow = &curve;
+        return true;
+    }
+    if (replaced) {
+        // The last whole list, then what was added to it since.
+        const qsizetype listSize = std::min(taken.listSize, taken.points.size());
+        drawWholeList(curve.kind, taken.points.first(listSize), curve.drawn);
+        drawPoints(curve.kind, taken.points.sliced(listSize), m_openEndX, curve.drawn);
+        return true;
+    }
+    if (taken.points.isEmpty())
+        return false;
+    drawPoints(curve.kind, taken.points, m_openEndX, curve.drawn);
+    return true;
+}
+
+void ChartPainter::updateValueAxis(Curve& curve)
+{
+    if (curve.kind != chartdrawing::Kind::Value || !curve.axis || curve.drawn.maxY == curve.axisMaxY)
+        return;
+    curve.axisMaxY = curve.drawn.maxY;
+    curve.axis->setMax(curve.axisMaxY);
+    curve.axis->setProperty("maxY", curve.axisMaxY);
+}
+
+void ChartPainter::updateLastX()
+{
+    ChartLine* pressure = Chart::instance()->p();
+    double x = 0;
+    for (const auto& curve : m_curves) {
+        if (curve->line == pressure && !curve->drawn.points.isEmpty())
+            x = curve->drawn.points.last().x();
+    }
+    if (x == m_lastX)
+        return;
+    m_lastX = x;
+    Q_EMIT lastXChanged();
+}
+
+double ChartPainter::openEndX() const { return m_openEndX; }
+
+void ChartPainter::flush()
+{
+    m_scheduled = false;
+    m_fallback.stop();
+
+    std::vector<Curve*> changed;
+    for (const auto& curve : m_curves) {
+        if (curve->pending) {
+            curve->pending = false;
+            if (take(*curve))
+                changed.push_back(curve.get());
+        }
+    }
+
+    // The open ends follow the recording past 10000 s.
+    double maxX = 0;
+    for (const auto& curve : m_curves)
+        maxX = std::max(maxX, curve->drawn.maxX);
+    m_openEndX = std::max(chartdrawing::minOpenEndX, maxX);
+    for (const auto& curve : m_curves) {
+        if (chartdrawing::moveOpenEnd(curve->drawn, m_openEndX)
+            && std::find(changed.begin(), changed.end(), curve.get()) == changed.end())
+            changed.push_back(curve.get());
+    }
+
+    for (Curve* curve : changed) {
+        if (curve->series)
+            curve->series->replace(curve->drawn.points);
+        updateValueAxis(*curve);
+    }
+    updateLastX();
+
+    if (Curve* follow = std::exchange(m_follow, nullptr)) {
+        const auto& points = follow->drawn.points;
+        followUp(points.isEmpty() ? 1.0 : points.last().x());
+    }
+    Q_EMIT drawn();
+}
+
+void ChartPainter::followUp(double xLast)
+{
+    const double secs = Chart::instance()->shownSecs();
+    const double xMin = m_autoScroll ? std::max(0.0, xLast - secs) : 0.0;
+    const double xMax = m_autoScroll ? xLast : std::min(xLast, secs);
+    Chart::instance()->setPrevXMin(xMin);
+    Chart::instance()->setPrevXMax(xMax);
+    setTimeRange(xMin, m_showAll ? m_lastX : xMax);
+}
+
+void ChartPainter::setWindow(double xMin, double xMax)
+{
+    Chart::instance()->setPrevXMin(xMin);
+    Chart::instance()->setPrevXMax(xMax);
+    setTimeRange(xMin, xMax);
+}
+
+void ChartPainter::setTimeRange(double min, double max)
+{
+    if (m_timeAxis)
+        m_timeAxis->setRange(min, max);
+}
+
+void ChartPainter::setCategoriesLabels(QCategoryAxis* axis, const QStringList& names, bool shortLabels)
+{
+    if (!axis)
+        return;
+    for (const QString& label : axis->categoriesLabels())
+        axis->remove(label);
+    axis->setMax(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        axis->append(shortLabels ? QString::number(i + 1) : names[i], double(i + 1));
+}
+
+void ChartPainter::setAxisColors(QAbstractAxis* axis, const QColor& line, const QColor& grid, const QColor& label)
+{
+    if (!axis)
+        return;
+    axis->setLinePenColor(line);
+    axis->setGridLineColor(grid);
+    axis->setLabelsColor(label);
+    axis->setTitleBrush(label);
+}

@@ -1,0 +1,91 @@
+#include "bridge/bridgefixture.h"
+#include "main/mainwindowfixture.h"
+#include "tavrik/chart/chart.h"
+
+#include <QJSValue>
+#include <QLineSeries>
+#include <QValueAxis>
+
+using namespace bridgetest;
+using namespace mainwindowtest;
+
+// The demo controller of `make run` records manual operation: touched on the
+// "Chart" tab, the recording draws live, every point once.
+class TestChartWithDemo : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<Bridge> bridge;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+
+    QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
+
+    void touch(QQuickItem* target)
+    {
+        QVERIFY(target && target->isVisible() && target->isEnabled());
+        mainwindowtest::touch(window, target);
+    }
+
+    template <typename T>
+    T* part(const char* map, const char* name)
+    {
+        const QJSValue parts = item(QStringLiteral("chartView"))->property(map).value<QJSValue>();
+        return qobject_cast<T*>(parts.property(QString::fromUtf8(name)).toQObject());
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepareProcess();
+        bridge = startBridge();
+        window = loadMainWindow(engine);
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(fillPanelScreen(window));
+    }
+
+    void cleanupTestCase()
+    {
+        engine.reset();
+        bridge.reset();
+    }
+
+    void recordingDrawsLive()
+    {
+        QQuickItem* tabBar = item(QStringLiteral("tabBar"));
+        QQuickItem* chartTab = nullptr;
+        QMetaObject::invokeMethod(tabBar, "itemAt", Q_RETURN_ARG(QQuickItem*, chartTab), Q_ARG(int, 1));
+        touch(chartTab);
+        QTRY_COMPARE(Gui::instance()->page(), Gui::PageChart);
+        // The demo's stored charts.
+        QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("chartBrowserButton"))->isEnabled(), 30000);
+
+        QQuickItem* record = item(QStringLiteral("recordButton"));
+        QCOMPARE(record->property("text").toString(), QStringLiteral("Handbetrieb aufzeichnen"));
+        touch(record);
+        QTRY_VERIFY_WITH_TIMEOUT(Chart::instance()->active(), 10000);
+        QTRY_COMPARE(record->property("text").toString(), QStringLiteral("Aufzeichnung beenden"));
+        QVERIFY(!item(QStringLiteral("chartBrowserButton"))->isEnabled());
+
+        auto* pressure = part<QLineSeries>("series", "lineP");
+        auto* conductivity = part<QLineSeries>("series", "lineLw");
+        auto* time = part<QValueAxis>("axes", "axisTime");
+        QVERIFY(pressure && conductivity && time);
+        // Drawn as the samples come, and the window follows them.
+        QTRY_VERIFY_WITH_TIMEOUT(pressure->count() >= 2, 10000);
+        const int drawnEarly = pressure->count();
+        QTRY_VERIFY_WITH_TIMEOUT(pressure->count() >= drawnEarly + 2, 10000);
+        QTRY_COMPARE(time->max(), pressure->at(pressure->count() - 1).x());
+
+        touch(record);
+        QTRY_VERIFY_WITH_TIMEOUT(!Chart::instance()->active(), 10000);
+        QTRY_VERIFY(item(QStringLiteral("saveChartButton"))->isEnabled());
+        QTRY_COMPARE(pressure->points(), Chart::instance()->p()->data());
+        QTRY_COMPARE(conductivity->points(), Chart::instance()->lw()->data());
+    }
+};
+
+QTEST_MAIN(TestChartWithDemo)
+
+#include "tst_chart_demo.moc"

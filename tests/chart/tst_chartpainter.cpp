@@ -1,0 +1,434 @@
+#include "support/pointbypoint.h"
+#include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartline.h"
+#include "tavrik/chart/chartpainter.h"
+
+#include <QApplication>
+#include <QCategoryAxis>
+#include <QLineSeries>
+#include <QRandomGenerator>
+#include <QValueAxis>
+#include <QtTest>
+
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Points = QList<QPointF>;
+
+// One thing the controller does to a curve: replace its whole list or add a point.
+struct Event
+{
+    int curve = 0;
+    bool wholeList = false;
+    Points points;
+};
+
+Event list(const Points& points, int curve = 0) { return {curve, true, points}; }
+Event point(const QPointF& p, int curve = 0) { return {curve, false, {p}}; }
+
+// The painter with real curves, series and axes.
+struct Rig
+{
+    explicit Rig(const QList<ChartPainter::CurveKind>& kinds)
+    {
+        for (ChartPainter::CurveKind kind : kinds) {
+            lines.push_back(std::make_unique<ChartLine>(nullptr));
+            series.push_back(std::make_unique<QLineSeries>());
+            axes.push_back(std::make_unique<QValueAxis>());
+            painter.attach(lines.back().get(), series.back().get(), axes.back().get(), kind);
+        }
+        painter.setTimeAxis(&timeAxis);
+        painter.flush();
+    }
+
+    void apply(const Event& e)
+    {
+        if (e.wholeList)
+            lines[e.curve]->setData(e.points);
+        else
+            for (const QPointF& p : e.points)
+                lines[e.curve]->addPoint(p);
+    }
+
+    Points drawn(int curve = 0) const { return series[curve]->points(); }
+
+    std::vector<std::unique_ptr<ChartLine>> lines;
+    std::vector<std::unique_ptr<QLineSeries>> series;
+    std::vector<std::unique_ptr<QValueAxis>> axes;
+    QValueAxis timeAxis;
+    ChartPainter painter;
+};
+
+// The rules applied one event at a time, one series operation each.
+struct Reference
+{
+    struct Curve
+    {
+        ChartPainter::CurveKind kind;
+        pointbypoint::PointList series;
+        pointbypoint::Curve state;
+        double maxX = 0;
+    };
+
+    explicit Reference(const QList<ChartPainter::CurveKind>& kinds)
+    {
+        for (ChartPainter::CurveKind kind : kinds)
+            curves.push_back({kind, {}, {}, 0});
+    }
+
+    double openEndX() const
+    {
+        double x = pointbypoint::minOpenEndX;
+        for (const Curve& c : curves)
+            x = std::max(x, c.maxX);
+        return x;
+    }
+
+    void apply(const Event& e)
+    {
+        using namespace pointbypoint;
+        Curve& c = curves[e.curve];
+        if (e.wholeList) {
+            c.maxX = 0;
+            for (const QPointF& p : e.points)
+                c.maxX = std::max(c.maxX, p.x());
+            switch (c.kind) {
+            case ChartPainter::ValueCurve:
+                valueList(c.series, c.state, e.points);
+                break;
+            case ChartPainter::StepCurve:
+                stepList(c.series, c.state, e.points);
+                break;
+            case ChartPainter::ActuatorCurve:
+                actuatorList(c.series, c.state, e.points);
+                break;
+            }
+        } else {
+            for (const QPointF& p : e.points) {
+                c.maxX = std::max(c.maxX, p.x());
+                switch (c.kind) {
+                case ChartPainter::ValueCurve:
+                    valuePoint(c.series, c.state, p);
+                    break;
+                case ChartPainter::StepCurve:
+                    stepPoint(c.series, c.state, p, openEndX());
+                    break;
+                case ChartPainter::ActuatorCurve:
+                    actuatorPoint(c.series, c.state, p, openEndX());
+                    break;
+                }
+            }
+        }
+        for (Curve& other : curves)
+            moveOpenEnd(other.series, other.state, openEndX());
+    }
+
+    std::vector<Curve> curves;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Event>)
+Q_DECLARE_METATYPE(QList<ChartPainter::CurveKind>)
+
+class TestChartPainter : public QObject
+{
+    Q_OBJECT
+
+    void addCases(ChartPainter::CurveKind kind, const QList<std::tuple<const char*, QList<Event>, Points>>& cases)
+    {
+        for (const auto& [tag, events, expected] : cases)
+            QTest::newRow(tag) << QList<ChartPainter::CurveKind>{kind} << events << expected;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { Chart::instance(); }
+
+    // Each case is drawn three ways: a frame after every event, one frame
+    // after all of them, and by the one-by-one reference; all three must
+    // show the expected points.
+    void drawing_data()
+    {
+        QTest::addColumn<QList<ChartPainter::CurveKind>>("kinds");
+        QTest::addColumn<QList<Event>>("events");
+        QTest::addColumn<Points>("expected");
+
+        addCases(ChartPainter::ValueCurve,
+                 {{"value: points", {point({1, 0.3}), point({2, 2.3})}, {{1, 0.3}, {2, 2.3}}},
+                  {"value: a list", {list({{1, 1}, {2, 2}})}, {{1, 1}, {2, 2}}},
+                  {"value: a list, then points", {list({{1, 1}}), point({2, 5}), point({3, 4})},
+                   {{1, 1}, {2, 5}, {3, 4}}},
+                  {"value: points, then a list replaces them", {point({1, 1}), list({{7, 7}})}, {{7, 7}}},
+                  {"value: an empty list", {point({1, 1}), list({})}, {}}});
+
+        addCases(ChartPainter::StepCurve,
+                 {{"step: points", {point({5, 1}), point({20, 2})},
+                   {{5, 0}, {5, 1}, {20, 1}, {20, 2}, {10000, 2}}},
+                  {"step: a list", {list({{5, 1}, {20, 2}})}, {{5, 0}, {5, 1}, {20, 1}, {20, 2}}},
+                  // The last listed point is real: the next point keeps it.
+                  {"step: a list, then a point", {list({{5, 1}, {20, 2}}), point({30, 3})},
+                   {{5, 0}, {5, 1}, {20, 1}, {20, 2}, {30, 2}, {30, 3}, {10000, 3}}},
+                  {"step: points, then a list", {point({5, 1}), list({{20, 2}})}, {{20, 0}, {20, 2}}},
+                  {"step: a recording longer than 10000 s",
+                   {point({9990, 1}), point({10010, 2}), point({10500, 3})},
+                   {{9990, 0}, {9990, 1}, {10010, 1}, {10010, 2}, {10500, 2}, {10500, 3}, {10500, 3}}}});
+
+        addCases(ChartPainter::ActuatorCurve,
+                 {{"actuator: on", {point({3, 4})}, {{3, 0}, {3, 4}, {10000, 4}}},
+                  {"actuator: on, off", {point({3, 4}), point({9, 0})}, {{3, 0}, {3, 4}, {9, 4}, {9, 0}}},
+                  {"actuator: a list", {list({{3, 4}, {9, 0}})}, {{3, 0}, {3, 4}, {9, 4}, {9, 0}}},
+                  {"actuator: a list left on, then on again",
+                   {list({{3, 4}}), point({9, 4})}, {{3, 0}, {3, 4}, {9, 4}, {10000, 4}}},
+                  {"actuator: on twice stays on", {point({3, 4}), point({5, 4})},
+                   {{3, 0}, {3, 4}, {5, 4}, {10000, 4}}},
+                  {"actuator: another level while on", {point({3, 4}), point({5, 6})},
+                   {{3, 0}, {3, 4}, {5, 4}, {5, 0}, {5, 6}, {10000, 6}}},
+                  {"actuator: a list with another level", {list({{3, 4}, {5, 6}, {8, 0}})},
+                   {{3, 0}, {3, 4}, {5, 4}, {5, 0}, {5, 6}, {8, 6}, {8, 0}}},
+                  {"actuator: off while off, then on", {point({2, 0}), point({3, 4})},
+                   {{2, 0}, {2, 0}, {3, 0}, {3, 4}, {10000, 4}}},
+                  {"actuator: a list that ends on, then off", {list({{3, 4}}), point({9, 0})},
+                   {{3, 0}, {3, 4}, {9, 4}, {9, 0}}}});
+
+        // The open end of a running actuator follows a step past 10000 s.
+        QTest::newRow("open ends follow the recording")
+            << QList<ChartPainter::CurveKind>{ChartPainter::ActuatorCurve, ChartPainter::StepCurve}
+            << QList<Event>{point({100, 4}, 0), point({50, 1}, 1), point({12000, 2}, 1)}
+            << Points{{100, 0}, {100, 4}, {12000, 4}};
+    }
+
+    void drawing()
+    {
+        QFETCH(QList<ChartPainter::CurveKind>, kinds);
+        QFETCH(QList<Event>, events);
+        QFETCH(Points, expected);
+
+        Rig everyFrame(kinds);
+        Rig oneFrame(kinds);
+        Reference reference(kinds);
+        for (const Event& e : events) {
+            everyFrame.apply(e);
+            everyFrame.painter.flush();
+            oneFrame.apply(e);
+            reference.apply(e);
+        }
+        oneFrame.painter.flush();
+        QCOMPARE(reference.curves[0].series.points, expected);
+        QCOMPARE(everyFrame.drawn(), expected);
+        // Points gathered across a whole list: the list replaces them, the
+        // points after it stay points, and nothing is drawn twice.
+        QCOMPARE(oneFrame.drawn(), expected);
+        for (int i = 1; i < kinds.size(); ++i)
+            QCOMPARE(everyFrame.drawn(i), reference.curves[i].series.points);
+    }
+
+    // Long random recordings with lists between them: every frame, the
+    // painter shows what the one-by-one rules show.
+    void randomRecordingsMatchTheRules()
+    {
+        const QList<ChartPainter::CurveKind> kinds{ChartPainter::ValueCurve, ChartPainter::StepCurve,
+                                                   ChartPainter::ActuatorCurve, ChartPainter::ActuatorCurve};
+        QRandomGenerator random(4711);
+        for (int round = 0; round < 20; ++round) {
+            Rig rig(kinds);
+            Reference reference(kinds);
+            double x = 0;
+            for (int e = 0; e < 200; ++e) {
+                const int curve = random.bounded(int(kinds.size()));
+                const auto y = [&] {
+                    return kinds[curve] == ChartPainter::ValueCurve ? random.generateDouble() * 3
+                                                                     : double(random.bounded(3));
+                };
+                Event event;
+                if (random.bounded(20) == 0) {
+                    Points points;
+                    for (int n = random.bounded(6); n > 0; --n)
+                        points.append({x += random.bounded(3000), y()});
+                    event = list(points, curve);
+                } else {
+                    event = point({x += random.bounded(3000), y()}, curve);
+                }
+                rig.apply(event);
+                reference.apply(event);
+                if (random.bounded(4) == 0 || e == 199) {
+                    rig.painter.flush();
+                    for (int i = 0; i < kinds.size(); ++i)
+                        QCOMPARE(rig.drawn(i), reference.curves[i].series.points);
+                    if (reference.curves[0].state.maxY > 0)
+                        QCOMPARE(rig.axes[0]->max(), reference.curves[0].state.maxY);
+                }
+            }
+        }
+    }
+
+    // The value axis' maximum is the largest y since the last whole list, 0.5 at least.
+    void valueAxisMaximum()
+    {
+        Rig rig({ChartPainter::ValueCurve});
+        QValueAxis& axis = *rig.axes[0];
+        rig.lines[0]->addPoint({0, 7});
+        rig.lines[0]->setData({});
+        rig.painter.flush();
+        QCOMPARE(axis.max(), 0.5);
+        QCOMPARE(axis.property("maxY").toDouble(), 0.5);
+        QList<double> maxima;
+        for (double y : {0.3, 2.3, 1.0}) {
+            rig.lines[0]->addPoint({y, y});
+            rig.painter.flush();
+            maxima.append(axis.max());
+        }
+        QCOMPARE(maxima, (QList<double>{0.5, 2.3, 2.3}));
+        QCOMPARE(axis.property("maxY").toDouble(), 2.3);
+        rig.lines[0]->setData({{1, 0.2}});
+        rig.painter.flush();
+        QCOMPARE(axis.max(), 0.5);
+    }
+
+    // Points that reached a curve before the page are drawn as one whole
+    // list when its series registers.
+    void pointsBeforeThePageAreDrawnOnRegistration()
+    {
+        ChartLine step(nullptr);
+        for (const char* point : {"QPointF(5,1)", "QPointF(20,2)"})
+            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Der ChartLine .* %1 nicht")
+                                                                       .arg(QRegularExpression::escape(point))));
+        step.addPoint({5, 1});
+        step.addPoint({20, 2});
+        QLineSeries series;
+        QCategoryAxis axis;
+        ChartPainter painter;
+        painter.attach(&step, &series, &axis, ChartPainter::StepCurve);
+        QCOMPARE(step.series(), &series);
+        QCOMPARE(step.axis(), static_cast<QValueAxis*>(&axis));
+        painter.flush();
+        QCOMPARE(series.points(), (Points{{5, 0}, {5, 1}, {20, 1}, {20, 2}}));
+        // The queued point signals of those points draw nothing again.
+        QCoreApplication::processEvents();
+        painter.flush();
+        QCOMPARE(series.count(), 4);
+    }
+
+    // The controller's thread adds points around a whole list while the
+    // page draws: each point appears exactly once.
+    void pointsFromAnotherThreadAroundAWholeList()
+    {
+        Rig rig({ChartPainter::ValueCurve});
+        ChartLine& line = *rig.lines[0];
+        Points listed;
+        for (int i = 0; i < 500; ++i)
+            listed.append({1000.0 + i, 1});
+        std::atomic<bool> done = false;
+        std::thread controller([&] {
+            for (int i = 0; i < 3000; ++i)
+                line.addPoint({double(i), 0});
+            line.setData(listed);
+            for (int i = 0; i < 3000; ++i)
+                line.addPoint({2000.0 + i, 2});
+            done = true;
+        });
+        while (!done) {
+            QCoreApplication::processEvents();
+            rig.painter.flush();
+        }
+        controller.join();
+        QCoreApplication::processEvents();
+        rig.painter.flush();
+        Points expected = listed;
+        for (int i = 0; i < 3000; ++i)
+            expected.append({2000.0 + i, 2});
+        QCOMPARE(rig.drawn(), expected);
+    }
+
+    // The time window follows the last value point once per frame.
+    void followUp_data()
+    {
+        QTest::addColumn<bool>("autoScroll");
+        QTest::addColumn<QList<Event>>("events");
+        QTest::addColumn<double>("min");
+        QTest::addColumn<double>("max");
+        QTest::newRow("AutoScroll, x 150") << true << QList<Event>{point({150, 1})} << 90.0 << 150.0;
+        QTest::newRow("AutoScroll, x 20") << true << QList<Event>{point({20, 1})} << 0.0 << 20.0;
+        QTest::newRow("no AutoScroll, x 150") << false << QList<Event>{point({150, 1})} << 0.0 << 60.0;
+        QTest::newRow("no AutoScroll, x 20") << false << QList<Event>{point({20, 1})} << 0.0 << 20.0;
+        QTest::newRow("AutoScroll, an empty list") << true << QList<Event>{point({150, 1}), list({})} << 0.0 << 1.0;
+        QTest::newRow("the last value event counts")
+            << true << QList<Event>{point({300, 1}, 0), point({150, 1}, 1)} << 90.0 << 150.0;
+        QTest::newRow("steps move nothing") << true << QList<Event>{point({100, 1}, 2)} << 0.0 << 60.0;
+    }
+
+    void followUp()
+    {
+        QFETCH(bool, autoScroll);
+        QFETCH(QList<Event>, events);
+        QFETCH(double, min);
+        QFETCH(double, max);
+        Chart& chart = *Chart::instance();
+        chart.setShownSecs(60);
+        chart.setPrevXMin(0);
+        chart.setPrevXMax(60);
+        Rig rig({ChartPainter::ValueCurve, ChartPainter::ValueCurve, ChartPainter::StepCurve});
+        rig.timeAxis.setRange(0, 60);
+        rig.painter.setAutoScroll(autoScroll);
+        QSignalSpy ranges(&rig.timeAxis, &QValueAxis::rangeChanged);
+        for (const Event& e : events)
+            rig.apply(e);
+        rig.painter.flush();
+        QCOMPARE(rig.timeAxis.min(), min);
+        QCOMPARE(rig.timeAxis.max(), max);
+        QCOMPARE(chart.prevXMin(), min);
+        QCOMPARE(chart.prevXMax(), max);
+        QVERIFY(ranges.count() <= 1); // one range change per frame
+    }
+
+    void followUpWhileShowingAll()
+    {
+        Chart::instance()->setShownSecs(60);
+        ChartLine* pressure = Chart::instance()->p();
+        pressure->setData({});
+        QLineSeries series;
+        QValueAxis axis;
+        QValueAxis time;
+        ChartPainter painter;
+        painter.setTimeAxis(&time);
+        painter.attach(pressure, &series, &axis, ChartPainter::ValueCurve);
+        painter.setAutoScroll(false);
+        painter.setShowAll(true);
+        pressure->addPoint({150, 1});
+        painter.flush();
+        QCOMPARE(painter.lastX(), 150.0);
+        QCOMPARE(time.min(), 0.0);
+        QCOMPARE(time.max(), 150.0);
+        QCOMPARE(Chart::instance()->prevXMax(), 60.0);
+        pressure->setData({});
+        painter.flush();
+        QCOMPARE(painter.lastX(), 0.0);
+    }
+
+    void categoryLabels_data()
+    {
+        QTest::addColumn<bool>("shortLabels");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("short") << true << QStringList{"1", "2", "3"};
+        QTest::newRow("names") << false << QStringList{"Dichtheit", "Lauge", "Spülen kalt"};
+    }
+
+    void categoryLabels()
+    {
+        QFETCH(bool, shortLabels);
+        QFETCH(QStringList, labels);
+        QCategoryAxis axis;
+        ChartPainter::setCategoriesLabels(&axis, {"alt 1", "alt 2", "alt 3", "alt 4"}, !shortLabels);
+        ChartPainter::setCategoriesLabels(&axis, {"Dichtheit", "Lauge", "Spülen kalt"}, shortLabels);
+        QCOMPARE(axis.categoriesLabels(), labels);
+        QCOMPARE(axis.max(), 3.0);
+        for (int i = 0; i < labels.size(); ++i)
+            QCOMPARE(axis.endValue(labels[i]), double(i + 1));
+    }
+};
+
+QTEST_MAIN(TestChartPainter)
+
+#include "tst_chartpainter.moc"
