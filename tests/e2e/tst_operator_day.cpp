@@ -170,6 +170,19 @@ class TestOperatorDay : public QObject
         return waitShows("sectionSelector", section);
     }
 
+    // Waits until a dialog's control with that text is shown or gone: a touch
+    // while a dialog closes goes astray.
+    bool dialogShows(const QString& text, bool shown)
+    {
+        return PanelDriver::until(
+            [&] {
+                const QList<Item> items = panel.withText(text);
+                return shown == std::any_of(items.cbegin(), items.cend(),
+                                            [](const Item& i) { return i.shown && i.inPopup; });
+            },
+            shownMs);
+    }
+
     // --- what the controller received ----------------------------------------------------
 
     bool received(const QString& function, const QString& key,
@@ -239,7 +252,7 @@ class TestOperatorDay : public QObject
         };
         const QList<Page> pages{
             {"Automatik", {}, {}, "startStopButton", "automatik"},
-            {"Chart", {}, {}, "tabBar", "chart"},
+            {"Chart", {}, {}, "recordButton", "chart"},
             {"Settings", "Reinigungsprozess", {}, "intenseFactor", "reinigungsprozess"},
             {"Settings", "Leitwertprüfung", {}, "lwSaureMin", "leitwertpruefung"},
             {"Settings", "Sonstige Einstellungen", {}, "checksBox", "sonstige"},
@@ -336,6 +349,17 @@ private Q_SLOTS:
         QVERIFY2(waitShows("statusTile", "Keg sauber"), qPrintable(why));
         QVERIFY2(waitShows("startStopButton", "Automatikbetrieb starten"), qPrintable(why));
         QCOMPARE(count("auto_value_from_cpp", "AutoEnum.Toggle"), 1);
+
+        // The run was recorded on the chart as it went.
+        QVERIFY2(openTab("Chart"), qPrintable(why));
+        QVERIFY2(waitFor("chart", [](const Item& i) { return i.props.value("title").toString().startsWith("Automatikbetrieb "); },
+                         nullptr, {"title"}),
+                 qPrintable(why));
+        QVERIFY2(waitFor("chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 60; }, nullptr,
+                         {"lastX"}),
+                 qPrintable(why));
+        QVERIFY2(shot("chart-automatikbetrieb", "dunkel"), qPrintable(why));
+        QVERIFY2(openTab("Automatik"), qPrintable(why));
     }
 
     void anotherRunStartedAndAborted()
@@ -432,36 +456,39 @@ private Q_SLOTS:
         QVERIFY2(waitShows("recordButton", "Handbetrieb aufzeichnen"), qPrintable(why));
         panel.mark();
         QVERIFY2(click("recordButton"), qPrintable(why));
-        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.ChartHand"), qPrintable(why));
+        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.Hand"), qPrintable(why));
         QVERIFY2(waitShows("recordButton", "Aufzeichnung beenden"), qPrintable(why));
+        // The operator raises the pressure in the simulator window (it goes to
+        // the sensor, not to the controller): the panel shows it, the curve follows.
+        Item slider;
+        QVERIFY2(waitFor("pressureSlider", [](const Item&) { return true; }, &slider), qPrintable(why));
+        QVERIFY(panel.click(slider.centre - QPoint(slider.size.width() / 10, 0)));
+        QVERIFY2(waitShows("pressureTile", "2."), qPrintable(why));
         // The curves grow past the shown 60 s (the test's clock runs faster).
         QVERIFY2(waitFor(
                      "chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 75; }, nullptr,
                      {"lastX"}, {}, 20000),
                  qPrintable(why));
         QVERIFY2(shot("chart-aufzeichnung", "dunkel"), qPrintable(why));
+        QVERIFY(panel.click(slider.centre - QPoint(slider.size.width() / 2 - 2, 0)));
+        QVERIFY2(waitShows("pressureTile", "0.0"), qPrintable(why));
         QVERIFY2(click("recordButton"), qPrintable(why));
         QVERIFY2(waitShows("recordButton", "Handbetrieb aufzeichnen"), qPrintable(why));
-        QCOMPARE(count("chart_action_from_cpp", "ChartEnum.ChartHand"), 2);
+        QCOMPARE(count("chart_action_from_cpp", "ChartEnum.Hand"), 2);
 
         // Saved under a name of the operator's own.
         const QString name = QStringLiteral("Handbetrieb Test 7");
         panel.mark();
         QVERIFY2(click("saveChartButton"), qPrintable(why));
-        QVERIFY2(PanelDriver::until(
-                     [&] {
-                         const QList<Item> ok = panel.withText("OK");
-                         return std::any_of(ok.cbegin(), ok.cend(), [](const Item& i) { return i.shown && i.inPopup; });
-                     },
-                     shownMs),
-                 "the name dialog did not open");
+        QVERIFY2(dialogShows("OK", true), "the name dialog did not open");
         QVERIFY(panel.xdo({"key", "ctrl+a"}));
         QVERIFY(panel.type(name));
         QVERIFY(panel.xdo({"key", "Return"}));
-        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.ChartSave",
+        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.Save",
                           [&](const QJsonValue& payload) { return payload == name; }),
                  qPrintable(why));
         QVERIFY2(waitProp("chart", "title", name), qPrintable(why));
+        QVERIFY2(dialogShows("OK", false), "the name dialog did not close");
 
         // Found in the browser and loaded from its row.
         QVERIFY2(click("chartBrowserButton"), qPrintable(why));
@@ -478,7 +505,7 @@ private Q_SLOTS:
         QVERIFY2(load, "no load button in the row of the saved chart");
         panel.mark();
         QVERIFY(panel.click(load->centre));
-        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.ChartLoad",
+        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.Load",
                           [&](const QJsonValue& payload) { return payload == name; }),
                  qPrintable(why));
         QVERIFY2(waitProp("chart", "title", name), qPrintable(why));
