@@ -628,9 +628,33 @@ private Q_SLOTS:
         QVERIFY2(tour("hell"), qPrintable(why));
     }
 
+    // The simulator window opens beside the panel, hiding nothing, and a
+    // picture of the whole screen shows both windows' content.
     void theScreenShowsEveryWindow()
     {
-        QVERIFY(panel.rootShot(QDir(shots).filePath("bildschirm.png")));
+        QRect panelWindow;
+        QRect simulator;
+        for (const QJsonValue& w : panel.ask({{"windows", true}}).value("windows").toArray()) {
+            const QRect rect(w["x"].toInt(), w["y"].toInt(), w["width"].toInt(), w["height"].toInt());
+            (w["title"].toString() == "Simulator" ? simulator : panelWindow) = rect;
+        }
+        QVERIFY(!simulator.isEmpty());
+        QVERIFY2(!simulator.intersects(panelWindow), "the simulator window covers part of the panel");
+
+        const QString file = QDir(shots).filePath("bildschirm.png");
+        QVERIFY(panel.rootShot(file));
+        const QImage screen(file);
+        for (const QRect& window : {panelWindow, simulator}) {
+            int dark = 0;
+            int samples = 0;
+            for (int y = window.top() + 5; y < window.bottom(); y += 20) {
+                for (int x = window.left() + 5; x < window.right(); x += 20, ++samples)
+                    dark += qGray(screen.pixel(x, y)) < 16;
+            }
+            QVERIFY2(dark < samples / 2, qPrintable(QStringLiteral("the window at %1,%2 shows black in the picture")
+                                                         .arg(window.x())
+                                                         .arg(window.y())));
+        }
     }
 };
 
