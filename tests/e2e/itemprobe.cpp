@@ -1,9 +1,9 @@
 #include "itemprobe.h"
 
 #include <QGuiApplication>
+#include <QJSValue>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QJSValue>
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QQuickItem>
@@ -118,17 +118,17 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
     const QPointF onScreen = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2));
     QJsonArray texts;
     shownTexts(item, texts);
-    QJsonObject found{{"shown", shown(item, centre)},
-                      {"visible", item->isVisible()},
-                      {"enabled", item->isEnabled()},
-                      {"x", qRound(onScreen.x())},
-                      {"y", qRound(onScreen.y())},
-                      {"width", item->width()},
-                      {"height", item->height()},
-                      {"text", ownText(item)},
-                      {"texts", texts},
-                      {"popup", inPopup(item)},
-                      {"window", item->window() ? item->window()->title() : QString()}};
+    QJsonObject found {{"shown", shown(item, centre)},
+                       {"visible", item->isVisible()},
+                       {"enabled", item->isEnabled()},
+                       {"x", qRound(onScreen.x())},
+                       {"y", qRound(onScreen.y())},
+                       {"width", item->width()},
+                       {"height", item->height()},
+                       {"text", ownText(item)},
+                       {"texts", texts},
+                       {"popup", inPopup(item)},
+                       {"window", item->window() ? item->window()->title() : QString()}};
     QJsonObject values;
     for (const QJsonValue& prop : props)
         values.insert(prop.toString(), QJsonValue::fromVariant(resolve(item, prop.toString())));
@@ -138,7 +138,8 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
 
 } // namespace
 
-ItemProbe::ItemProbe(const QString& socketPath, QObject* parent) : QObject(parent)
+ItemProbe::ItemProbe(const QString& socketPath, QObject* parent)
+    : QObject(parent)
 {
     QLocalServer::removeServer(socketPath);
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
@@ -190,11 +191,11 @@ QJsonObject ItemProbe::answer(const QJsonObject& request) const
         QJsonArray windows;
         for (QQuickWindow* window : quickWindows()) {
             if (window->isVisible())
-                windows.append(QJsonObject{{"title", window->title()},
-                                           {"x", window->x()},
-                                           {"y", window->y()},
-                                           {"width", window->width()},
-                                           {"height", window->height()}});
+                windows.append(QJsonObject {{"title", window->title()},
+                                            {"x", window->x()},
+                                            {"y", window->y()},
+                                            {"width", window->width()},
+                                            {"height", window->height()}});
         }
         return {{"windows", windows}};
     }

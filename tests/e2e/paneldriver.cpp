@@ -33,11 +33,10 @@ bool PanelDriver::start(const QString& workDir, const QSize& screen, QString* er
     QFile::remove(m_log);
 
     // The server picks a free display and writes its number to our pipe.
-    m_xvfb.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                          QStringLiteral("0"),
-                                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                                          QStringLiteral("-dpi"), QStringLiteral("96"), QStringLiteral("-nolisten"),
-                                          QStringLiteral("tcp")});
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-dpi"),
+                  QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!m_xvfb.waitForStarted() || !until([this] { return m_xvfb.canReadLine(); }, startTimeoutMs)) {
         *error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_xvfb.readAllStandardError());
         return false;
@@ -236,7 +235,7 @@ QList<PanelDriver::Call> PanelDriver::callsFrom(qint64 offset) const
         return calls;
     while (!file.atEnd()) {
         const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
-        calls << Call{line.value("function").toString(), line.value("enum").toString(), line.value("payload")};
+        calls << Call {line.value("function").toString(), line.value("enum").toString(), line.value("payload")};
     }
     return calls;
 }

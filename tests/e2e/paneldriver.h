@@ -3,8 +3,8 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QPoint>
-#include <QSize>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -21,13 +21,13 @@ public:
     // What the probe saw of one item.
     struct Item
     {
-        bool shown = false;   // visible, in its window and not clipped away
+        bool shown = false; // visible, in its window and not clipped away
         bool visible = false; // visible, maybe scrolled out of sight
         bool enabled = false;
         QPoint centre; // on the screen
         QSize size;
-        QString text;       // its own
-        QStringList texts;  // its own and its shown descendants'
+        QString text; // its own
+        QStringList texts; // its own and its shown descendants'
         QJsonObject props;
         bool inPopup = false;
         QString window;
@@ -39,7 +39,7 @@ public:
     struct Call
     {
         QString function;
-        QString key;   // e.g. "WifiActionEnum.Scan"
+        QString key; // e.g. "WifiActionEnum.Scan"
         QJsonValue payload;
     };
 

@@ -14,6 +14,10 @@
 // only by pointer and keys through the X server. Every step checks what the
 // controller received and what the panel shows; pictures of every page in
 // both themes land in the build folder.
+
+// A step's check; on failure the message says what was expected and what was seen.
+#define STEP(check) QVERIFY2(check, qPrintable(why))
+
 class TestOperatorDay : public QObject
 {
     Q_OBJECT
@@ -21,8 +25,8 @@ class TestOperatorDay : public QObject
     using Item = PanelDriver::Item;
     using Call = PanelDriver::Call;
 
-    static constexpr int shownMs = 8000;   // a page or an answer of the controller shows within this
-    static constexpr QSize panelSize{800, 1200};
+    static constexpr int shownMs = 8000; // a page or an answer of the controller shows within this
+    static constexpr QSize panelSize {800, 1200};
 
     PanelDriver panel;
     QString why; // the last failed expectation, for the failure message
@@ -62,7 +66,8 @@ class TestOperatorDay : public QObject
 
     bool waitShows(const QString& name, const QString& text, int ms = shownMs)
     {
-        const bool ok = waitFor(name, [&](const Item& item) { return item.shows(text); }, nullptr, {}, {}, ms);
+        const bool ok = waitFor(
+            name, [&](const Item& item) { return item.shows(text); }, nullptr, {}, {}, ms);
         if (!ok)
             why = QStringLiteral("expected '%1' in it: ").arg(text) + why;
         return ok;
@@ -147,10 +152,12 @@ class TestOperatorDay : public QObject
     bool hold(const QString& name)
     {
         Item button;
-        if (!waitFor(name, [](const Item& i) { return i.enabled; }, &button) || !panel.press(button.centre))
+        if (!waitFor(
+                name, [](const Item& i) { return i.enabled; }, &button)
+            || !panel.press(button.centre))
             return false;
-        const bool held = waitFor(
-            name, [](const Item& i) { return i.props.value("progress").toDouble() >= 1; }, nullptr, {"progress"});
+        const bool held = waitFor(name, [](const Item& i) { return i.props.value("progress").toDouble() >= 1; },
+                                  nullptr, {"progress"});
         return panel.release() && held;
     }
 
@@ -177,8 +184,8 @@ class TestOperatorDay : public QObject
         return PanelDriver::until(
             [&] {
                 const QList<Item> items = panel.withText(text);
-                return shown == std::any_of(items.cbegin(), items.cend(),
-                                            [](const Item& i) { return i.shown && i.inPopup; });
+                return shown
+                    == std::any_of(items.cbegin(), items.cend(), [](const Item& i) { return i.shown && i.inPopup; });
             },
             shownMs);
     }
@@ -200,7 +207,8 @@ class TestOperatorDay : public QObject
             return true;
         QStringList got;
         for (const Call& call : panel.calls())
-            got << call.function + "(" + call.key + ", " + QJsonDocument(QJsonArray{call.payload}).toJson(QJsonDocument::Compact) + ")";
+            got << call.function + "(" + call.key + ", "
+                    + QJsonDocument(QJsonArray {call.payload}).toJson(QJsonDocument::Compact) + ")";
         why = QStringLiteral("the controller did not receive %1(%2); since the step began it received: %3")
                   .arg(function, key, got.isEmpty() ? QStringLiteral("nothing") : got.join("; "));
         return false;
@@ -222,7 +230,23 @@ class TestOperatorDay : public QObject
         return name;
     }
 
-    // --- pictures ------------------------------------------------------------------------
+    // --- windows and pictures ------------------------------------------------------------------------
+
+    struct Windows
+    {
+        QRect panel;
+        QRect simulator;
+    };
+
+    Windows windows()
+    {
+        Windows found;
+        for (const QJsonValue& w : panel.ask({{"windows", true}}).value("windows").toArray()) {
+            const QRect rect(w["x"].toInt(), w["y"].toInt(), w["width"].toInt(), w["height"].toInt());
+            (w["title"].toString() == "Simulator" ? found.simulator : found.panel) = rect;
+        }
+        return found;
+    }
 
     bool shot(const QString& page, const QString& theme)
     {
@@ -233,7 +257,8 @@ class TestOperatorDay : public QObject
                       .arg(file)
                       .arg(panelSize.width())
                       .arg(panelSize.height())
-                      .arg(picture.isNull() ? QStringLiteral("none") : QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
+                      .arg(picture.isNull() ? QStringLiteral("none")
+                                            : QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
             return false;
         }
         return true;
@@ -250,7 +275,7 @@ class TestOperatorDay : public QObject
             QString probe; // an item the page shows
             QString file;
         };
-        const QList<Page> pages{
+        const QList<Page> pages {
             {"Automatik", {}, {}, "startStopButton", "automatik"},
             {"Chart", {}, {}, "recordButton", "chart"},
             {"Settings", "Reinigungsprozess", {}, "intenseFactor", "reinigungsprozess"},
@@ -281,6 +306,7 @@ private Q_SLOTS:
     void initTestCase()
     {
         shots = qEnvironmentVariable("LAVORIX_SHOTS");
+        QDir(shots).removeRecursively();
         QVERIFY(QDir().mkpath(shots));
         // The window's stored geometry: the panel's 800 x 1200 at the top left, dark.
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
@@ -294,7 +320,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(panel.start(QDir::currentPath(), QSize(1340, 1200), &error), qPrintable(error));
         QVERIFY2(waitShows("statusLine", "Demo-Steuerung", 30000), qPrintable(why + "\n" + panel.logTail()));
-        QVERIFY2(received("init", {}), qPrintable(why));
+        STEP(received("init", {}));
     }
 
     // The screen as it was when a step failed.
@@ -304,105 +330,88 @@ private Q_SLOTS:
             panel.rootShot(QDir(shots).filePath(QStringLiteral("fehler-%1.png").arg(QTest::currentTestFunction())));
     }
 
-    void cleanupTestCase()
-    {
-        panel.stop();
-    }
+    void cleanupTestCase() { panel.stop(); }
 
-    void theWindowIsThePanelsSize()
-    {
-        const QJsonArray windows = panel.ask({{"windows", true}}).value("windows").toArray();
-        const auto main = std::find_if(windows.cbegin(), windows.cend(),
-                                       [](const QJsonValue& w) { return w["title"].toString() != "Simulator"; });
-        QVERIFY(main != windows.cend());
-        QCOMPARE(QSize(main->toObject()["width"].toInt(), main->toObject()["height"].toInt()), panelSize);
-        QCOMPARE(QPoint(main->toObject()["x"].toInt(), main->toObject()["y"].toInt()), QPoint(0, 0));
-    }
+    void theWindowIsThePanelsSize() { QCOMPARE(windows().panel, QRect(QPoint(0, 0), panelSize)); }
 
-    void everyPageInTheDarkTheme()
-    {
-        QVERIFY2(tour("dunkel"), qPrintable(why));
-    }
+    void everyPageInTheDarkTheme() { STEP(tour("dunkel")); }
 
     void anAutomaticRunFollowedToItsEnd()
     {
-        QVERIFY2(openTab("Automatik"), qPrintable(why));
-        QVERIFY2(waitShows("startStopButton", "Automatikbetrieb starten"), qPrintable(why));
+        STEP(openTab("Automatik"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb starten"));
         panel.mark();
-        QVERIFY2(hold("startStopButton"), qPrintable(why));
-        QVERIFY2(received("auto_value_from_cpp", "AutoEnum.Toggle"), qPrintable(why));
-        QVERIFY2(waitShows("statusLine", "Automatikbetrieb läuft"), qPrintable(why));
-        QVERIFY2(waitShows("startStopButton", "Automatikbetrieb abbrechen"), qPrintable(why));
-        QVERIFY2(waitShows("statusTile", "Schritt "), qPrintable(why));
+        STEP(hold("startStopButton"));
+        STEP(received("auto_value_from_cpp", "AutoEnum.Toggle"));
+        STEP(waitShows("statusLine", "Automatikbetrieb läuft"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb abbrechen"));
+        STEP(waitShows("statusTile", "Schritt "));
         // Under way: the progress moves and the remaining time counts down.
-        QVERIFY2(waitFor("progressText",
-                         [](const Item& i) {
-                             const int percent = i.text.section(' ', 0, 0).toInt();
-                             return percent > 0 && percent < 100;
-                         }),
-                 qPrintable(why));
-        QVERIFY2(waitShows("status3", "Restzeit"), qPrintable(why));
-        QVERIFY2(shot("automatik-laeuft", "dunkel"), qPrintable(why));
+        STEP(waitFor("progressText", [](const Item& i) {
+            const int percent = i.text.section(' ', 0, 0).toInt();
+            return percent > 0 && percent < 100;
+        }));
+        STEP(waitShows("status3", "Restzeit"));
+        STEP(shot("automatik-laeuft", "dunkel"));
 
-        QVERIFY2(waitShows("statusLine", "Automatikbetrieb beendet", 60000), qPrintable(why));
-        QVERIFY2(waitShows("progressText", "100 %"), qPrintable(why));
-        QVERIFY2(waitShows("statusTile", "Keg sauber"), qPrintable(why));
-        QVERIFY2(waitShows("startStopButton", "Automatikbetrieb starten"), qPrintable(why));
+        STEP(waitShows("statusLine", "Automatikbetrieb beendet", 60000));
+        STEP(waitShows("progressText", "100 %"));
+        STEP(waitShows("statusTile", "Keg sauber"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb starten"));
         QCOMPARE(count("auto_value_from_cpp", "AutoEnum.Toggle"), 1);
 
         // The run was recorded on the chart as it went.
-        QVERIFY2(openTab("Chart"), qPrintable(why));
-        QVERIFY2(waitFor("chart", [](const Item& i) { return i.props.value("title").toString().startsWith("Automatikbetrieb "); },
-                         nullptr, {"title"}),
-                 qPrintable(why));
-        QVERIFY2(waitFor("chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 60; }, nullptr,
-                         {"lastX"}),
-                 qPrintable(why));
-        QVERIFY2(shot("chart-automatikbetrieb", "dunkel"), qPrintable(why));
-        QVERIFY2(openTab("Automatik"), qPrintable(why));
+        STEP(openTab("Chart"));
+        STEP(waitFor("chart",
+                     [](const Item& i) { return i.props.value("title").toString().startsWith("Automatikbetrieb "); },
+                     nullptr, {"title"}));
+        STEP(waitFor("chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 60; }, nullptr,
+                     {"lastX"}));
+        STEP(shot("chart-automatikbetrieb", "dunkel"));
+        STEP(openTab("Automatik"));
     }
 
     void anotherRunStartedAndAborted()
     {
         panel.mark();
-        QVERIFY2(hold("startStopButton"), qPrintable(why));
-        QVERIFY2(waitShows("statusLine", "Automatikbetrieb läuft"), qPrintable(why));
-        QVERIFY2(waitShows("startStopButton", "Automatikbetrieb abbrechen"), qPrintable(why));
-        QVERIFY2(hold("startStopButton"), qPrintable(why));
-        QVERIFY2(waitShows("statusLine", "Automatikbetrieb abgebrochen"), qPrintable(why));
-        QVERIFY2(waitShows("statusTile", "Abgebrochen bei"), qPrintable(why));
-        QVERIFY2(waitShows("startStopButton", "Automatikbetrieb starten"), qPrintable(why));
+        STEP(hold("startStopButton"));
+        STEP(waitShows("statusLine", "Automatikbetrieb läuft"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb abbrechen"));
+        STEP(hold("startStopButton"));
+        STEP(waitShows("statusLine", "Automatikbetrieb abgebrochen"));
+        STEP(waitShows("statusTile", "Abgebrochen bei"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb starten"));
         QCOMPARE(count("auto_value_from_cpp", "AutoEnum.Toggle"), 2);
     }
 
     void outputsSwitchedInManualOperation()
     {
-        QVERIFY2(openSection("Handbetrieb"), qPrintable(why));
+        STEP(openSection("Handbetrieb"));
         const QString water = QStringLiteral("doutButton_Wasser kalt");
-        QVERIFY2(waitProp(water, "active", false), qPrintable(why));
+        STEP(waitProp(water, "active", false));
         panel.mark();
-        QVERIFY2(click(water), qPrintable(why));
-        QVERIFY2(received("actuator_toggle_from_cpp", "ActuatorEnum.MvKalt"), qPrintable(why));
-        QVERIFY2(waitProp(water, "active", true), qPrintable(why));
-        QVERIFY2(click(water), qPrintable(why));
-        QVERIFY2(waitProp(water, "active", false), qPrintable(why));
+        STEP(click(water));
+        STEP(received("actuator_toggle_from_cpp", "ActuatorEnum.MvKalt"));
+        STEP(waitProp(water, "active", true));
+        STEP(click(water));
+        STEP(waitProp(water, "active", false));
         QCOMPARE(count("actuator_toggle_from_cpp", "ActuatorEnum.MvKalt"), 2);
 
         // The heater only with manual heating on; switching that off turns it off.
         const QString heater = QStringLiteral("doutButton_Heizung");
-        QVERIFY2(waitFor(heater, [](const Item& i) { return !i.enabled; }), qPrintable(why));
+        STEP(waitFor(heater, [](const Item& i) { return !i.enabled; }));
         panel.mark();
-        QVERIFY2(click("manualHeatingSwitch"), qPrintable(why));
-        QVERIFY2(received("actuator_toggle_from_cpp", "ActuatorEnum.ToggleManualHeating"), qPrintable(why));
-        QVERIFY2(waitProp("manualHeatingSwitch", "checked", true), qPrintable(why));
-        QVERIFY2(click(heater), qPrintable(why));
-        QVERIFY2(received("actuator_toggle_from_cpp", "ActuatorEnum.Heat1"), qPrintable(why));
-        QVERIFY2(waitProp(heater, "active", true), qPrintable(why));
-        QVERIFY2(shot("handbetrieb-heizung", "dunkel"), qPrintable(why));
-        QVERIFY2(click("manualHeatingSwitch"), qPrintable(why));
-        QVERIFY2(waitProp("manualHeatingSwitch", "checked", false), qPrintable(why));
-        QVERIFY2(waitProp(heater, "active", false), qPrintable(why));
-        QVERIFY2(waitFor(heater, [](const Item& i) { return !i.enabled; }), qPrintable(why));
+        STEP(click("manualHeatingSwitch"));
+        STEP(received("actuator_toggle_from_cpp", "ActuatorEnum.ToggleManualHeating"));
+        STEP(waitProp("manualHeatingSwitch", "checked", true));
+        STEP(click(heater));
+        STEP(received("actuator_toggle_from_cpp", "ActuatorEnum.Heat1"));
+        STEP(waitProp(heater, "active", true));
+        STEP(shot("handbetrieb-heizung", "dunkel"));
+        STEP(click("manualHeatingSwitch"));
+        STEP(waitProp("manualHeatingSwitch", "checked", false));
+        STEP(waitProp(heater, "active", false));
+        STEP(waitFor(heater, [](const Item& i) { return !i.enabled; }));
         QCOMPARE(count("actuator_toggle_from_cpp", "ActuatorEnum.ToggleManualHeating"), 2);
     }
 
@@ -414,13 +423,13 @@ private Q_SLOTS:
             QString key;
             QString part; // the control touched
         };
-        const QList<Change> changes{
+        const QList<Change> changes {
             {"Reinigungsprozess", "intenseFactor", "spinBox.up.indicator"},
             {"Leitwertprüfung", "lwSaureMin", "spinBox.up.indicator"},
             {"Sonstige Einstellungen", "testLeakageP", "switch_"},
         };
         for (const Change& change : changes) {
-            QVERIFY2(openSection(change.section), qPrintable(why));
+            STEP(openSection(change.section));
             const bool isSwitch = change.part == "switch_";
             const QString control = isSwitch ? "switch_" : "spinBox";
             // A switch shows its state, a spin box its number (with a decimal comma).
@@ -429,73 +438,71 @@ private Q_SLOTS:
                                 : QJsonValue(QString(i.texts.value(0)).replace(',', '.').toDouble());
             };
             Item before;
-            QVERIFY2(waitFor(change.key, [](const Item&) { return true; }, &before, {"checked"}, control),
-                     qPrintable(why));
+            STEP(waitFor(
+                change.key, [](const Item&) { return true; }, &before, {"checked"}, control));
             const QJsonValue old = shownValue(before);
             panel.mark();
-            QVERIFY2(click(change.key, change.part), qPrintable(why));
-            QVERIFY2(received("settings_from_cpp", "SettingsEnum." + snakeCase(change.key),
-                              [&](const QJsonValue& payload) { return payload != old; }),
-                     qPrintable(why));
+            STEP(click(change.key, change.part));
+            STEP(received("settings_from_cpp", "SettingsEnum." + snakeCase(change.key),
+                          [&](const QJsonValue& payload) { return payload != old; }));
             // The page shows what the controller stored.
             QJsonValue sent;
             for (const Call& call : panel.calls()) {
                 if (call.function == "settings_from_cpp")
                     sent = call.payload;
             }
-            QVERIFY2(waitFor(
-                         change.key, [&](const Item& i) { return shownValue(i) == sent; }, nullptr, {"checked"},
-                         control),
-                     qPrintable(why + " (sent " + QJsonDocument(QJsonArray{sent}).toJson(QJsonDocument::Compact) + ")"));
+            QVERIFY2(
+                waitFor(
+                    change.key, [&](const Item& i) { return shownValue(i) == sent; }, nullptr, {"checked"}, control),
+                qPrintable(why + " (sent " + QJsonDocument(QJsonArray {sent}).toJson(QJsonDocument::Compact) + ")"));
         }
     }
 
     void aManualChartRecordedSavedFoundLoadedAndDragged()
     {
-        QVERIFY2(openTab("Chart"), qPrintable(why));
-        QVERIFY2(waitShows("recordButton", "Handbetrieb aufzeichnen"), qPrintable(why));
+        STEP(openTab("Chart"));
+        STEP(waitShows("recordButton", "Handbetrieb aufzeichnen"));
         panel.mark();
-        QVERIFY2(click("recordButton"), qPrintable(why));
-        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.Hand"), qPrintable(why));
-        QVERIFY2(waitShows("recordButton", "Aufzeichnung beenden"), qPrintable(why));
+        STEP(click("recordButton"));
+        STEP(received("chart_action_from_cpp", "ChartEnum.Hand"));
+        STEP(waitShows("recordButton", "Aufzeichnung beenden"));
         // The operator raises the pressure in the simulator window (it goes to
         // the sensor, not to the controller): the panel shows it, the curve follows.
         Item slider;
-        QVERIFY2(waitFor("pressureSlider", [](const Item&) { return true; }, &slider), qPrintable(why));
+        STEP(waitFor(
+            "pressureSlider", [](const Item&) { return true; }, &slider));
         QVERIFY(panel.click(slider.centre - QPoint(slider.size.width() / 10, 0)));
-        QVERIFY2(waitShows("pressureTile", "2."), qPrintable(why));
+        STEP(waitShows("pressureTile", "2."));
         // The curves grow past the shown 60 s (the test's clock runs faster).
-        QVERIFY2(waitFor(
-                     "chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 75; }, nullptr,
-                     {"lastX"}, {}, 20000),
-                 qPrintable(why));
-        QVERIFY2(shot("chart-aufzeichnung", "dunkel"), qPrintable(why));
+        STEP(waitFor(
+            "chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 75; }, nullptr, {"lastX"}, {},
+            20000));
+        STEP(shot("chart-aufzeichnung", "dunkel"));
         QVERIFY(panel.click(slider.centre - QPoint(slider.size.width() / 2 - 2, 0)));
-        QVERIFY2(waitShows("pressureTile", "0.0"), qPrintable(why));
-        QVERIFY2(click("recordButton"), qPrintable(why));
-        QVERIFY2(waitShows("recordButton", "Handbetrieb aufzeichnen"), qPrintable(why));
+        STEP(waitShows("pressureTile", "0.0"));
+        STEP(click("recordButton"));
+        STEP(waitShows("recordButton", "Handbetrieb aufzeichnen"));
         QCOMPARE(count("chart_action_from_cpp", "ChartEnum.Hand"), 2);
 
         // Saved under a name of the operator's own.
         const QString name = QStringLiteral("Handbetrieb Test 7");
         panel.mark();
-        QVERIFY2(click("saveChartButton"), qPrintable(why));
+        STEP(click("saveChartButton"));
         QVERIFY2(dialogShows("OK", true), "the name dialog did not open");
         QVERIFY(panel.xdo({"key", "ctrl+a"}));
         QVERIFY(panel.type(name));
         QVERIFY(panel.xdo({"key", "Return"}));
-        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.Save",
-                          [&](const QJsonValue& payload) { return payload == name; }),
-                 qPrintable(why));
-        QVERIFY2(waitProp("chart", "title", name), qPrintable(why));
+        STEP(received("chart_action_from_cpp", "ChartEnum.Save",
+                      [&](const QJsonValue& payload) { return payload == name; }));
+        STEP(waitProp("chart", "title", name));
         QVERIFY2(dialogShows("OK", false), "the name dialog did not close");
 
         // Found in the browser and loaded from its row.
-        QVERIFY2(click("chartBrowserButton"), qPrintable(why));
+        STEP(click("chartBrowserButton"));
         Item header;
-        QVERIFY2(waitFor("chartHeader", [&](const Item& i) { return i.text.startsWith(name + " - "); }, &header),
-                 qPrintable(why));
-        QVERIFY2(shot("chart-browser", "dunkel"), qPrintable(why));
+        STEP(waitFor(
+            "chartHeader", [&](const Item& i) { return i.text.startsWith(name + " - "); }, &header));
+        STEP(shot("chart-browser", "dunkel"));
         std::optional<Item> load;
         for (const Item& button : panel.find("loadButton")) {
             const int below = button.centre.y() - header.centre.y();
@@ -505,110 +512,109 @@ private Q_SLOTS:
         QVERIFY2(load, "no load button in the row of the saved chart");
         panel.mark();
         QVERIFY(panel.click(load->centre));
-        QVERIFY2(received("chart_action_from_cpp", "ChartEnum.Load",
-                          [&](const QJsonValue& payload) { return payload == name; }),
-                 qPrintable(why));
-        QVERIFY2(waitProp("chart", "title", name), qPrintable(why));
+        STEP(received("chart_action_from_cpp", "ChartEnum.Load",
+                      [&](const QJsonValue& payload) { return payload == name; }));
+        STEP(waitProp("chart", "title", name));
 
         // Dragged to the right: earlier times, the window as wide as before.
-        const QStringList window{"axes.axisTime.min", "axes.axisTime.max"};
+        const QStringList window {"axes.axisTime.min", "axes.axisTime.max"};
         Item before;
-        QVERIFY2(waitFor(
-                     "chartView", [](const Item& i) { return i.props.value("axes.axisTime.min").toDouble() > 0; },
-                     &before, window),
-                 qPrintable(why));
+        STEP(waitFor(
+            "chartView", [](const Item& i) { return i.props.value("axes.axisTime.min").toDouble() > 0; }, &before,
+            window));
         Item chart;
-        QVERIFY2(waitFor("chart", [](const Item&) { return true; }, &chart), qPrintable(why));
+        STEP(waitFor(
+            "chart", [](const Item&) { return true; }, &chart));
         QVERIFY(panel.press(chart.centre));
         for (const int dx : {10, 60, 120})
-            QVERIFY(panel.xdo({"mousemove", QString::number(chart.centre.x() + dx), QString::number(chart.centre.y())}));
+            QVERIFY(
+                panel.xdo({"mousemove", QString::number(chart.centre.x() + dx), QString::number(chart.centre.y())}));
         QVERIFY(panel.release());
         const double minBefore = before.props.value("axes.axisTime.min").toDouble();
         const double maxBefore = before.props.value("axes.axisTime.max").toDouble();
-        QVERIFY2(waitFor(
-                     "chartView",
-                     [&](const Item& i) {
-                         const double min = i.props.value("axes.axisTime.min").toDouble();
-                         const double max = i.props.value("axes.axisTime.max").toDouble();
-                         return max < maxBefore && qFuzzyCompare(max - min, maxBefore - minBefore);
-                     },
-                     nullptr, window),
-                 qPrintable(why));
-        QVERIFY2(shot("chart-geladen", "dunkel"), qPrintable(why));
+        STEP(waitFor(
+            "chartView",
+            [&](const Item& i) {
+                const double min = i.props.value("axes.axisTime.min").toDouble();
+                const double max = i.props.value("axes.axisTime.max").toDouble();
+                return max < maxBefore && qFuzzyCompare(max - min, maxBefore - minBefore);
+            },
+            nullptr, window));
+        STEP(shot("chart-geladen", "dunkel"));
     }
 
     void updatesSearchedAndAChangelogOpened()
     {
-        QVERIFY2(openSection("Updates"), qPrintable(why));
-        QVERIFY2(clickText("Übersicht"), qPrintable(why));
+        STEP(openSection("Updates"));
+        STEP(clickText("Übersicht"));
         panel.mark();
-        QVERIFY2(click("searchButton"), qPrintable(why));
-        QVERIFY2(received("shell_action_from_cpp", "ShellActionEnum.Update"), qPrintable(why));
-        QVERIFY2(waitShows("updatesLabel", "3"), qPrintable(why));
-        QVERIFY2(clickText("Verfügbar"), qPrintable(why));
+        STEP(click("searchButton"));
+        STEP(received("shell_action_from_cpp", "ShellActionEnum.Update"));
+        STEP(waitShows("updatesLabel", "3"));
+        STEP(clickText("Verfügbar"));
         panel.mark();
-        QVERIFY2(clickText("Changelog"), qPrintable(why));
-        QVERIFY2(received("shell_action_from_cpp", "ShellActionEnum.Changelog"), qPrintable(why));
+        STEP(clickText("Changelog"));
+        STEP(received("shell_action_from_cpp", "ShellActionEnum.Changelog"));
         Item heading;
-        QVERIFY2(waitFor("changelogHeading", [](const Item& i) { return !i.text.isEmpty(); }, &heading), qPrintable(why));
-        QVERIFY2(shot("updates-changelog", "dunkel"), qPrintable(why));
-        QVERIFY2(click("backButton"), qPrintable(why));
-        QVERIFY2(waitFor("updatesView", [](const Item&) { return true; }), qPrintable(why));
+        STEP(waitFor(
+            "changelogHeading", [](const Item& i) { return !i.text.isEmpty(); }, &heading));
+        STEP(shot("updates-changelog", "dunkel"));
+        STEP(click("backButton"));
+        STEP(waitFor("updatesView", [](const Item&) { return true; }));
     }
 
     void aWlanScannedJoinedAndLeft()
     {
-        QVERIFY2(openSection("Netzwerk"), qPrintable(why));
+        STEP(openSection("Netzwerk"));
         panel.mark();
-        QVERIFY2(click("scanButton"), qPrintable(why));
-        QVERIFY2(received("wifi_action_from_cpp", "WifiActionEnum.Scan"), qPrintable(why));
+        STEP(click("scanButton"));
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Scan"));
         const QString ssid = QStringLiteral("Gaststube");
         Item label;
-        QVERIFY2(waitFor("ssidLabel", [&](const Item& i) { return i.text == ssid; }, &label), qPrintable(why));
+        STEP(waitFor(
+            "ssidLabel", [&](const Item& i) { return i.text == ssid; }, &label));
 
         // The row's button is the one level with its name.
         Item connect;
-        QVERIFY2(waitFor("lineButton", [&](const Item& i) { return qAbs(i.centre.y() - label.centre.y()) < 10; },
-                         &connect),
-                 qPrintable(why));
+        STEP(waitFor(
+            "lineButton", [&](const Item& i) { return qAbs(i.centre.y() - label.centre.y()) < 10; }, &connect));
         QCOMPARE(connect.text, "Verbinden");
         panel.mark();
         QVERIFY(panel.click(connect.centre));
-        QVERIFY2(received("wifi_action_from_cpp", "WifiActionEnum.Login",
-                          [&](const QJsonValue& payload) { return payload == ssid; }),
-                 qPrintable(why));
-        QVERIFY2(waitShows("loginTitle", "Passwort für: " + ssid), qPrintable(why));
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Login",
+                      [&](const QJsonValue& payload) { return payload == ssid; }));
+        STEP(waitShows("loginTitle", "Passwort für: " + ssid));
 
         const QString passphrase = QStringLiteral("Zapfhahn-2026");
-        QVERIFY2(click("pskField"), qPrintable(why));
+        STEP(click("pskField"));
         QVERIFY(panel.type(passphrase));
         // Masked while typed: one mask character per typed one.
-        QVERIFY2(waitFor("pskField", [&](const Item& i) { return i.text.size() == passphrase.size(); }), qPrintable(why));
+        STEP(waitFor("pskField", [&](const Item& i) { return i.text.size() == passphrase.size(); }));
         Item field;
-        QVERIFY2(waitFor("pskField", [](const Item&) { return true; }, &field), qPrintable(why));
+        STEP(waitFor(
+            "pskField", [](const Item&) { return true; }, &field));
         QVERIFY2(!field.text.contains("Zapfhahn"), qPrintable(field.text));
-        QVERIFY2(shot("wlan-anmeldung", "dunkel"), qPrintable(why));
+        STEP(shot("wlan-anmeldung", "dunkel"));
 
         panel.mark();
-        QVERIFY2(click("loginConnectButton"), qPrintable(why));
-        const QString digest =
-            "sha256:" + QCryptographicHash::hash(passphrase.toUtf8(), QCryptographicHash::Sha256).toHex();
-        QVERIFY2(received("wifi_action_from_cpp", "WifiActionEnum.Connect",
-                          [&](const QJsonValue& payload) { return payload == QJsonArray{ssid, digest}; }),
-                 qPrintable(why));
+        STEP(click("loginConnectButton"));
+        const QString digest
+            = "sha256:" + QCryptographicHash::hash(passphrase.toUtf8(), QCryptographicHash::Sha256).toHex();
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Connect", [&](const QJsonValue& payload) {
+            return payload == QJsonArray {ssid, digest};
+        }));
         // Connected at the page's next address request.
-        QVERIFY2(waitFor("currentNetwork",
-                         [&](const Item& i) { return i.texts.contains(ssid) && i.texts.contains("41%"); }),
-                 qPrintable(why));
-        QVERIFY2(received("wifi_action_from_cpp", "WifiActionEnum.IPData"), qPrintable(why));
-        QVERIFY2(waitShows("interfaceColumn", "wlan0"), qPrintable(why));
-        QVERIFY2(shot("netzwerk-verbunden", "dunkel"), qPrintable(why));
+        STEP(waitFor("currentNetwork",
+                     [&](const Item& i) { return i.texts.contains(ssid) && i.texts.contains("41%"); }));
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.IPData"));
+        STEP(waitShows("interfaceColumn", "wlan0"));
+        STEP(shot("netzwerk-verbunden", "dunkel"));
 
         panel.mark();
-        QVERIFY2(click("currentNetwork", "btn"), qPrintable(why));
-        QVERIFY2(received("wifi_action_from_cpp", "WifiActionEnum.Disconnect"), qPrintable(why));
-        QVERIFY2(waitFor("currentNetwork", [&](const Item& i) { return !i.texts.contains(ssid); }), qPrintable(why));
-        QVERIFY2(waitProp("currentNetwork", "enabled", false, "btn"), qPrintable(why));
+        STEP(click("currentNetwork", "btn"));
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Disconnect"));
+        STEP(waitFor("currentNetwork", [&](const Item& i) { return !i.texts.contains(ssid); }));
+        STEP(waitProp("currentNetwork", "enabled", false, "btn"));
 
         // Neither the program nor the demo wrote the passphrase anywhere.
         QFile log(QDir::current().filePath("panel.log"));
@@ -618,26 +624,26 @@ private Q_SLOTS:
 
     void theThemeSwitchedToLight()
     {
-        QVERIFY2(click("themeButton"), qPrintable(why));
-        QVERIFY2(openSection("Erscheinungsbild"), qPrintable(why));
-        QVERIFY2(waitShows("themeToggleButton", "Theme ändern zu: dunkel"), qPrintable(why));
+        STEP(click("themeButton"));
+        STEP(openSection("Erscheinungsbild"));
+        STEP(waitShows("themeToggleButton", "Theme ändern zu: dunkel"));
         // The theme is the panel's own, kept for the next start.
         QSettings stored(qEnvironmentVariable("XDG_CONFIG_HOME") + "/TavrikGmbH/Lavorix.ini", QSettings::IniFormat);
-        QVERIFY2(PanelDriver::until([&] { stored.sync(); return stored.value("window/dark").toString() == "false"; }, shownMs),
+        QVERIFY2(PanelDriver::until(
+                     [&] {
+                         stored.sync();
+                         return stored.value("window/dark").toString() == "false";
+                     },
+                     shownMs),
                  qPrintable(stored.value("window/dark").toString()));
-        QVERIFY2(tour("hell"), qPrintable(why));
+        STEP(tour("hell"));
     }
 
     // The simulator window opens beside the panel, hiding nothing, and a
     // picture of the whole screen shows both windows' content.
     void theScreenShowsEveryWindow()
     {
-        QRect panelWindow;
-        QRect simulator;
-        for (const QJsonValue& w : panel.ask({{"windows", true}}).value("windows").toArray()) {
-            const QRect rect(w["x"].toInt(), w["y"].toInt(), w["width"].toInt(), w["height"].toInt());
-            (w["title"].toString() == "Simulator" ? simulator : panelWindow) = rect;
-        }
+        const auto [panelWindow, simulator] = windows();
         QVERIFY(!simulator.isEmpty());
         QVERIFY2(!simulator.intersects(panelWindow), "the simulator window covers part of the panel");
 
@@ -651,9 +657,10 @@ private Q_SLOTS:
                 for (int x = window.left() + 5; x < window.right(); x += 20, ++samples)
                     dark += qGray(screen.pixel(x, y)) < 16;
             }
-            QVERIFY2(dark < samples / 2, qPrintable(QStringLiteral("the window at %1,%2 shows black in the picture")
-                                                         .arg(window.x())
-                                                         .arg(window.y())));
+            QVERIFY2(
+                dark < samples / 2,
+                qPrintable(
+                    QStringLiteral("the window at %1,%2 shows black in the picture").arg(window.x()).arg(window.y())));
         }
     }
 };
