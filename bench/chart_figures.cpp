@@ -297,9 +297,9 @@ struct FloorChart
 
 struct LiveFigures
 {
-    std::vector<double> tickMs;  // GUI-thread CPU time from one paced tick's arrival to the next
-    std::vector<double> frameMs; // GUI-thread CPU time of each frame in the paced ticks
-    int late = 0;                // ticks not drawn by the frame after their arrival
+    std::vector<double> tickMs;      // GUI-thread CPU time from one paced tick's arrival to the next
+    std::vector<double> costliestMs; // of each tick, its costliest frame's GUI-thread CPU time
+    int late = 0;                    // ticks not drawn by the frame after their arrival
 };
 
 // Records the paced ticks; `drawnUpTo` gives the x the pressure series shows.
@@ -310,20 +310,23 @@ LiveFigures recordPaced(QQuickWindow* window, const std::function<double()>& dra
     QObject context;
     std::int64_t tickStart = -1;
     std::int64_t frameStart = threadCpuNs();
+    double costliest = 0;
     double waitingFor = -1;
     QObject::connect(Chart::instance()->p(), &ChartLine::pointAdded, &context, [&](QPointF p) {
         if (p.x() < fromX)
             return;
         const std::int64_t now = threadCpuNs();
-        if (tickStart >= 0)
+        if (tickStart >= 0) {
             figures.tickMs.push_back(double(now - tickStart) / 1e6);
+            figures.costliestMs.push_back(costliest);
+        }
         tickStart = now;
+        costliest = 0;
         waitingFor = p.x();
     });
     QObject::connect(window, &QQuickWindow::frameSwapped, &context, [&] {
         const std::int64_t now = threadCpuNs();
-        if (tickStart >= 0)
-            figures.frameMs.push_back(double(now - frameStart) / 1e6);
+        costliest = std::max(costliest, double(now - frameStart) / 1e6);
         frameStart = now;
         if (waitingFor >= 0) {
             if (drawnUpTo() < waitingFor)
@@ -377,17 +380,10 @@ int runChartProbe(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("PYTHONPATH", LAVORIX_BENCH_CHART_CONTROLLER_DIR);
     QApplication app(argc, argv);
-    startup::createBackendSingletons();
     startup::setApplicationIdentity();
-    logTimer.start();
-    qInstallMessageHandler(messageHandler);
-    Gui::instance()->setReady();
-    Bridge bridge({startup::interpreterProgram}, false);
-    Gui::instance()->bridge = &bridge;
-    if (!QMetaObject::invokeMethod(_pyWorker, [] {}, Qt::BlockingQueuedConnection) || !Gui::instance()->controlsEnabled()) {
-        qCritical("The benchmark controller did not start");
+    const std::unique_ptr<Bridge> bridge = startController();
+    if (!bridge)
         return 1;
-    }
     Chart::instance()->setStepNames(numbered(QStringLiteral("Schritt"), 20));
     Chart::instance()->setActuatorNames(numbered(QStringLiteral("Ventil"), 12));
     QQuickStyle::setStyle(QStringLiteral("Material"));
@@ -399,6 +395,8 @@ int runChartProbe(int argc, char* argv[])
     if (!floorWindow)
         return 1;
     FloorChart floor(floorWindow.get());
+    for (int curve = 0; curve < Chart::lineCount; ++curve)
+        Chart::instance()->lines()[curve]->registerQmlLine(floor.series[curve], nullptr);
     settle(floorWindow.get());
 
     // Loading point by point grows with the square of the points: measured
@@ -459,10 +457,10 @@ int runChartProbe(int argc, char* argv[])
     const LiveFigures live = recordPaced(pageWindow.get(), [pressure] {
         return pressure->count() ? pressure->at(pressure->count() - 1).x() : 0.0;
     });
-    printFigure(QStringLiteral("chart live tick at one hour, GUI time per frame, median"), median(live.frameMs),
-                median(floorLive1.frameMs), QStringLiteral("ms"));
-    printFigure(QStringLiteral("chart live tick at one hour, GUI time per frame, max"), maximum(live.frameMs),
-                maximum(floorLive1.frameMs), QStringLiteral("ms"));
+    printFigure(QStringLiteral("chart live tick at one hour, GUI time of its costliest frame, median"),
+                median(live.costliestMs), median(floorLive1.costliestMs), QStringLiteral("ms"));
+    printFigure(QStringLiteral("chart live tick at one hour, GUI time of its costliest frame, max"),
+                maximum(live.costliestMs), maximum(floorLive1.costliestMs), QStringLiteral("ms"));
     printFigure(QStringLiteral("chart live tick at one hour, GUI time per tick, median"), median(live.tickMs),
                 median(floorLive1.tickMs), QStringLiteral("ms"));
     printFigure(QStringLiteral("chart live ticks undrawn after the next frame"), live.late, floorLive1.late,
@@ -491,6 +489,22 @@ int runChartProbe(int argc, char* argv[])
                         QStringLiteral("ms"));
         };
         report(QStringLiteral("all curves"), tickCost(pageWindow.get(), painter));
+        {
+            // One recomputation of a series' geometry, and the range change that recomputes them all.
+            auto* time = jsPart<QValueAxis>(chartView, "axes", QStringLiteral("axisTime"));
+            const std::int64_t start = threadCpuNs();
+            time->setRange(time->min() + tickSecs, time->max() + tickSecs);
+            const std::int64_t moved = threadCpuNs();
+            QList<QPointF> points = pressure->points();
+            points.append({points.last().x() + tickSecs, 1.0});
+            pressure->replace(points);
+            const std::int64_t replaced = threadCpuNs();
+            settle(pageWindow.get(), 100);
+            printFigure(QStringLiteral("chart at one hour, time window moved alone"), double(moved - start) / 1e6, 0,
+                        QStringLiteral("ms"));
+            printFigure(QStringLiteral("chart at one hour, one value curve replaced alone"),
+                        double(replaced - moved) / 1e6, 0, QStringLiteral("ms"));
+        }
         chart->setProperty("antialiasing", false);
         settle(pageWindow.get(), 100);
         report(QStringLiteral("no antialiasing"), tickCost(pageWindow.get(), painter));

@@ -8,10 +8,13 @@
 class QQuickWindow;
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <ctime>
 #include <functional>
 #include <vector>
+
+class Bridge;
 
 struct Figure
 {
@@ -69,5 +72,9 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
 
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);
+// Starts the interpreter host with the controller package on PYTHONPATH, as
+// the program does, and waits for its init; null when it did not start.
+std::unique_ptr<Bridge> startController();
+
 // Figures measured in this process with the demo controller.
 std::vector<Figure> measureRoads(int toggles, int writes);

@@ -15,6 +15,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <memory>
 #include <cstdio>
 #include <utility>
 
@@ -142,19 +143,28 @@ std::pair<double, double> bestRates(const char* code, int n, int signals)
 
 } // namespace
 
-std::vector<Figure> measureRoads(int toggles, int writes)
+std::unique_ptr<Bridge> startController()
 {
-    qputenv("PYTHONPATH", LAVORIX_DEMO_DIR);
     startup::createBackendSingletons();
     logTimer.start();
     qInstallMessageHandler(messageHandler);
     Gui::instance()->setReady();
-    Bridge bridge({startup::interpreterProgram}, false);
-    Gui::instance()->bridge = &bridge;
+    auto bridge = std::make_unique<Bridge>(QStringList{startup::interpreterProgram}, false);
+    Gui::instance()->bridge = bridge.get();
     if (!QMetaObject::invokeMethod(_pyWorker, [] {}, Qt::BlockingQueuedConnection) || !Gui::instance()->controlsEnabled()) {
-        qCritical("The demo controller did not start");
-        return {};
+        qCritical("The controller did not start");
+        Gui::instance()->bridge = nullptr;
+        return nullptr;
     }
+    return bridge;
+}
+
+std::vector<Figure> measureRoads(int toggles, int writes)
+{
+    qputenv("PYTHONPATH", LAVORIX_DEMO_DIR);
+    const std::unique_ptr<Bridge> bridge = startController();
+    if (!bridge)
+        return {};
 
     DOut* output = Actuator::instance()->dout_from_enum(ActuatorEnums::MvKalt);
     const RoadSamples samples = timeToggles(output, toggles);

@@ -5,11 +5,16 @@
 
 #include <QApplication>
 #include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QPainter>
 #include <QLineSeries>
 #include <QRandomGenerator>
 #include <QValueAxis>
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -405,6 +410,86 @@ private Q_SLOTS:
         pressure->setData({});
         painter.flush();
         QCOMPARE(painter.lastX(), 0.0);
+    }
+
+    // What the chart shows after a frame equals a chart given the same
+    // points and window in the ordinary way, whether the window moved with
+    // the points or stayed.
+    void theChartShowsTheDrawnPoints_data()
+    {
+        QTest::addColumn<bool>("autoScroll");
+        QTest::addColumn<bool>("cleared");
+        QTest::newRow("the window moves") << true << false;
+        QTest::newRow("the window stays") << false << false;
+        QTest::newRow("the curve is cleared as the window moves") << true << true;
+    }
+
+    void theChartShowsTheDrawnPoints()
+    {
+        QFETCH(bool, autoScroll);
+        QFETCH(bool, cleared);
+        Chart::instance()->setShownSecs(60);
+        const auto render = [](QChart& chart) {
+            QGraphicsScene scene;
+            scene.addItem(&chart);
+            chart.resize(400, 300);
+            QCoreApplication::processEvents();
+            QImage image(400, 300, QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            scene.render(&painter);
+            scene.removeItem(&chart);
+            return image;
+        };
+        struct Plot
+        {
+            Plot()
+            {
+                chart.legend()->hide();
+                chart.addSeries(series);
+                chart.addAxis(time, Qt::AlignBottom);
+                chart.addAxis(values, Qt::AlignLeft);
+                series->attachAxis(time);
+                series->attachAxis(values);
+                values->setRange(0, 4);
+            }
+            QChart chart;
+            QLineSeries* series = new QLineSeries;
+            QValueAxis* time = new QValueAxis;
+            QValueAxis* values = new QValueAxis;
+        };
+
+        Plot drawn;
+        ChartLine line(nullptr);
+        ChartPainter painter;
+        painter.setAutoScroll(autoScroll);
+        painter.setTimeAxis(drawn.time);
+        painter.attach(&line, drawn.series, drawn.values, ChartPainter::ValueCurve);
+        painter.flush();
+        Points points;
+        for (int i = 0; i < 400; ++i)
+            points.append({i * 0.5, 2 + std::sin(i / 7.0)});
+        for (int i = 0; i < 300; ++i)
+            line.addPoint(points[i]);
+        painter.flush();
+        render(drawn.chart);
+        for (int i = 300; i < 400; ++i)
+            line.addPoint(points[i]);
+        if (cleared) {
+            painter.flush();
+            render(drawn.chart);
+            line.setData({});
+            points.clear();
+        }
+        painter.flush();
+        const QImage shown = render(drawn.chart);
+
+        Plot plain;
+        plain.series->replace(points);
+        plain.time->setRange(drawn.time->min(), drawn.time->max());
+        plain.values->setRange(drawn.values->min(), drawn.values->max());
+        QCOMPARE(drawn.series->points(), points);
+        QCOMPARE(shown, render(plain.chart));
     }
 
     void categoryLabels_data()

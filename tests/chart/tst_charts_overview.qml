@@ -48,6 +48,12 @@ Item {
         signalName: "drawn"
     }
 
+    SignalSpy {
+        id: pressureCountSpy
+
+        signalName: "countChanged"
+    }
+
     TestCase {
         id: test
 
@@ -104,6 +110,7 @@ Item {
             view = findChild(overview, "chartView")
             painter = byName("chartPainter")
             frameSpy.target = painter
+            pressureCountSpy.target = view.series.lineP
         }
 
         function init() {
@@ -165,6 +172,12 @@ Item {
             compare([byName("axisTime").min, byName("axisTime").max], [90, 150])
             compare([Chart.prevXMin, Chart.prevXMax], [90, 150])
             compare(byName("swShowAll").text, "Zeige alles (aktuell 90.0 bis 150.0 von 150.0 Sekunden)")
+            // Bindings to a series' count follow it, also while the window moves.
+            pressureCountSpy.clear()
+            BackendControl.addChartPoints("p", [[160, 1]])
+            drawn()
+            compare(pressureCountSpy.count, 1)
+            compare(pressureCountSpy.signalArguments[0][0], 5)
 
             // A whole list that comes after points not yet drawn replaces them.
             BackendControl.addChartPoints("p", [[160, 9]])

@@ -35,6 +35,10 @@ StackLayout {
         readonly property real lastX: painter.lastX
         readonly property alias chart: chart
         readonly property alias painter: painter
+        // The stored charts, read as a plain value: the engine takes their
+        // length. (Compiled code of Qt 6.4 calls a typed list's count through
+        // a function pointer of another type, which UBSan rejects.)
+        readonly property var catalogue: Chart.metaDataList
         // The chart takes its axes and series over: they are reached from here.
         readonly property var axes: ({ axisTime, axisValves, axisSteps, axisP, axisLw })
         readonly property var series: ({ lineP, lineLw, lineStep, lineLIn, lineSIn, lineKalt, lineHeiss, lineKreis,
@@ -182,7 +186,7 @@ StackLayout {
                 Button {
                     objectName: "chartBrowserButton"
                     text: "Chart-Browser"
-                    enabled: Chart.metaDataList.length > 0 && !Chart.active
+                    enabled: chartView.catalogue.length > 0 && !Chart.active
                     onClicked: chartView.showBrowser()
                 }
 

@@ -7,9 +7,11 @@
 #include <QLineSeries>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalBlocker>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -251,28 +253,66 @@ void ChartPainter::flush()
             changed.push_back(curve.get());
     }
 
+    updateLastX();
+    // The window the last value point asks for. Every series hangs on the
+    // time axis, and a range change recomputes each series' geometry from its
+    // points (unless they or its domain are empty): a series replaced just
+    // before need not be recomputed twice.
+    const Curve* follow = std::exchange(m_follow, nullptr);
+    const double xLast = !follow ? 0 : follow->drawn.points.isEmpty() ? 1.0 : follow->drawn.points.last().x();
+    const bool windowMoves = follow && windowClearlyMoves(windowFor(xLast));
+    std::vector<QLineSeries*> quietlyReplaced;
     for (Curve* curve : changed) {
-        if (curve->series)
+        if (curve->series && windowMoves && !curve->drawn.points.isEmpty() && curve->axis
+            && curve->axis->max() > curve->axis->min()) {
+            const QSignalBlocker quiet(curve->series);
             curve->series->replace(curve->drawn.points);
+            quietlyReplaced.push_back(curve->series);
+        } else if (curve->series) {
+            curve->series->replace(curve->drawn.points);
+        }
         updateValueAxis(*curve);
     }
-    updateLastX();
-
-    if (Curve* follow = std::exchange(m_follow, nullptr)) {
-        const auto& points = follow->drawn.points;
-        followUp(points.isEmpty() ? 1.0 : points.last().x());
+    if (follow)
+        followUp(xLast);
+    // What the blocked replace did not tell: the QML series' count.
+    for (QLineSeries* series : quietlyReplaced) {
+        if (series->metaObject()->indexOfSignal("countChanged(int)") >= 0)
+            QMetaObject::invokeMethod(series, "countChanged", Q_ARG(int, series->count()));
     }
     Q_EMIT drawn();
 }
 
-void ChartPainter::followUp(double xLast)
+bool ChartPainter::windowClearlyMoves(std::pair<double, double> window) const
+{
+    if (!m_timeAxis || !(window.second > window.first))
+        return false;
+    // Far beyond the axis' own fuzzy comparison, so that the axis surely changes.
+    const auto differs = [](double a, double b) { return std::abs(a - b) > 1e-9 * std::max(1.0, std::abs(b)); };
+    return differs(window.first, m_timeAxis->min()) || differs(window.second, m_timeAxis->max());
+}
+
+std::pair<double, double> ChartPainter::followedWindow(double xLast) const
 {
     const double secs = Chart::instance()->shownSecs();
     const double xMin = m_autoScroll ? std::max(0.0, xLast - secs) : 0.0;
     const double xMax = m_autoScroll ? xLast : std::min(xLast, secs);
+    return {xMin, xMax};
+}
+
+std::pair<double, double> ChartPainter::windowFor(double xLast) const
+{
+    const auto [xMin, xMax] = followedWindow(xLast);
+    return {xMin, m_showAll ? m_lastX : xMax};
+}
+
+void ChartPainter::followUp(double xLast)
+{
+    const auto [xMin, xMax] = followedWindow(xLast);
     Chart::instance()->setPrevXMin(xMin);
     Chart::instance()->setPrevXMax(xMax);
-    setTimeRange(xMin, m_showAll ? m_lastX : xMax);
+    const auto [min, max] = windowFor(xLast);
+    setTimeRange(min, max);
 }
 
 void ChartPainter::setWindow(double xMin, double xMax)

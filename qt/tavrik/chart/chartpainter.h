@@ -8,6 +8,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 QT_BEGIN_NAMESPACE
@@ -98,6 +99,11 @@ private:
     // The curve's value axis follows its largest y.
     void updateValueAxis(Curve& curve);
     void updateLastX();
+    // The window the follow-up sets for xLast: what it stores, and what the axis shows.
+    std::pair<double, double> followedWindow(double xLast) const;
+    std::pair<double, double> windowFor(double xLast) const;
+    // Setting the time axis to `window` changes its range for certain.
+    bool windowClearlyMoves(std::pair<double, double> window) const;
 
     std::vector<std::unique_ptr<Curve>> m_curves;
     QPointer<QQuickItem> m_view;
