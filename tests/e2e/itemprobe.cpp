@@ -187,6 +187,26 @@ QJsonObject ItemProbe::answer(const QJsonObject& request) const
         }
         return {{"saved", false}};
     }
+    if (request.contains("overlay")) {
+        // What covers the windows: dialogs, drop-down lists and toasts, also while they close.
+        QJsonArray shownNow;
+        for (QQuickWindow* window : quickWindows()) {
+            QList<QQuickItem*> overlays;
+            collect(
+                rootItem(window),
+                [](QQuickItem* item) { return qstrcmp(item->metaObject()->className(), "QQuickOverlay") == 0; },
+                overlays);
+            for (QQuickItem* overlay : std::as_const(overlays)) {
+                for (QQuickItem* child : overlay->childItems()) {
+                    // A popup's item belongs to its popup, which names its kind.
+                    const QObject* owner = child->parent() == overlay ? child : child->parent();
+                    if (child->isVisible())
+                        shownNow.append(QString::fromLatin1(owner->metaObject()->className()));
+                }
+            }
+        }
+        return {{"overlay", shownNow}};
+    }
     if (request.contains("windows")) {
         QJsonArray windows;
         for (QQuickWindow* window : quickWindows()) {

@@ -13,6 +13,8 @@ class QJsonObject;
 //       its centre and size on the screen, its own text and the texts of
 //       its shown descendants, and the named properties
 //   {"shot": "<file.png>"}   a picture of the main window
+//   {"overlay": true}        the kinds of what covers the windows (dialogs,
+//                            drop-down lists, toasts), also while they close
 //   {"windows": true}        title, position and size of each shown window
 // It reads what the items show, never a backend.
 class ItemProbe : public QObject

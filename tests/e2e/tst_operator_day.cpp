@@ -134,11 +134,14 @@ class TestOperatorDay : public QObject
 
     bool click(const QString& name, const QString& part = {})
     {
-        return reveal(name, part) && touch([&] { return panel.find(name, part); }, "'" + name + "'");
+        return pagesUncovered() && reveal(name, part)
+            && touch([&] { return panel.find(name, part); }, "'" + name + "'");
     }
 
     bool clickText(const QString& text, bool inPopup = false)
     {
+        if (!inPopup && !pagesUncovered())
+            return false;
         return touch(
             [&] {
                 QList<Item> items = panel.withText(text);
@@ -152,7 +155,8 @@ class TestOperatorDay : public QObject
     bool hold(const QString& name)
     {
         Item button;
-        if (!waitFor(
+        if (!pagesUncovered()
+            || !waitFor(
                 name, [](const Item& i) { return i.enabled; }, &button)
             || !panel.press(button.centre))
             return false;
@@ -177,17 +181,35 @@ class TestOperatorDay : public QObject
         return waitShows("sectionSelector", section);
     }
 
-    // Waits until a dialog's control with that text is shown or gone: a touch
-    // while a dialog closes goes astray.
-    bool dialogShows(const QString& text, bool shown)
+    // Waits until a dialog's control with that text is shown.
+    bool dialogShows(const QString& text)
     {
         return PanelDriver::until(
             [&] {
                 const QList<Item> items = panel.withText(text);
-                return shown
-                    == std::any_of(items.cbegin(), items.cend(), [](const Item& i) { return i.shown && i.inPopup; });
+                return std::any_of(items.cbegin(), items.cend(), [](const Item& i) { return i.shown && i.inPopup; });
             },
             shownMs);
+    }
+
+    // Waits until no dialog or list covers the pages, also not while closing:
+    // a touch then would go astray. Toasts take no touches.
+    bool pagesUncovered()
+    {
+        QStringList covering;
+        const bool uncovered = PanelDriver::until(
+            [&] {
+                covering.clear();
+                for (const QJsonValue& kind : panel.ask({{"overlay", true}}).value("overlay").toArray()) {
+                    if (!kind.toString().startsWith("MyToast"))
+                        covering << kind.toString();
+                }
+                return covering.isEmpty();
+            },
+            shownMs);
+        if (!uncovered)
+            why = "the pages stay covered by " + covering.join(", ");
+        return uncovered;
     }
 
     // --- what the controller received ----------------------------------------------------
@@ -488,14 +510,14 @@ private Q_SLOTS:
         const QString name = QStringLiteral("Handbetrieb Test 7");
         panel.mark();
         STEP(click("saveChartButton"));
-        QVERIFY2(dialogShows("OK", true), "the name dialog did not open");
+        QVERIFY2(dialogShows("OK"), "the name dialog did not open");
         QVERIFY(panel.xdo({"key", "ctrl+a"}));
         QVERIFY(panel.type(name));
         QVERIFY(panel.xdo({"key", "Return"}));
         STEP(received("chart_action_from_cpp", "ChartEnum.Save",
                       [&](const QJsonValue& payload) { return payload == name; }));
         STEP(waitProp("chart", "title", name));
-        QVERIFY2(dialogShows("OK", false), "the name dialog did not close");
+        STEP(pagesUncovered());
 
         // Found in the browser and loaded from its row.
         STEP(click("chartBrowserButton"));
