@@ -1,5 +1,6 @@
 #include "paneldriver.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -43,7 +44,9 @@ bool PanelDriver::start(const QString& workDir, const QSize& screen, QString* er
     }
     m_display = QLatin1Char(':') + QString::fromLatin1(m_xvfb.readLine().trimmed());
 
-    const QString probeSocket = QDir(workDir).filePath(QStringLiteral("probe.sock"));
+    // A socket path may not be longer than about 100 bytes: not in the build folder.
+    const QString probeSocket = QDir::temp().filePath(
+        QStringLiteral("lavorix-probe-%1.sock").arg(QCoreApplication::applicationPid()));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), m_display);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
