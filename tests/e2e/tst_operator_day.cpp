@@ -293,33 +293,35 @@ class TestOperatorDay : public QObject
         {
             QString tab;
             QString section;
-            QString updatesTab;
+            QString tabText; // a tab of the page to touch, by its text
+            QString button; // or a button that opens the page
+            QString back; // the button that leaves it again
             QString probe; // an item the page shows
             QString file;
         };
         const QList<Page> pages {
-            {"Automatik", {}, {}, "startStopButton", "automatik"},
-            {"Chart", {}, {}, "recordButton", "chart"},
-            {"Settings", "Reinigungsprozess", {}, "intenseFactor", "reinigungsprozess"},
-            {"Settings", "Leitwertprüfung", {}, "lwSaureMin", "leitwertpruefung"},
-            {"Settings", "Sonstige Einstellungen", {}, "checksBox", "sonstige"},
-            {"Settings", "Netzwerk", {}, "scanButton", "netzwerk"},
-            {"Settings", "Updates", "Übersicht", "updatesLabel", "updates-uebersicht"},
-            {"Settings", "Updates", "Verfügbar", "updatesView", "updates-verfuegbar"},
-            {"Settings", "Updates", "Installiert", "updatesView", "updates-installiert"},
-            {"Settings", "Updates", "Ausgabekonsole", "consoleText", "updates-konsole"},
-            {"Settings", "Erscheinungsbild", {}, "themeToggleButton", "erscheinungsbild"},
-            {"Settings", "Handbetrieb", {}, "manualHeatingSwitch", "handbetrieb"},
+            {"Automatik", {}, {}, {}, {}, "startStopButton", "automatik"},
+            {"Chart", {}, {}, {}, {}, "recordButton", "chart"},
+            {"Chart", {}, {}, "chartBrowserButton", "backToChartButton", "chartList", "chart-browser"},
+            {"Settings", "Reinigungsprozess", {}, {}, {}, "intenseFactor", "reinigungsprozess"},
+            {"Settings", "Leitwertprüfung", {}, {}, {}, "lwSaureMin", "leitwertpruefung"},
+            {"Settings", "Sonstige Einstellungen", {}, {}, {}, "checksBox", "sonstige"},
+            {"Settings", "Netzwerk", {}, {}, {}, "scanButton", "netzwerk"},
+            {"Settings", "Updates", "Übersicht", {}, {}, "updatesLabel", "updates-uebersicht"},
+            {"Settings", "Updates", "Verfügbar", {}, {}, "updatesView", "updates-verfuegbar"},
+            {"Settings", "Updates", "Installiert", {}, {}, "updatesView", "updates-installiert"},
+            {"Settings", "Updates", "Ausgabekonsole", {}, {}, "consoleText", "updates-konsole"},
+            {"Settings", "Erscheinungsbild", {}, {}, {}, "themeToggleButton", "erscheinungsbild"},
+            {"Settings", "Handbetrieb", {}, {}, {}, "manualHeatingSwitch", "handbetrieb"},
         };
         for (const Page& page : pages) {
-            const bool opened = page.section.isEmpty() ? openTab(page.tab) : openSection(page.section);
-            if (!opened || (!page.updatesTab.isEmpty() && !clickText(page.updatesTab))
-                || !waitFor(page.probe, [](const Item&) { return true; })) {
+            const bool opened = (page.section.isEmpty() ? openTab(page.tab) : openSection(page.section))
+                && (page.tabText.isEmpty() || clickText(page.tabText)) && (page.button.isEmpty() || click(page.button))
+                && waitFor(page.probe, [](const Item&) { return true; });
+            if (!opened || !shot(page.file, theme) || (!page.back.isEmpty() && !click(page.back))) {
                 why = QStringLiteral("page %1: ").arg(page.file) + why;
                 return false;
             }
-            if (!shot(page.file, theme))
-                return false;
         }
         return openTab("Automatik");
     }
@@ -524,7 +526,7 @@ private Q_SLOTS:
         Item header;
         STEP(waitFor(
             "chartHeader", [&](const Item& i) { return i.text.startsWith(name + " - "); }, &header));
-        STEP(shot("chart-browser", "dunkel"));
+        STEP(shot("chart-browser-gespeichert", "dunkel"));
         std::optional<Item> load;
         for (const Item& button : panel.find("loadButton")) {
             const int below = button.centre.y() - header.centre.y();
