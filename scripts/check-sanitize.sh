@@ -32,10 +32,7 @@ export GALLIUM_DRIVER=softpipe
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # No vptr check: it needs the type info of every class a library touches,
 # and the small test programs link only the module they test.
-# The QML compiler's generated code is left out of the function-type check
-# (see the ignore list).
 asan_flags="-fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined"
-asan_flags+=" -fsanitize-ignorelist=$supp/ubsan-ignore.txt"
 configure "$asan_build" "$asan_flags" -DLAVORIX_FUZZ=ON
 
 fuzz() { # <seconds>
