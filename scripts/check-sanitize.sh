@@ -57,8 +57,10 @@ if [ "$mode" = fuzz ]; then
 fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite"
+# Not the operator's-day scenario (label whole-program): it drives the whole
+# program through the X server for a minute and runs in `make test`.
 cmake --build "$asan_build" -j "$jobs"
-(cd "$asan_build" && ctest --output-on-failure -j "$jobs")
+(cd "$asan_build" && ctest --output-on-failure -j "$jobs" -LE whole-program)
 [ "$mode" = asan ] && exit 0
 
 echo "== Converter fuzzer: short run"

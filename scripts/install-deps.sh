@@ -14,7 +14,7 @@ PACKAGES=(
   qml6-module-qtquick-virtualkeyboard qt6-virtualkeyboard-plugin qml6-module-qttest
   libqt6svg6 fonts-dejavu-core bootstrap-icons
   pybind11-dev python3-dev libgpiod-dev
-  xvfb xauth x11-apps x11-utils
+  xvfb xauth x11-apps x11-utils xdotool
   clang libclang-rt-14-dev
 )
 

@@ -15,7 +15,7 @@ fi
 
 shot="$root/$build/panel-screen.png"
 display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 1024x1280x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
+Xvfb "$display" -screen 0 1340x1280x24 -dpi 96 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$workdir"' EXIT
 export DISPLAY=$display

@@ -596,7 +596,7 @@ private Q_SLOTS:
         QTRY_VERIFY(!shell->locked());
         PY_VERIFY(py.exec("controller.shell_action_from_cpp(ShellActionEnum.Upgrade, None)"));
         QVERIFY(shell->locked());
-        QVERIFY(shell->upgradeInProgressOrFinished());
+        QTRY_VERIFY(shell->upgradeInProgressOrFinished()); // set by the upgrade thread
         QTRY_VERIFY(!shell->locked());
         QCOMPARE(shell->upgradables(), QList<QVariantMap>());
         QCOMPARE(shell->installed().first().value("version"), QVariant(QStringLiteral("2506031")));

@@ -211,12 +211,15 @@ BaseTemplate {
     PowerPopup { id: powerPopup }
 
     // Without a window manager a new window opens at the screen's top left,
-    // over the process values: it starts at the panel's bottom edge instead.
+    // over the process values: it opens beside the panel where the screen has
+    // room, else along the panel's bottom edge.
     SimulatorOptionsWindow {
         id: simulatorWindow
 
-        x: window.x
-        y: window.y + window.height - height
+        readonly property bool fitsBeside: window.x + window.width + width <= Screen.desktopAvailableWidth
+
+        x: fitsBeside ? window.x + window.width : window.x
+        y: fitsBeside ? window.y : window.y + window.height - height
     }
 
     SimulatorOptionsButton {

@@ -89,6 +89,7 @@ Window {
                 SimuSlider {
                     id: pressureSlider
 
+                    objectName: "pressureSlider"
                     to: 5
                     stepSize: 0.1
                     value: Sensor.druck

@@ -1,0 +1,223 @@
+#include "itemprobe.h"
+
+#include <QGuiApplication>
+#include <QJSValue>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <functional>
+
+namespace {
+
+QList<QQuickWindow*> quickWindows()
+{
+    QList<QQuickWindow*> windows;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (auto* quick = qobject_cast<QQuickWindow*>(window))
+            windows.append(quick);
+    }
+    return windows;
+}
+
+QQuickItem* rootItem(QQuickWindow* window)
+{
+    QQuickItem* item = window->contentItem();
+    while (item->parentItem())
+        item = item->parentItem();
+    return item;
+}
+
+// A password field shows its masked text.
+QString ownText(const QQuickItem* item)
+{
+    const QVariant echoMode = item->property("echoMode");
+    if (echoMode.isValid() && echoMode.toInt() != 0)
+        return item->property("displayText").toString();
+    const QVariant text = item->property("text");
+    return text.isValid() ? text.toString() : QString();
+}
+
+// Repeater rows have no QObject parent: the walk follows the visual tree.
+void collect(QQuickItem* item, const std::function<bool(QQuickItem*)>& wanted, QList<QQuickItem*>& found)
+{
+    if (wanted(item))
+        found.append(item);
+    for (QQuickItem* child : item->childItems())
+        collect(child, wanted, found);
+}
+
+// "popup.visible", "axes.axisTime.max": a property reached through objects
+// and JavaScript maps on the way.
+QVariant resolve(QObject* object, const QString& path)
+{
+    QVariant value = QVariant::fromValue(object);
+    for (const QString& step : path.split(QLatin1Char('.'), Qt::SkipEmptyParts)) {
+        if (value.metaType() == QMetaType::fromType<QVariantMap>()) {
+            value = value.toMap().value(step);
+        } else if (value.metaType() == QMetaType::fromType<QJSValue>()) {
+            const QJSValue map = value.value<QJSValue>().property(step);
+            value = map.isQObject() ? QVariant::fromValue(map.toQObject()) : map.toVariant();
+        } else if (auto* owner = value.value<QObject*>()) {
+            value = owner->property(step.toUtf8().constData());
+        } else {
+            return {};
+        }
+    }
+    return value;
+}
+
+// "spinBox.up.indicator": the item reached through those properties.
+QQuickItem* part(QQuickItem* item, const QString& path)
+{
+    return qobject_cast<QQuickItem*>(resolve(item, path).value<QObject*>());
+}
+
+bool inPopup(const QQuickItem* item)
+{
+    for (const QQuickItem* up = item; up; up = up->parentItem()) {
+        if (qstrcmp(up->metaObject()->className(), "QQuickOverlay") == 0)
+            return true;
+    }
+    return false;
+}
+
+void shownTexts(const QQuickItem* item, QJsonArray& texts)
+{
+    if (!item->isVisible() || item->opacity() == 0)
+        return;
+    const QString text = ownText(item);
+    if (!text.isEmpty())
+        texts.append(text);
+    for (const QQuickItem* child : item->childItems())
+        shownTexts(child, texts);
+}
+
+// Shown: visible, inside its window and not cut off by a clipping ancestor
+// (a Flickable's content scrolled away, a SwipeView's neighbour page).
+bool shown(const QQuickItem* item, const QPointF& centre)
+{
+    if (!item->isVisible())
+        return false;
+    for (const QQuickItem* a = item; a; a = a->parentItem()) {
+        if (a->opacity() == 0)
+            return false;
+        if (a->clip() && !a->contains(a->mapFromScene(centre)))
+            return false;
+    }
+    const QQuickWindow* window = item->window();
+    return window && window->isVisible() && QRectF(0, 0, window->width(), window->height()).contains(centre);
+}
+
+QJsonObject describe(QQuickItem* item, const QJsonArray& props)
+{
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF onScreen = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2));
+    QJsonArray texts;
+    shownTexts(item, texts);
+    QJsonObject found {{"shown", shown(item, centre)},
+                       {"visible", item->isVisible()},
+                       {"enabled", item->isEnabled()},
+                       {"x", qRound(onScreen.x())},
+                       {"y", qRound(onScreen.y())},
+                       {"width", item->width()},
+                       {"height", item->height()},
+                       {"text", ownText(item)},
+                       {"texts", texts},
+                       {"popup", inPopup(item)},
+                       {"window", item->window() ? item->window()->title() : QString()}};
+    QJsonObject values;
+    for (const QJsonValue& prop : props)
+        values.insert(prop.toString(), QJsonValue::fromVariant(resolve(item, prop.toString())));
+    found.insert("props", values);
+    return found;
+}
+
+} // namespace
+
+ItemProbe::ItemProbe(const QString& socketPath, QObject* parent)
+    : QObject(parent)
+{
+    QLocalServer::removeServer(socketPath);
+    m_server.setSocketOptions(QLocalServer::UserAccessOption);
+    if (!m_server.listen(socketPath))
+        qFatal("item probe: cannot listen on %s", qPrintable(socketPath));
+    connect(&m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = m_server.nextPendingConnection())
+            serve(peer);
+    });
+}
+
+void ItemProbe::serve(QLocalSocket* peer)
+{
+    connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+    connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+        while (peer->canReadLine()) {
+            const QJsonObject request = QJsonDocument::fromJson(peer->readLine()).object();
+            peer->write(QJsonDocument(answer(request)).toJson(QJsonDocument::Compact) + '\n');
+        }
+    });
+}
+
+QJsonObject ItemProbe::answer(const QJsonObject& request) const
+{
+    if (request.contains("find") || request.contains("text")) {
+        const QString name = request.value("find").toString();
+        const QString text = request.value("text").toString();
+        const auto wanted = [&](QQuickItem* item) {
+            return request.contains("find") ? item->objectName() == name : ownText(item) == text;
+        };
+        QList<QQuickItem*> found;
+        for (QQuickWindow* window : quickWindows())
+            collect(rootItem(window), wanted, found);
+        QJsonArray items;
+        for (QQuickItem* item : found) {
+            if (QQuickItem* target = part(item, request.value("part").toString()))
+                items.append(describe(target, request.value("props").toArray()));
+        }
+        return {{"items", items}};
+    }
+    if (request.contains("shot")) {
+        for (QQuickWindow* window : quickWindows()) {
+            if (window->isVisible() && window->title() != QLatin1String("Simulator"))
+                return {{"saved", window->grabWindow().save(request.value("shot").toString())}};
+        }
+        return {{"saved", false}};
+    }
+    if (request.contains("overlay")) {
+        // What covers the windows: dialogs, drop-down lists and toasts, also while they close.
+        QJsonArray shownNow;
+        for (QQuickWindow* window : quickWindows()) {
+            QList<QQuickItem*> overlays;
+            collect(
+                rootItem(window),
+                [](QQuickItem* item) { return qstrcmp(item->metaObject()->className(), "QQuickOverlay") == 0; },
+                overlays);
+            for (QQuickItem* overlay : std::as_const(overlays)) {
+                for (QQuickItem* child : overlay->childItems()) {
+                    // A popup's item belongs to its popup, which names its kind.
+                    const QObject* owner = child->parent() == overlay ? child : child->parent();
+                    if (child->isVisible())
+                        shownNow.append(QString::fromLatin1(owner->metaObject()->className()));
+                }
+            }
+        }
+        return {{"overlay", shownNow}};
+    }
+    if (request.contains("windows")) {
+        QJsonArray windows;
+        for (QQuickWindow* window : quickWindows()) {
+            if (window->isVisible())
+                windows.append(QJsonObject {{"title", window->title()},
+                                            {"x", window->x()},
+                                            {"y", window->y()},
+                                            {"width", window->width()},
+                                            {"height", window->height()}});
+        }
+        return {{"windows", windows}};
+    }
+    return {{"error", "unknown request"}};
+}

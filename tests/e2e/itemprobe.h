@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+
+class QLocalSocket;
+class QJsonObject;
+
+// Answers a test that drives the panel from outside: one JSON request per
+// line on a local socket, one JSON answer per line.
+//   {"find": "<objectName>", "props": ["checked", ...]}
+//       every item of that name in every window: shown or not, enabled,
+//       its centre and size on the screen, its own text and the texts of
+//       its shown descendants, and the named properties
+//   {"shot": "<file.png>"}   a picture of the main window
+//   {"overlay": true}        the kinds of what covers the windows (dialogs,
+//                            drop-down lists, toasts), also while they close
+//   {"windows": true}        title, position and size of each shown window
+// It reads what the items show, never a backend.
+class ItemProbe : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ItemProbe(const QString& socketPath, QObject* parent = nullptr);
+
+private:
+    void serve(QLocalSocket* peer);
+    QJsonObject answer(const QJsonObject& request) const;
+
+    QLocalServer m_server;
+};

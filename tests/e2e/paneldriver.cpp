@@ -1,0 +1,256 @@
+#include "paneldriver.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcessEnvironment>
+#include <QTest>
+
+namespace {
+
+constexpr int startTimeoutMs = 30000;
+
+QString attribute(const QString& name)
+{
+    return qEnvironmentVariable(name.toUtf8().constData());
+}
+
+} // namespace
+
+PanelDriver::~PanelDriver()
+{
+    stop();
+}
+
+bool PanelDriver::start(const QString& workDir, const QSize& screen, QString* error)
+{
+    m_workDir = workDir;
+    m_record = QDir(workDir).filePath(QStringLiteral("calls.jsonl"));
+    m_log = QDir(workDir).filePath(QStringLiteral("panel.log"));
+    QFile::remove(m_record);
+    QFile::remove(m_log);
+
+    // The server picks a free display and writes its number to our pipe.
+    m_xvfb.start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
+                  QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-dpi"),
+                  QStringLiteral("96"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!m_xvfb.waitForStarted() || !until([this] { return m_xvfb.canReadLine(); }, startTimeoutMs)) {
+        *error = QStringLiteral("Xvfb did not start: ") + QString::fromLocal8Bit(m_xvfb.readAllStandardError());
+        return false;
+    }
+    m_display = QLatin1Char(':') + QString::fromLatin1(m_xvfb.readLine().trimmed());
+
+    // A socket path may not be longer than about 100 bytes: not in the build folder.
+    const QString probeSocket = QDir::temp().filePath(
+        QStringLiteral("lavorix-probe-%1.sock").arg(QCoreApplication::applicationPid()));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("LAVORIX_RECORD"), m_record);
+    env.insert(QStringLiteral("LAVORIX_PROBE_SOCKET"), probeSocket);
+    m_panel.setProcessEnvironment(env);
+    m_panel.setWorkingDirectory(workDir);
+    m_panel.setProcessChannelMode(QProcess::MergedChannels);
+    m_panel.setStandardOutputFile(m_log);
+    m_panel.start(attribute(QStringLiteral("LAVORIX_PROBED_BIN")), {});
+    if (!m_panel.waitForStarted()) {
+        *error = QStringLiteral("the panel did not start");
+        return false;
+    }
+    const bool probed = until(
+        [&] {
+            if (m_panel.state() != QProcess::Running)
+                return true;
+            m_probe.connectToServer(probeSocket);
+            return m_probe.waitForConnected(100);
+        },
+        startTimeoutMs);
+    if (!probed || m_probe.state() != QLocalSocket::ConnectedState) {
+        *error = QStringLiteral("the panel's probe did not answer; the panel's log ends:\n") + logTail();
+        return false;
+    }
+    return true;
+}
+
+void PanelDriver::stop()
+{
+    m_probe.abort();
+    if (m_panel.state() != QProcess::NotRunning) {
+        // The interpreter owns SIGINT; SIGTERM ends the panel as a shutdown does.
+        m_panel.terminate();
+        if (!m_panel.waitForFinished(20000)) {
+            m_panel.kill();
+            m_panel.waitForFinished();
+        }
+    }
+    if (m_xvfb.state() != QProcess::NotRunning) {
+        m_xvfb.terminate();
+        if (!m_xvfb.waitForFinished(5000)) {
+            m_xvfb.kill();
+            m_xvfb.waitForFinished();
+        }
+    }
+}
+
+QString PanelDriver::logTail() const
+{
+    QFile log(m_log);
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray all = log.readAll();
+    return QString::fromUtf8(all.right(3000));
+}
+
+QJsonObject PanelDriver::ask(const QJsonObject& request)
+{
+    if (m_probe.state() != QLocalSocket::ConnectedState)
+        return {};
+    m_probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    m_probe.flush();
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_probe.canReadLine() && waited.elapsed() < 10000)
+        m_probe.waitForReadyRead(100);
+    return QJsonDocument::fromJson(m_probe.readLine()).object();
+}
+
+QList<PanelDriver::Item> PanelDriver::items(const QJsonObject& answer)
+{
+    QList<Item> items;
+    for (const QJsonValue& value : answer.value("items").toArray()) {
+        const QJsonObject o = value.toObject();
+        Item item;
+        item.shown = o.value("shown").toBool();
+        item.visible = o.value("visible").toBool();
+        item.enabled = o.value("enabled").toBool();
+        item.centre = QPoint(o.value("x").toInt(), o.value("y").toInt());
+        item.size = QSize(qRound(o.value("width").toDouble()), qRound(o.value("height").toDouble()));
+        item.text = o.value("text").toString();
+        for (const QJsonValue& text : o.value("texts").toArray())
+            item.texts << text.toString();
+        item.props = o.value("props").toObject();
+        item.inPopup = o.value("popup").toBool();
+        item.window = o.value("window").toString();
+        items << item;
+    }
+    return items;
+}
+
+QList<PanelDriver::Item> PanelDriver::find(const QString& name, const QString& part, const QStringList& props)
+{
+    return items(ask({{"find", name}, {"part", part}, {"props", QJsonArray::fromStringList(props)}}));
+}
+
+QList<PanelDriver::Item> PanelDriver::withText(const QString& text)
+{
+    return items(ask({{"text", text}}));
+}
+
+std::optional<PanelDriver::Item> PanelDriver::shownItem(const QString& name, const QString& part,
+                                                        const QStringList& props)
+{
+    for (const Item& item : find(name, part, props)) {
+        if (item.shown)
+            return item;
+    }
+    return std::nullopt;
+}
+
+bool PanelDriver::xdo(const QStringList& arguments)
+{
+    QProcess xdotool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    xdotool.setProcessEnvironment(env);
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(10000) && xdotool.exitStatus() == QProcess::NormalExit && xdotool.exitCode() == 0;
+}
+
+bool PanelDriver::click(const QPoint& at)
+{
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+}
+
+bool PanelDriver::press(const QPoint& at)
+{
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "mousedown", "1"});
+}
+
+bool PanelDriver::release()
+{
+    return xdo({"mouseup", "1"});
+}
+
+bool PanelDriver::wheel(const QPoint& at, bool down, int notches)
+{
+    return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat",
+                QString::number(notches), "--delay", "30", down ? "5" : "4"});
+}
+
+bool PanelDriver::type(const QString& text)
+{
+    return xdo({"type", "--delay", "40", text});
+}
+
+bool PanelDriver::shot(const QString& file)
+{
+    return ask({{"shot", file}}).value("saved").toBool();
+}
+
+bool PanelDriver::rootShot(const QString& file)
+{
+    // The whole screen as the X server holds it, every window included.
+    QProcess xwd;
+    QProcess png;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), m_display);
+    xwd.setProcessEnvironment(env);
+    xwd.setStandardOutputProcess(&png);
+    png.start(QStringLiteral("python3"), {attribute(QStringLiteral("LAVORIX_XWD2PNG")), file});
+    xwd.start(QStringLiteral("xwd"), {QStringLiteral("-root"), QStringLiteral("-silent")});
+    return xwd.waitForFinished(20000) && png.waitForFinished(20000) && png.exitCode() == 0;
+}
+
+void PanelDriver::mark()
+{
+    m_mark = QFileInfo(m_record).size();
+}
+
+QList<PanelDriver::Call> PanelDriver::calls() const
+{
+    return callsFrom(m_mark);
+}
+
+QList<PanelDriver::Call> PanelDriver::allCalls() const
+{
+    return callsFrom(0);
+}
+
+QList<PanelDriver::Call> PanelDriver::callsFrom(qint64 offset) const
+{
+    QFile file(m_record);
+    QList<Call> calls;
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+        return calls;
+    while (!file.atEnd()) {
+        const QJsonObject line = QJsonDocument::fromJson(file.readLine()).object();
+        calls << Call {line.value("function").toString(), line.value("enum").toString(), line.value("payload")};
+    }
+    return calls;
+}
+
+bool PanelDriver::until(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+        if (waited.elapsed() > ms)
+            return false;
+        QTest::qWait(30);
+    }
+    return true;
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QPoint>
+#include <QProcess>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// Drives the panel program from outside, as an operator does: a virtual X
+// display of its own, pointer and keys through the X server (xdotool), the
+// item probe for what the panel shows and the recording controller's file
+// for what the controller received.
+class PanelDriver
+{
+public:
+    // What the probe saw of one item.
+    struct Item
+    {
+        bool shown = false; // visible, in its window and not clipped away
+        bool visible = false; // visible, maybe scrolled out of sight
+        bool enabled = false;
+        QPoint centre; // on the screen
+        QSize size;
+        QString text; // its own
+        QStringList texts; // its own and its shown descendants'
+        QJsonObject props;
+        bool inPopup = false;
+        QString window;
+
+        bool shows(const QString& part) const { return texts.join(QLatin1Char('\n')).contains(part); }
+    };
+
+    // One call the controller received.
+    struct Call
+    {
+        QString function;
+        QString key; // e.g. "WifiActionEnum.Scan"
+        QJsonValue payload;
+    };
+
+    ~PanelDriver();
+
+    // Starts the display and the panel; false with `error` set when either fails.
+    bool start(const QString& workDir, const QSize& screen, QString* error);
+    void stop();
+    QString display() const { return m_display; }
+    QString logTail() const;
+
+    // Every item of that objectName (or with that own text), optionally a
+    // part of it reached through properties ("spinBox.up.indicator").
+    QList<Item> find(const QString& name, const QString& part = {}, const QStringList& props = {});
+    QList<Item> withText(const QString& text);
+    std::optional<Item> shownItem(const QString& name, const QString& part = {}, const QStringList& props = {});
+    QJsonObject ask(const QJsonObject& request);
+
+    // Input through the X server.
+    bool xdo(const QStringList& arguments);
+    bool click(const QPoint& at);
+    bool press(const QPoint& at);
+    bool release();
+    bool wheel(const QPoint& at, bool down, int notches);
+    bool type(const QString& text);
+
+    bool shot(const QString& file);
+    bool rootShot(const QString& file);
+
+    // Calls received since `mark()`.
+    void mark();
+    QList<Call> calls() const;
+    QList<Call> allCalls() const;
+
+    // Polls until `condition` holds or `ms` have passed.
+    static bool until(const std::function<bool()>& condition, int ms);
+
+private:
+    static QList<Item> items(const QJsonObject& answer);
+    QList<Call> callsFrom(qint64 offset) const;
+
+    QProcess m_xvfb;
+    QProcess m_panel;
+    QLocalSocket m_probe;
+    QString m_display;
+    QString m_workDir;
+    QString m_record;
+    QString m_log;
+    qint64 m_mark = 0;
+};

@@ -1,0 +1,693 @@
+#include "paneldriver.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSettings>
+#include <QtTest>
+
+// An operator's day at the panel, in order: the program as shipped with the
+// demo controller behind a recorder, on a virtual X display of its own, driven
+// only by pointer and keys through the X server. Every step checks what the
+// controller received and what the panel shows; pictures of every page in
+// both themes land in the build folder.
+
+// A step's check; on failure the message says what was expected and what was seen.
+#define STEP(check) QVERIFY2(check, qPrintable(why))
+
+class TestOperatorDay : public QObject
+{
+    Q_OBJECT
+
+    using Item = PanelDriver::Item;
+    using Call = PanelDriver::Call;
+
+    static constexpr int shownMs = 8000; // a page or an answer of the controller shows within this
+    static constexpr QSize panelSize {800, 1200};
+
+    PanelDriver panel;
+    QString why; // the last failed expectation, for the failure message
+    QString shots;
+
+    // --- what the panel shows -------------------------------------------------------------
+
+    // Waits until a shown item of that name satisfies `ok`; `found` gets it.
+    bool waitFor(const QString& name, const std::function<bool(const Item&)>& ok, Item* found = nullptr,
+                 const QStringList& props = {}, const QString& part = {}, int ms = shownMs)
+    {
+        QList<Item> last;
+        const bool seen = PanelDriver::until(
+            [&] {
+                last = panel.find(name, part, props);
+                for (const Item& item : std::as_const(last)) {
+                    if (item.shown && ok(item)) {
+                        if (found)
+                            *found = item;
+                        return true;
+                    }
+                }
+                return false;
+            },
+            ms);
+        if (!seen) {
+            QStringList seenTexts;
+            for (const Item& item : std::as_const(last))
+                seenTexts << QStringLiteral("%1[%2]").arg(item.shown ? "shown" : "hidden", item.texts.join(" | "));
+            why = QStringLiteral("'%1%2' did not show what was expected within %3 ms; items of that name: %4")
+                      .arg(name, part.isEmpty() ? QString() : "." + part)
+                      .arg(ms)
+                      .arg(seenTexts.isEmpty() ? QStringLiteral("none") : seenTexts.join(", "));
+        }
+        return seen;
+    }
+
+    bool waitShows(const QString& name, const QString& text, int ms = shownMs)
+    {
+        const bool ok = waitFor(
+            name, [&](const Item& item) { return item.shows(text); }, nullptr, {}, {}, ms);
+        if (!ok)
+            why = QStringLiteral("expected '%1' in it: ").arg(text) + why;
+        return ok;
+    }
+
+    bool waitProp(const QString& name, const char* prop, const QJsonValue& value, const QString& part = {})
+    {
+        const bool ok = waitFor(
+            name, [&](const Item& item) { return item.props.value(prop) == value; }, nullptr, {prop}, part);
+        if (!ok)
+            why = QStringLiteral("expected %1 = %2: ").arg(prop, value.toVariant().toString()) + why;
+        return ok;
+    }
+
+    // --- input through the X server ------------------------------------------------------
+
+    // Scrolls the page with the wheel until the item is in sight.
+    bool reveal(const QString& name, const QString& part = {})
+    {
+        for (int notch = 0; notch < 40; ++notch) {
+            const QList<Item> items = panel.find(name, part);
+            auto visible = std::find_if(items.cbegin(), items.cend(), [](const Item& i) { return i.visible; });
+            if (visible == items.cend()) {
+                why = QStringLiteral("'%1' is not on the page").arg(name);
+                return false;
+            }
+            if (visible->shown)
+                return true;
+            const bool below = visible->centre.y() > panelSize.height() / 2;
+            panel.wheel(QPoint(panelSize.width() / 2, panelSize.height() / 2), below, 1);
+        }
+        why = QStringLiteral("'%1' did not come into sight by scrolling").arg(name);
+        return false;
+    }
+
+    // Touches the item once it stands still: a list that opens or a page that
+    // scrolls moves its items for a while.
+    bool touch(const std::function<QList<Item>()>& candidates, const QString& what)
+    {
+        std::optional<QPoint> previous;
+        QPoint at;
+        const bool still = PanelDriver::until(
+            [&] {
+                std::optional<QPoint> now;
+                for (const Item& item : candidates()) {
+                    if (item.shown && item.enabled) {
+                        now = item.centre;
+                        break;
+                    }
+                }
+                const bool settled = now && previous == now;
+                previous = now;
+                at = now.value_or(QPoint());
+                return settled;
+            },
+            shownMs);
+        if (!still) {
+            why = QStringLiteral("no shown, enabled and resting %1 to touch").arg(what);
+            return false;
+        }
+        qInfo("touch %s at %d,%d", qPrintable(what), at.x(), at.y());
+        return panel.click(at);
+    }
+
+    bool click(const QString& name, const QString& part = {})
+    {
+        return pagesUncovered() && reveal(name, part)
+            && touch([&] { return panel.find(name, part); }, "'" + name + "'");
+    }
+
+    bool clickText(const QString& text, bool inPopup = false)
+    {
+        if (!inPopup && !pagesUncovered())
+            return false;
+        return touch(
+            [&] {
+                QList<Item> items = panel.withText(text);
+                items.removeIf([inPopup](const Item& i) { return i.inPopup != inPopup; });
+                return items;
+            },
+            "control showing '" + text + "'");
+    }
+
+    // Holds a hold-to-activate button until its hold has completed.
+    bool hold(const QString& name)
+    {
+        Item button;
+        if (!pagesUncovered()
+            || !waitFor(
+                name, [](const Item& i) { return i.enabled; }, &button)
+            || !panel.press(button.centre))
+            return false;
+        const bool held = waitFor(name, [](const Item& i) { return i.props.value("progress").toDouble() >= 1; },
+                                  nullptr, {"progress"});
+        return panel.release() && held;
+    }
+
+    bool openTab(const QString& title) { return clickText(title); }
+
+    // Picks the section from the drop-down list once the list has opened, and
+    // waits until it has closed: a touch while it closes goes astray.
+    bool openSection(const QString& section)
+    {
+        if (!openTab("Settings") || !click("sectionSelector") || !waitProp("sectionSelector", "popup.opened", true)
+            || !clickText(section, true))
+            return false;
+        if (!waitProp("sectionSelector", "popup.visible", false)) {
+            why = QStringLiteral("the section list did not close after picking '%1'").arg(section);
+            return false;
+        }
+        return waitShows("sectionSelector", section);
+    }
+
+    // Waits until a dialog's control with that text is shown.
+    bool dialogShows(const QString& text)
+    {
+        return PanelDriver::until(
+            [&] {
+                const QList<Item> items = panel.withText(text);
+                return std::any_of(items.cbegin(), items.cend(), [](const Item& i) { return i.shown && i.inPopup; });
+            },
+            shownMs);
+    }
+
+    // Waits until no dialog or list covers the pages, also not while closing:
+    // a touch then would go astray. Toasts take no touches.
+    bool pagesUncovered()
+    {
+        QStringList covering;
+        const bool uncovered = PanelDriver::until(
+            [&] {
+                covering.clear();
+                for (const QJsonValue& kind : panel.ask({{"overlay", true}}).value("overlay").toArray()) {
+                    if (!kind.toString().startsWith("MyToast"))
+                        covering << kind.toString();
+                }
+                return covering.isEmpty();
+            },
+            shownMs);
+        if (!uncovered)
+            why = "the pages stay covered by " + covering.join(", ");
+        return uncovered;
+    }
+
+    // --- what the controller received ----------------------------------------------------
+
+    bool received(const QString& function, const QString& key,
+                  const std::function<bool(const QJsonValue&)>& payload = nullptr, int ms = shownMs)
+    {
+        const auto matches = [&](const Call& call) {
+            return call.function == function && call.key == key && (!payload || payload(call.payload));
+        };
+        if (PanelDriver::until(
+                [&] {
+                    const QList<Call> calls = panel.calls();
+                    return std::any_of(calls.cbegin(), calls.cend(), matches);
+                },
+                ms))
+            return true;
+        QStringList got;
+        for (const Call& call : panel.calls())
+            got << call.function + "(" + call.key + ", "
+                    + QJsonDocument(QJsonArray {call.payload}).toJson(QJsonDocument::Compact) + ")";
+        why = QStringLiteral("the controller did not receive %1(%2); since the step began it received: %3")
+                  .arg(function, key, got.isEmpty() ? QStringLiteral("nothing") : got.join("; "));
+        return false;
+    }
+
+    int count(const QString& function, const QString& key) const
+    {
+        const QList<Call> calls = panel.calls();
+        return std::count_if(calls.cbegin(), calls.cend(),
+                             [&](const Call& c) { return c.function == function && c.key == key; });
+    }
+
+    // The controller's name of a setting: intenseFactor is intense_factor.
+    static QString snakeCase(const QString& key)
+    {
+        QString name;
+        for (const QChar c : key)
+            name += c.isUpper() ? QStringLiteral("_") + c.toLower() : QString(c);
+        return name;
+    }
+
+    // --- windows and pictures ------------------------------------------------------------------------
+
+    struct Windows
+    {
+        QRect panel;
+        QRect simulator;
+    };
+
+    Windows windows()
+    {
+        Windows found;
+        for (const QJsonValue& w : panel.ask({{"windows", true}}).value("windows").toArray()) {
+            const QRect rect(w["x"].toInt(), w["y"].toInt(), w["width"].toInt(), w["height"].toInt());
+            (w["title"].toString() == "Simulator" ? found.simulator : found.panel) = rect;
+        }
+        return found;
+    }
+
+    bool shot(const QString& page, const QString& theme)
+    {
+        const QString file = QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(page, theme));
+        QImage picture;
+        if (!panel.shot(file) || !picture.load(file) || picture.size() != panelSize) {
+            why = QStringLiteral("no picture of %1 at %2x%3: %4")
+                      .arg(file)
+                      .arg(panelSize.width())
+                      .arg(panelSize.height())
+                      .arg(picture.isNull() ? QStringLiteral("none")
+                                            : QStringLiteral("%1x%2").arg(picture.width()).arg(picture.height()));
+            return false;
+        }
+        return true;
+    }
+
+    // Every page in turn, each shown and pictured.
+    bool tour(const QString& theme)
+    {
+        struct Page
+        {
+            QString tab;
+            QString section;
+            QString tabText; // a tab of the page to touch, by its text
+            QString button; // or a button that opens the page
+            QString back; // the button that leaves it again
+            QString probe; // an item the page shows
+            QString file;
+        };
+        const QList<Page> pages {
+            {"Automatik", {}, {}, {}, {}, "startStopButton", "automatik"},
+            {"Chart", {}, {}, {}, {}, "recordButton", "chart"},
+            {"Chart", {}, {}, "chartBrowserButton", "backToChartButton", "chartList", "chart-browser"},
+            {"Settings", "Reinigungsprozess", {}, {}, {}, "intenseFactor", "reinigungsprozess"},
+            {"Settings", "Leitwertprüfung", {}, {}, {}, "lwSaureMin", "leitwertpruefung"},
+            {"Settings", "Sonstige Einstellungen", {}, {}, {}, "checksBox", "sonstige"},
+            {"Settings", "Netzwerk", {}, {}, {}, "scanButton", "netzwerk"},
+            {"Settings", "Updates", "Übersicht", {}, {}, "updatesLabel", "updates-uebersicht"},
+            {"Settings", "Updates", "Verfügbar", {}, {}, "updatesView", "updates-verfuegbar"},
+            {"Settings", "Updates", "Installiert", {}, {}, "updatesView", "updates-installiert"},
+            {"Settings", "Updates", "Ausgabekonsole", {}, {}, "consoleText", "updates-konsole"},
+            {"Settings", "Erscheinungsbild", {}, {}, {}, "themeToggleButton", "erscheinungsbild"},
+            {"Settings", "Handbetrieb", {}, {}, {}, "manualHeatingSwitch", "handbetrieb"},
+        };
+        for (const Page& page : pages) {
+            const bool opened = (page.section.isEmpty() ? openTab(page.tab) : openSection(page.section))
+                && (page.tabText.isEmpty() || clickText(page.tabText)) && (page.button.isEmpty() || click(page.button))
+                && waitFor(page.probe, [](const Item&) { return true; });
+            if (!opened || !shot(page.file, theme) || (!page.back.isEmpty() && !click(page.back))) {
+                why = QStringLiteral("page %1: ").arg(page.file) + why;
+                return false;
+            }
+        }
+        return openTab("Automatik");
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        shots = qEnvironmentVariable("LAVORIX_SHOTS");
+        QDir(shots).removeRecursively();
+        QVERIFY(QDir().mkpath(shots));
+        // The window's stored geometry: the panel's 800 x 1200 at the top left, dark.
+        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+        QDir(config).removeRecursively();
+        QVERIFY(QDir().mkpath(config + "/TavrikGmbH"));
+        QFile ini(config + "/TavrikGmbH/Lavorix.ini");
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[window]\nx=0\ny=0\nwidth=800\nheight=1200\ndark=true\n");
+        ini.close();
+
+        QString error;
+        QVERIFY2(panel.start(QDir::currentPath(), QSize(1340, 1200), &error), qPrintable(error));
+        QVERIFY2(waitShows("statusLine", "Demo-Steuerung", 30000), qPrintable(why + "\n" + panel.logTail()));
+        STEP(received("init", {}));
+    }
+
+    // The screen as it was when a step failed.
+    void cleanup()
+    {
+        if (QTest::currentTestFailed())
+            panel.rootShot(QDir(shots).filePath(QStringLiteral("fehler-%1.png").arg(QTest::currentTestFunction())));
+    }
+
+    void cleanupTestCase() { panel.stop(); }
+
+    void theWindowIsThePanelsSize() { QCOMPARE(windows().panel, QRect(QPoint(0, 0), panelSize)); }
+
+    void everyPageInTheDarkTheme() { STEP(tour("dunkel")); }
+
+    void anAutomaticRunFollowedToItsEnd()
+    {
+        STEP(openTab("Automatik"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb starten"));
+        panel.mark();
+        STEP(hold("startStopButton"));
+        STEP(received("auto_value_from_cpp", "AutoEnum.Toggle"));
+        STEP(waitShows("statusLine", "Automatikbetrieb läuft"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb abbrechen"));
+        STEP(waitShows("statusTile", "Schritt "));
+        // Under way: the progress moves and the remaining time counts down.
+        STEP(waitFor("progressText", [](const Item& i) {
+            const int percent = i.text.section(' ', 0, 0).toInt();
+            return percent > 0 && percent < 100;
+        }));
+        STEP(waitShows("status3", "Restzeit"));
+        STEP(shot("automatik-laeuft", "dunkel"));
+
+        STEP(waitShows("statusLine", "Automatikbetrieb beendet", 60000));
+        STEP(waitShows("progressText", "100 %"));
+        STEP(waitShows("statusTile", "Keg sauber"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb starten"));
+        QCOMPARE(count("auto_value_from_cpp", "AutoEnum.Toggle"), 1);
+
+        // The run was recorded on the chart as it went.
+        STEP(openTab("Chart"));
+        STEP(waitFor("chart",
+                     [](const Item& i) { return i.props.value("title").toString().startsWith("Automatikbetrieb "); },
+                     nullptr, {"title"}));
+        STEP(waitFor("chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 60; }, nullptr,
+                     {"lastX"}));
+        STEP(shot("chart-automatikbetrieb", "dunkel"));
+        STEP(openTab("Automatik"));
+    }
+
+    void anotherRunStartedAndAborted()
+    {
+        panel.mark();
+        STEP(hold("startStopButton"));
+        STEP(waitShows("statusLine", "Automatikbetrieb läuft"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb abbrechen"));
+        STEP(hold("startStopButton"));
+        STEP(waitShows("statusLine", "Automatikbetrieb abgebrochen"));
+        STEP(waitShows("statusTile", "Abgebrochen bei"));
+        STEP(waitShows("startStopButton", "Automatikbetrieb starten"));
+        QCOMPARE(count("auto_value_from_cpp", "AutoEnum.Toggle"), 2);
+    }
+
+    void outputsSwitchedInManualOperation()
+    {
+        STEP(openSection("Handbetrieb"));
+        const QString water = QStringLiteral("doutButton_Wasser kalt");
+        STEP(waitProp(water, "active", false));
+        panel.mark();
+        STEP(click(water));
+        STEP(received("actuator_toggle_from_cpp", "ActuatorEnum.MvKalt"));
+        STEP(waitProp(water, "active", true));
+        STEP(click(water));
+        STEP(waitProp(water, "active", false));
+        QCOMPARE(count("actuator_toggle_from_cpp", "ActuatorEnum.MvKalt"), 2);
+
+        // The heater only with manual heating on; switching that off turns it off.
+        const QString heater = QStringLiteral("doutButton_Heizung");
+        STEP(waitFor(heater, [](const Item& i) { return !i.enabled; }));
+        panel.mark();
+        STEP(click("manualHeatingSwitch"));
+        STEP(received("actuator_toggle_from_cpp", "ActuatorEnum.ToggleManualHeating"));
+        STEP(waitProp("manualHeatingSwitch", "checked", true));
+        STEP(click(heater));
+        STEP(received("actuator_toggle_from_cpp", "ActuatorEnum.Heat1"));
+        STEP(waitProp(heater, "active", true));
+        STEP(shot("handbetrieb-heizung", "dunkel"));
+        STEP(click("manualHeatingSwitch"));
+        STEP(waitProp("manualHeatingSwitch", "checked", false));
+        STEP(waitProp(heater, "active", false));
+        STEP(waitFor(heater, [](const Item& i) { return !i.enabled; }));
+        QCOMPARE(count("actuator_toggle_from_cpp", "ActuatorEnum.ToggleManualHeating"), 2);
+    }
+
+    void oneSettingChangedOnEachSettingsPage()
+    {
+        struct Change
+        {
+            QString section;
+            QString key;
+            QString part; // the control touched
+        };
+        const QList<Change> changes {
+            {"Reinigungsprozess", "intenseFactor", "spinBox.up.indicator"},
+            {"Leitwertprüfung", "lwSaureMin", "spinBox.up.indicator"},
+            {"Sonstige Einstellungen", "testLeakageP", "switch_"},
+        };
+        for (const Change& change : changes) {
+            STEP(openSection(change.section));
+            const bool isSwitch = change.part == "switch_";
+            const QString control = isSwitch ? "switch_" : "spinBox";
+            // A switch shows its state, a spin box its number (with a decimal comma).
+            const auto shownValue = [isSwitch](const Item& i) {
+                return isSwitch ? i.props.value("checked")
+                                : QJsonValue(QString(i.texts.value(0)).replace(',', '.').toDouble());
+            };
+            Item before;
+            STEP(waitFor(
+                change.key, [](const Item&) { return true; }, &before, {"checked"}, control));
+            const QJsonValue old = shownValue(before);
+            panel.mark();
+            STEP(click(change.key, change.part));
+            STEP(received("settings_from_cpp", "SettingsEnum." + snakeCase(change.key),
+                          [&](const QJsonValue& payload) { return payload != old; }));
+            // The page shows what the controller stored.
+            QJsonValue sent;
+            for (const Call& call : panel.calls()) {
+                if (call.function == "settings_from_cpp")
+                    sent = call.payload;
+            }
+            QVERIFY2(
+                waitFor(
+                    change.key, [&](const Item& i) { return shownValue(i) == sent; }, nullptr, {"checked"}, control),
+                qPrintable(why + " (sent " + QJsonDocument(QJsonArray {sent}).toJson(QJsonDocument::Compact) + ")"));
+        }
+    }
+
+    void aManualChartRecordedSavedFoundLoadedAndDragged()
+    {
+        STEP(openTab("Chart"));
+        STEP(waitShows("recordButton", "Handbetrieb aufzeichnen"));
+        panel.mark();
+        STEP(click("recordButton"));
+        STEP(received("chart_action_from_cpp", "ChartEnum.Hand"));
+        STEP(waitShows("recordButton", "Aufzeichnung beenden"));
+        // The operator raises the pressure in the simulator window (it goes to
+        // the sensor, not to the controller): the panel shows it, the curve follows.
+        Item slider;
+        STEP(waitFor(
+            "pressureSlider", [](const Item&) { return true; }, &slider));
+        QVERIFY(panel.click(slider.centre - QPoint(slider.size.width() / 10, 0)));
+        STEP(waitShows("pressureTile", "2."));
+        // The curves grow past the shown 60 s (the test's clock runs faster).
+        STEP(waitFor(
+            "chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 75; }, nullptr, {"lastX"}, {},
+            20000));
+        STEP(shot("chart-aufzeichnung", "dunkel"));
+        QVERIFY(panel.click(slider.centre - QPoint(slider.size.width() / 2 - 2, 0)));
+        STEP(waitShows("pressureTile", "0.0"));
+        STEP(click("recordButton"));
+        STEP(waitShows("recordButton", "Handbetrieb aufzeichnen"));
+        QCOMPARE(count("chart_action_from_cpp", "ChartEnum.Hand"), 2);
+
+        // Saved under a name of the operator's own.
+        const QString name = QStringLiteral("Handbetrieb Test 7");
+        panel.mark();
+        STEP(click("saveChartButton"));
+        QVERIFY2(dialogShows("OK"), "the name dialog did not open");
+        QVERIFY(panel.xdo({"key", "ctrl+a"}));
+        QVERIFY(panel.type(name));
+        QVERIFY(panel.xdo({"key", "Return"}));
+        STEP(received("chart_action_from_cpp", "ChartEnum.Save",
+                      [&](const QJsonValue& payload) { return payload == name; }));
+        STEP(waitProp("chart", "title", name));
+        STEP(pagesUncovered());
+
+        // Found in the browser and loaded from its row.
+        STEP(click("chartBrowserButton"));
+        Item header;
+        STEP(waitFor(
+            "chartHeader", [&](const Item& i) { return i.text.startsWith(name + " - "); }, &header));
+        STEP(shot("chart-browser-gespeichert", "dunkel"));
+        std::optional<Item> load;
+        for (const Item& button : panel.find("loadButton")) {
+            const int below = button.centre.y() - header.centre.y();
+            if (button.shown && below > 0 && (!load || below < load->centre.y() - header.centre.y()))
+                load = button;
+        }
+        QVERIFY2(load, "no load button in the row of the saved chart");
+        panel.mark();
+        QVERIFY(panel.click(load->centre));
+        STEP(received("chart_action_from_cpp", "ChartEnum.Load",
+                      [&](const QJsonValue& payload) { return payload == name; }));
+        STEP(waitProp("chart", "title", name));
+
+        // Dragged to the right: earlier times, the window as wide as before.
+        const QStringList window {"axes.axisTime.min", "axes.axisTime.max"};
+        Item before;
+        STEP(waitFor(
+            "chartView", [](const Item& i) { return i.props.value("axes.axisTime.min").toDouble() > 0; }, &before,
+            window));
+        Item chart;
+        STEP(waitFor(
+            "chart", [](const Item&) { return true; }, &chart));
+        QVERIFY(panel.press(chart.centre));
+        for (const int dx : {10, 60, 120})
+            QVERIFY(
+                panel.xdo({"mousemove", QString::number(chart.centre.x() + dx), QString::number(chart.centre.y())}));
+        QVERIFY(panel.release());
+        const double minBefore = before.props.value("axes.axisTime.min").toDouble();
+        const double maxBefore = before.props.value("axes.axisTime.max").toDouble();
+        STEP(waitFor(
+            "chartView",
+            [&](const Item& i) {
+                const double min = i.props.value("axes.axisTime.min").toDouble();
+                const double max = i.props.value("axes.axisTime.max").toDouble();
+                return max < maxBefore && qFuzzyCompare(max - min, maxBefore - minBefore);
+            },
+            nullptr, window));
+        STEP(shot("chart-geladen", "dunkel"));
+    }
+
+    void updatesSearchedAndAChangelogOpened()
+    {
+        STEP(openSection("Updates"));
+        STEP(clickText("Übersicht"));
+        panel.mark();
+        STEP(click("searchButton"));
+        STEP(received("shell_action_from_cpp", "ShellActionEnum.Update"));
+        STEP(waitShows("updatesLabel", "3"));
+        STEP(clickText("Verfügbar"));
+        panel.mark();
+        STEP(clickText("Changelog"));
+        STEP(received("shell_action_from_cpp", "ShellActionEnum.Changelog"));
+        Item heading;
+        STEP(waitFor(
+            "changelogHeading", [](const Item& i) { return !i.text.isEmpty(); }, &heading));
+        STEP(shot("updates-changelog", "dunkel"));
+        STEP(click("backButton"));
+        STEP(waitFor("updatesView", [](const Item&) { return true; }));
+    }
+
+    void aWlanScannedJoinedAndLeft()
+    {
+        STEP(openSection("Netzwerk"));
+        panel.mark();
+        STEP(click("scanButton"));
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Scan"));
+        const QString ssid = QStringLiteral("Gaststube");
+        Item label;
+        STEP(waitFor(
+            "ssidLabel", [&](const Item& i) { return i.text == ssid; }, &label));
+
+        // The row's button is the one level with its name.
+        Item connect;
+        STEP(waitFor(
+            "lineButton", [&](const Item& i) { return qAbs(i.centre.y() - label.centre.y()) < 10; }, &connect));
+        QCOMPARE(connect.text, "Verbinden");
+        panel.mark();
+        QVERIFY(panel.click(connect.centre));
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Login",
+                      [&](const QJsonValue& payload) { return payload == ssid; }));
+        STEP(waitShows("loginTitle", "Passwort für: " + ssid));
+
+        const QString passphrase = QStringLiteral("Zapfhahn-2026");
+        STEP(click("pskField"));
+        QVERIFY(panel.type(passphrase));
+        // Masked while typed: one mask character per typed one.
+        STEP(waitFor("pskField", [&](const Item& i) { return i.text.size() == passphrase.size(); }));
+        Item field;
+        STEP(waitFor(
+            "pskField", [](const Item&) { return true; }, &field));
+        QVERIFY2(!field.text.contains("Zapfhahn"), qPrintable(field.text));
+        STEP(shot("wlan-anmeldung", "dunkel"));
+
+        panel.mark();
+        STEP(click("loginConnectButton"));
+        const QString digest
+            = "sha256:" + QCryptographicHash::hash(passphrase.toUtf8(), QCryptographicHash::Sha256).toHex();
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Connect", [&](const QJsonValue& payload) {
+            return payload == QJsonArray {ssid, digest};
+        }));
+        // Connected at the page's next address request.
+        STEP(waitFor("currentNetwork",
+                     [&](const Item& i) { return i.texts.contains(ssid) && i.texts.contains("41%"); }));
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.IPData"));
+        STEP(waitShows("interfaceColumn", "wlan0"));
+        STEP(shot("netzwerk-verbunden", "dunkel"));
+
+        panel.mark();
+        STEP(click("currentNetwork", "btn"));
+        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Disconnect"));
+        STEP(waitFor("currentNetwork", [&](const Item& i) { return !i.texts.contains(ssid); }));
+        STEP(waitProp("currentNetwork", "enabled", false, "btn"));
+
+        // Neither the program nor the demo wrote the passphrase anywhere.
+        QFile log(QDir::current().filePath("panel.log"));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(!log.readAll().contains(passphrase.toUtf8()));
+    }
+
+    void theThemeSwitchedToLight()
+    {
+        STEP(click("themeButton"));
+        STEP(openSection("Erscheinungsbild"));
+        STEP(waitShows("themeToggleButton", "Theme ändern zu: dunkel"));
+        // The theme is the panel's own, kept for the next start.
+        QSettings stored(qEnvironmentVariable("XDG_CONFIG_HOME") + "/TavrikGmbH/Lavorix.ini", QSettings::IniFormat);
+        QVERIFY2(PanelDriver::until(
+                     [&] {
+                         stored.sync();
+                         return stored.value("window/dark").toString() == "false";
+                     },
+                     shownMs),
+                 qPrintable(stored.value("window/dark").toString()));
+        STEP(tour("hell"));
+    }
+
+    // The simulator window opens beside the panel, hiding nothing, and a
+    // picture of the whole screen shows both windows' content.
+    void theScreenShowsEveryWindow()
+    {
+        const auto [panelWindow, simulator] = windows();
+        QVERIFY(!simulator.isEmpty());
+        QVERIFY2(!simulator.intersects(panelWindow), "the simulator window covers part of the panel");
+
+        const QString file = QDir(shots).filePath("bildschirm.png");
+        QVERIFY(panel.rootShot(file));
+        const QImage screen(file);
+        for (const QRect& window : {panelWindow, simulator}) {
+            int dark = 0;
+            int samples = 0;
+            for (int y = window.top() + 5; y < window.bottom(); y += 20) {
+                for (int x = window.left() + 5; x < window.right(); x += 20, ++samples)
+                    dark += qGray(screen.pixel(x, y)) < 16;
+            }
+            QVERIFY2(
+                dark < samples / 2,
+                qPrintable(
+                    QStringLiteral("the window at %1,%2 shows black in the picture").arg(window.x()).arg(window.y())));
+        }
+    }
+};
+
+QTEST_MAIN(TestOperatorDay)
+#include "tst_operator_day.moc"
