@@ -1,5 +1,4 @@
-#include "bridge/bridgefixture.h"
-#include "main/mainwindowfixture.h"
+#include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
 
 #include <QJSValue>
@@ -11,21 +10,9 @@ using namespace mainwindowtest;
 
 // The stored charts of the demo controller of `make run`, touched as the
 // operator does: listed in the browser, renamed, loaded and dragged.
-class TestChartBrowserWithDemo : public QObject
+class TestChartBrowserWithDemo : public DemoPanelTest
 {
     Q_OBJECT
-
-    std::unique_ptr<Bridge> bridge;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
-
-    QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
-
-    void touch(QQuickItem* target)
-    {
-        QVERIFY(target && target->isVisible() && target->isEnabled());
-        mainwindowtest::touch(window, target);
-    }
 
     // The browser's rows on screen, by the name of their chart.
     QMap<QString, QQuickItem*> rows() const
@@ -57,20 +44,12 @@ class TestChartBrowserWithDemo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        prepareProcess();
-        bridge = startBridge();
-        window = loadMainWindow(engine);
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(fillPanelScreen(window));
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(openPanel(ScreenSize | Active));
     }
 
     void cleanupTestCase()
     {
-        engine.reset();
-        bridge.reset();
+        closePanel();
     }
 
     void storedChartsListedRenamedLoadedAndDragged()

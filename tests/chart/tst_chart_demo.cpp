@@ -1,5 +1,4 @@
-#include "bridge/bridgefixture.h"
-#include "main/mainwindowfixture.h"
+#include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
 
 #include <QJSValue>
@@ -11,21 +10,9 @@ using namespace mainwindowtest;
 
 // The demo controller of `make run` records manual operation: touched on the
 // "Chart" tab, the recording draws live, every point once.
-class TestChartWithDemo : public QObject
+class TestChartWithDemo : public DemoPanelTest
 {
     Q_OBJECT
-
-    std::unique_ptr<Bridge> bridge;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
-
-    QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
-
-    void touch(QQuickItem* target)
-    {
-        QVERIFY(target && target->isVisible() && target->isEnabled());
-        mainwindowtest::touch(window, target);
-    }
 
     template <typename T>
     T* part(const char* map, const char* name)
@@ -37,18 +24,12 @@ class TestChartWithDemo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        prepareProcess();
-        bridge = startBridge();
-        window = loadMainWindow(engine);
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(fillPanelScreen(window));
+        QVERIFY(openPanel(ScreenSize));
     }
 
     void cleanupTestCase()
     {
-        engine.reset();
-        bridge.reset();
+        closePanel();
     }
 
     void recordingDrawsLive()

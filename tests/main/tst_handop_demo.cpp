@@ -1,5 +1,4 @@
-#include "bridge/bridgefixture.h"
-#include "mainwindowfixture.h"
+#include "demopanelfixture.h"
 #include "tavrik/actuator/actuator.h"
 
 using namespace bridgetest;
@@ -8,37 +7,19 @@ using namespace mainwindowtest;
 // The road of one request with the demo controller of `make run`: a touch on
 // an output button in "Handbetrieb" reaches the controller on its thread, and
 // the state it writes back turns the button green.
-class TestHandOpWithDemo : public QObject
+class TestHandOpWithDemo : public DemoPanelTest
 {
     Q_OBJECT
-
-    std::unique_ptr<Bridge> bridge;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
-
-    QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
-
-    void touch(QQuickItem* target)
-    {
-        QVERIFY(target && target->isVisible() && target->isEnabled());
-        mainwindowtest::touch(window, target);
-    }
 
 private Q_SLOTS:
     void initTestCase()
     {
-        prepareProcess();
-        bridge = startBridge();
-        window = loadMainWindow(engine);
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(fillPanelScreen(window));
+        QVERIFY(openPanel(ScreenSize));
     }
 
     void cleanupTestCase()
     {
-        engine.reset();
-        bridge.reset();
+        closePanel();
     }
 
     void touchTurnsTheButtonGreen()

@@ -1,5 +1,4 @@
-#include "bridge/bridgefixture.h"
-#include "mainwindowfixture.h"
+#include "demopanelfixture.h"
 #include "tavrik/sensor/sensor.h"
 #include "tavrik/settings/settings.h"
 
@@ -15,13 +14,9 @@ using mainwindowtest::findItem;
 // The settings pages in the main window with the demo controller of
 // `make run` behind them: a touch goes the whole way to the controller, which
 // stores the setting, and the page shows what it stored.
-class TestSettingsWithDemo : public QObject
+class TestSettingsWithDemo : public mainwindowtest::DemoPanelTest
 {
     Q_OBJECT
-
-    std::unique_ptr<Bridge> bridge;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
 
     QQuickItem* page(const char* name) const { return findItem(window->contentItem(), QLatin1String(name)); }
 
@@ -74,17 +69,12 @@ class TestSettingsWithDemo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        prepareProcess();
-        bridge = startBridge();
-        window = mainwindowtest::loadMainWindow(engine);
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(openPanel(Exposed));
     }
 
     void cleanupTestCase()
     {
-        engine.reset();
-        bridge.reset();
+        closePanel();
     }
 
     void numberRowStoredAndShown()

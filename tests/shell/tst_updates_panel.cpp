@@ -1,5 +1,4 @@
-#include "bridge/bridgefixture.h"
-#include "main/mainwindowfixture.h"
+#include "main/demopanelfixture.h"
 #include "tavrik/shell/shell.h"
 
 #include <QQmlApplicationEngine>
@@ -11,13 +10,9 @@ using namespace bridgetest;
 // The whole panel with the demo controller of `make run`, touched with the
 // pointer: the update search fills the package lists and the console, and a
 // changelog opens from the table.
-class TestUpdatesPanel : public QObject
+class TestUpdatesPanel : public mainwindowtest::DemoPanelTest
 {
     Q_OBJECT
-
-    std::unique_ptr<Bridge> bridge;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
 
     QQuickItem* named(const QString& name, QObject* under = nullptr) const
     {
@@ -52,12 +47,7 @@ class TestUpdatesPanel : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        prepareProcess();
-        bridge = startBridge();
-        window = mainwindowtest::loadMainWindow(engine);
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(mainwindowtest::fillPanelScreen(window));
+        QVERIFY(openPanel(ScreenSize));
         QTRY_VERIFY(Gui::instance()->status().startsWith(QLatin1String("Demo-Steuerung")));
 
         // The operator opens the Settings tab; the section is picked as the navigation does.
@@ -69,8 +59,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        engine.reset();
-        bridge.reset();
+        closePanel();
     }
 
     void searchFillsTheListsAndTheConsole()

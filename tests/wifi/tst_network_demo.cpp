@@ -1,5 +1,4 @@
-#include "bridge/bridgefixture.h"
-#include "main/mainwindowfixture.h"
+#include "main/demopanelfixture.h"
 
 #include <QtQuickTest/quicktest.h>
 
@@ -11,17 +10,11 @@ using namespace mainwindowtest;
 // current network with its signal, "Trennen" leaves it, a network joined
 // before opens the login page with its passphrase masked, and the passphrase
 // never reaches the log.
-class TestNetworkWithDemo : public QObject
+class TestNetworkWithDemo : public DemoPanelTest
 {
     Q_OBJECT
 
-    std::unique_ptr<Bridge> bridge;
-    std::unique_ptr<QQmlApplicationEngine> engine;
-    QQuickWindow* window = nullptr;
-
     static inline const QString passphrase = QStringLiteral("Passphrase-42");
-
-    QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
 
     QString text(const QString& name, const char* property = "text") const
     {
@@ -32,8 +25,7 @@ class TestNetworkWithDemo : public QObject
     void touch(QQuickItem* target)
     {
         QVERIFY(QQuickTest::qWaitForPolish(window));
-        QVERIFY(target && target->isVisible() && target->isEnabled());
-        mainwindowtest::touch(window, target);
+        DemoPanelTest::touch(target);
     }
 
     // The scan rows on screen, by SSID.
@@ -64,20 +56,12 @@ class TestNetworkWithDemo : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        prepareProcess();
-        bridge = startBridge();
-        window = loadMainWindow(engine);
-        QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-        QVERIFY(fillPanelScreen(window));
-        window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(openPanel(ScreenSize | Active));
     }
 
     void cleanupTestCase()
     {
-        engine.reset();
-        bridge.reset();
+        closePanel();
     }
 
     void scanJoinAndLeave()

@@ -1,0 +1,66 @@
+#pragma once
+
+// The main window on the real interpreter host with the demo controller of
+// `make run`, for tests that touch the whole panel. A test class derives from
+// DemoPanelTest, opens the panel in initTestCase and closes it in
+// cleanupTestCase.
+
+#include "bridge/bridgefixture.h"
+#include "main/mainwindowfixture.h"
+
+namespace mainwindowtest {
+
+class DemoPanelTest : public QObject
+{
+protected:
+    enum OpenOption {
+        Exposed = 0x0,
+        ScreenSize = 0x1, // the panel screen's size instead of the stored geometry's defaults
+        Active = 0x2,     // keyboard focus for typed input
+    };
+
+    std::unique_ptr<Bridge> bridge;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    QQuickWindow* window = nullptr;
+
+    // False (with the failure recorded) when the window did not come up as asked.
+    bool openPanel(int options = ScreenSize)
+    {
+        bridgetest::prepareProcess();
+        bridge = bridgetest::startBridge();
+        window = loadMainWindow(engine);
+        if (!window) {
+            QTest::qFail("the main window did not load", __FILE__, __LINE__);
+            return false;
+        }
+        if (!QTest::qWaitForWindowExposed(window)
+            || ((options & ScreenSize) && !fillPanelScreen(window))) {
+            QTest::qFail("the main window was not shown at its size", __FILE__, __LINE__);
+            return false;
+        }
+        if (options & Active) {
+            window->requestActivate();
+            if (!QTest::qWaitForWindowActive(window)) {
+                QTest::qFail("the main window did not become active", __FILE__, __LINE__);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    void closePanel()
+    {
+        engine.reset();
+        bridge.reset();
+    }
+
+    QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
+
+    void touch(QQuickItem* target)
+    {
+        QVERIFY(target && target->isVisible() && target->isEnabled());
+        mainwindowtest::touch(window, target);
+    }
+};
+
+} // namespace mainwindowtest
