@@ -34,10 +34,7 @@ private Q_SLOTS:
 
     void recordingDrawsLive()
     {
-        QQuickItem* tabBar = item(QStringLiteral("tabBar"));
-        QQuickItem* chartTab = nullptr;
-        QMetaObject::invokeMethod(tabBar, "itemAt", Q_RETURN_ARG(QQuickItem*, chartTab), Q_ARG(int, 1));
-        touch(chartTab);
+        touch(tab(1));
         QTRY_COMPARE(Gui::instance()->page(), Gui::PageChart);
         // The demo's stored charts.
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("chartBrowserButton"))->isEnabled(), 30000);

@@ -56,6 +56,15 @@ protected:
 
     QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
 
+    // The tab bar's button at `index` (0 "Automatik", 1 "Chart", 2 "Settings").
+    QQuickItem* tab(int index) const
+    {
+        QQuickItem* button = nullptr;
+        QMetaObject::invokeMethod(item(QStringLiteral("tabBar")), "itemAt", Q_RETURN_ARG(QQuickItem*, button),
+                                  Q_ARG(int, index));
+        return button;
+    }
+
     void touch(QQuickItem* target)
     {
         QVERIFY(target && target->isVisible() && target->isEnabled());

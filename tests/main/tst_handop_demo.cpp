@@ -26,10 +26,7 @@ private Q_SLOTS:
     {
         // The demo offers its outputs for manual operation at start.
         QTRY_VERIFY_WITH_TIMEOUT(item(QStringLiteral("doutButton_Wasser kalt")), 30000);
-        QQuickItem* tabBar = item(QStringLiteral("tabBar"));
-        QQuickItem* settingsTab = nullptr;
-        QMetaObject::invokeMethod(tabBar, "itemAt", Q_RETURN_ARG(QQuickItem*, settingsTab), Q_ARG(int, 2));
-        touch(settingsTab);
+        touch(tab(2));
         QObject* list = item(QStringLiteral("sectionSelector"))->property("popup").value<QObject*>();
         touch(item(QStringLiteral("sectionSelector")));
         QTRY_VERIFY(list->property("opened").toBool());

@@ -59,10 +59,7 @@ class TestSettingsWithDemo : public mainwindowtest::DemoPanelTest
     // Shows settings page `index` of the settings tab.
     void openSettings(int index) const
     {
-        auto* tabBar = window->findChild<QQuickItem*>(QStringLiteral("tabBar"));
-        QQuickItem* tab = nullptr;
-        QMetaObject::invokeMethod(tabBar, "itemAt", Q_RETURN_ARG(QQuickItem*, tab), Q_ARG(int, 2));
-        click(tab);
+        click(tab(2));
         window->findChild<QQuickItem*>(QStringLiteral("settingsStack"))->setProperty("currentIndex", index);
     }
 

@@ -66,10 +66,7 @@ private Q_SLOTS:
 
     void scanJoinAndLeave()
     {
-        QQuickItem* settingsTab = nullptr;
-        QMetaObject::invokeMethod(item(QStringLiteral("tabBar")), "itemAt", Q_RETURN_ARG(QQuickItem*, settingsTab),
-                                  Q_ARG(int, 2));
-        touch(settingsTab);
+        touch(tab(2));
         QObject* list = item(QStringLiteral("sectionSelector"))->property("popup").value<QObject*>();
         touch(item(QStringLiteral("sectionSelector")));
         QTRY_VERIFY(list->property("opened").toBool());
