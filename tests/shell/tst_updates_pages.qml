@@ -292,8 +292,8 @@ Item {
         }
 
         // Each column shows its key of the row; the changelog buttons follow the
-        // truth Python gives their key (empty lists and maps are false, NaN is
-        // true) and forward its value unchanged, then show the changelog. A row
+        // truth Python gives their key (empty lists, maps and byte strings are
+        // false, NaN is true) and forward its value unchanged, then show the changelog. A row
         // without urgency shows "?".
         function test_tables_data() {
             return [
@@ -337,6 +337,8 @@ Item {
                       installedRow(5, { name2: [] }),
                       installedRow(6, { name2: {} }),
                       installedRow(7, { name2: [""] }),
+                      installedRow(8, { name2: new ArrayBuffer(0) }),
+                      installedRow(9, { name2: { length: 0 } }),
                   ],
                   shows: [
                       ["paket0", "1.0", "armhf", "Beschreibung 0", true],
@@ -347,6 +349,8 @@ Item {
                       ["paket5", "1.5", "armhf", "Beschreibung 5", false],
                       ["paket6", "1.6", "armhf", "Beschreibung 6", false],
                       ["paket7", "1.7", "armhf", "Beschreibung 7", true],
+                      ["paket8", "1.8", "armhf", "Beschreibung 8", false],
+                      ["paket9", "1.9", "armhf", "Beschreibung 9", true],
                   ],
                   payloads: ["lavorix", 3] },
             ]
