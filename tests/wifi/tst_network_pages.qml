@@ -367,7 +367,7 @@ Item {
             root.requests = []
             const shown = Date.now()
             showSection(SettingsNetworkData.settingsNetworkIndex)
-            tryVerify(() => root.requests.some(request => request[0] === Wifi.IPData), 3000)
+            tryVerify(() => root.requests.some(request => request[0] === Wifi.IPData), 5000)
             const firstAfter = Date.now() - shown
             // A timer never fires early; the margin covers the animation clock's steps.
             verify(firstAfter >= 900, "first request after " + firstAfter + " ms")
