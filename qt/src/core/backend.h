@@ -54,6 +54,23 @@ bool refusedNaN(const T& value)
     return false;
 }
 
+// True (and the critical line written) for a NaN or an infinity: the refusal
+// of the properties that must hold a real magnitude, such as a measured value
+// or a size on screen ("[Sensor WERT UNGÜLTIG] inf wird ignoriert.").
+template <typename Owner, typename T>
+bool refusedNonFinite(const T& value)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        if (refusedNaN<Owner>(value))
+            return true;
+        if (std::isinf(value)) {
+            logIgnored(Owner::staticMetaObject.className(), value);
+            return true;
+        }
+    }
+    return false;
+}
+
 // The nearest integer (halves away from zero), limited to the int range; `value` is no NaN.
 inline int roundedToInt(double value)
 {
@@ -148,17 +165,31 @@ private:
 // getter `name()`, a compare-and-emit setter `Setter(const Type&)` and the
 // signal `nameChanged()`.
 #define TAVRIK_PROPERTY(Type, name, Setter, initial)                                                   \
+    TAVRIK_GUARDED_PROPERTY(Type, name, Setter, initial,                                               \
+                            tavrik::refusedNaN<std::remove_pointer_t<decltype(this)>>)
+
+// Like TAVRIK_PROPERTY, but the setter first asks `refused(value)` (callable
+// in a member function of the class), which writes its own log line, and
+// changes nothing when it answers true.
+#define TAVRIK_GUARDED_PROPERTY(Type, name, Setter, initial, refused)                                  \
     Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                               \
 public:                                                                                                \
     Type name() const { return tavrik::lockedRead(m_mutex, m_##name); }                               \
     bool Setter(const Type& value)                                                                     \
     {                                                                                                  \
+        if (refused(value))                                                                            \
+            return false;                                                                              \
         return tavrik::lockedWrite(this, m_mutex, m_##name, value, &std::remove_pointer_t<decltype(this)>::name##Changed); \
     }                                                                                                  \
     Q_SIGNAL void name##Changed();                                                                     \
                                                                                                        \
 private:                                                                                               \
     Type m_##name = initial;
+
+// A double that must stay a real magnitude: NaN and infinity are refused (see refusedNonFinite).
+#define TAVRIK_FINITE_PROPERTY(Type, name, Setter, initial)                                            \
+    TAVRIK_GUARDED_PROPERTY(Type, name, Setter, initial,                                               \
+                            tavrik::refusedNonFinite<std::remove_pointer_t<decltype(this)>>)
 
 // A value that never changes after construction: READ CONSTANT, no lock.
 #define TAVRIK_CONSTANT(Type, name, value)                                                             \
@@ -171,6 +202,10 @@ private:
 // A property with its constant default twin `nameDefault`.
 #define TAVRIK_PROPERTY_WITH_DEFAULT(Type, name, Setter, defaultValue)                                 \
     TAVRIK_PROPERTY(Type, name, Setter, defaultValue)                                                  \
+    TAVRIK_CONSTANT(Type, name##Default, defaultValue)
+
+#define TAVRIK_FINITE_PROPERTY_WITH_DEFAULT(Type, name, Setter, defaultValue)                          \
+    TAVRIK_FINITE_PROPERTY(Type, name, Setter, defaultValue)                                           \
     TAVRIK_CONSTANT(Type, name##Default, defaultValue)
 
 // A limited property: like TAVRIK_PROPERTY, but its setter `Setter(Type)`
