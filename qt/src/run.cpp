@@ -12,6 +12,8 @@
 #include <QCommandLineParser>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
 
 #include <memory>
 
@@ -71,6 +73,27 @@ void reportInvalidArguments(const QString& error)
         QStringLiteral("warning"), 0);
 }
 
+// The sizes of the interface are bounded by the window's height: the screen's
+// until the main window exists, then the window's own.
+void boundSizesByScreen()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        Gui::instance()->setWindowHeight(screen->size().height());
+}
+
+void boundSizesByMainWindow()
+{
+    for (QObject* root : engine->rootObjects()) {
+        auto* window = qobject_cast<QQuickWindow*>(root);
+        if (!window)
+            continue;
+        Gui::instance()->setWindowHeight(window->height());
+        QObject::connect(window, &QWindow::heightChanged, Gui::instance(),
+                         [](int height) { Gui::instance()->setWindowHeight(height); });
+        return;
+    }
+}
+
 int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine, Bridge& bridge)
 {
     Gui::instance()->setTitle(panelWindowTitle);
@@ -89,6 +112,7 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
         engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
         Qt::QueuedConnection);
     engine->load(mainDocument);
+    boundSizesByMainWindow();
     Gui::instance()->setReady();
     if (!commandLine.parsed)
         reportInvalidArguments(commandLine.parser.errorText());
@@ -118,6 +142,8 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
             commandLine.parser.showVersion();
         if (commandLine.parser.isSet(commandLine.fullscreen))
             Gui::instance()->setFullscreen(true);
+
+        boundSizesByScreen();
 
         // The worker thread starts the interpreter while the GUI thread goes on.
         Bridge bridge(arguments.interpreter, stubMode);
