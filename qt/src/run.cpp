@@ -7,6 +7,7 @@
 #include "startup.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -71,6 +72,31 @@ void reportInvalidArguments(const QString& error)
             + QStringLiteral("<br><br><b>Falls dieser Fehler im Produktivbetrieb auftritt, bitte der Firma Tavrik "
                              "Bescheid geben.</b>"),
         QStringLiteral("warning"), 0);
+}
+
+const char* signalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    }
+    return "?";
+}
+
+// A termination signal ends the panel as closing its main window does: the
+// window stores its settings while it closes, then the event loop ends with 0
+// and the teardown stops the controller, the GPIO thread and the interpreter.
+void endOnSignal(int signal)
+{
+    logInfo("%s empfangen: die Anwendung wird beendet", signalName(signal));
+    if (engine) {
+        for (QObject* root : engine->rootObjects()) {
+            if (auto* window = qobject_cast<QWindow*>(root))
+                window->close();
+        }
+    }
+    QCoreApplication::exit(0);
 }
 
 // The sizes of the interface are bounded by the window's height: the screen's
@@ -144,6 +170,8 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
             Gui::instance()->setFullscreen(true);
 
         boundSizesByScreen();
+        // Before the interpreter starts, so that Python leaves SIGINT alone.
+        const TerminationSignals terminationSignals(endOnSignal);
 
         // The worker thread starts the interpreter while the GUI thread goes on.
         Bridge bridge(arguments.interpreter, stubMode);
@@ -151,6 +179,7 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         if (!stubMode)
             exitCode = loadAndRun(app, mainDocument, commandLine, bridge);
 
+        TerminationSignals::shutdownBegun();
         engine.reset();
         // ~Bridge stops the worker thread; the interpreter is finalised on it.
     }

@@ -37,7 +37,6 @@ private Q_SLOTS:
                                   qPrintable(QString::fromLocal8Bit(out + err)), 60000);
         QVERIFY(err.contains("[DEBUG]"));
 
-        // Python owns SIGINT; the test ends the panel with SIGTERM.
         lavorix.terminate();
         QVERIFY(lavorix.waitForFinished(30000));
     }
