@@ -10,6 +10,7 @@
 #include <QJSEngine>
 #include <QMutexLocker>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QRecursiveMutex>
 
@@ -144,7 +145,25 @@ T* sharedWithQml(T* object)
 
 // Inside the class body: the QML singleton and its one process-wide instance.
 // The class declares a private default constructor.
-#define TAVRIK_SINGLETON(Class)                                                                        \
+#define TAVRIK_SINGLETON(Class) TAVRIK_SINGLETON_CREATED(Class, (void)engine;)
+
+// Like TAVRIK_SINGLETON, and `create` remembers the first JS engine that asks,
+// `jsEngine()`, while that engine lives; a later engine gets the same object
+// and leaves the remembered one as it is.
+#define TAVRIK_SINGLETON_REMEMBERING_ENGINE(Class)                                                     \
+    TAVRIK_SINGLETON_CREATED(Class, if (!rememberedEngine()) rememberedEngine() = engine;)             \
+public:                                                                                                \
+    static QJSEngine* jsEngine() { return rememberedEngine(); }                                        \
+                                                                                                       \
+private:                                                                                               \
+    static QPointer<QJSEngine>& rememberedEngine()                                                     \
+    {                                                                                                  \
+        static QPointer<QJSEngine> engine;                                                             \
+        return engine;                                                                                 \
+    }
+
+// `onCreate` runs in `create` with its QJSEngine* `engine`.
+#define TAVRIK_SINGLETON_CREATED(Class, onCreate)                                                      \
     QML_SINGLETON                                                                                      \
 public:                                                                                                \
     static Class* instance()                                                                           \
@@ -152,7 +171,11 @@ public:                                                                         
         static Class object;                                                                           \
         return &object;                                                                                \
     }                                                                                                  \
-    static Class* create(QQmlEngine*, QJSEngine*) { return tavrik::sharedWithQml(instance()); }      \
+    static Class* create(QQmlEngine*, QJSEngine* engine)                                              \
+    {                                                                                                  \
+        onCreate                                                                                       \
+        return tavrik::sharedWithQml(instance());                                                      \
+    }                                                                                                  \
     Class(const Class&) = delete;                                                                      \
     Class& operator=(const Class&) = delete;                                                           \
                                                                                                        \
