@@ -57,6 +57,12 @@ BaseTemplate {
         }
     }
 
+    // Two decimals for a header tile; a value that rounds to zero shows "0.00", not "-0.00".
+    function headerNumber(value) {
+        const text = value.toFixed(2)
+        return text === "-0.00" ? "0.00" : text
+    }
+
     width: 800
     height: 1200
     font.pointSize: Gui.fSizeS
@@ -83,7 +89,7 @@ BaseTemplate {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: "Druck:\n" + Sensor.druck.toFixed(2) + " bar"
+                    text: "Druck:\n" + window.headerNumber(Sensor.druck) + " bar"
                 }
             }
 
@@ -97,7 +103,7 @@ BaseTemplate {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: "Leitwert:\n" + Sensor.leitwert.toFixed(2) + " mS/cm"
+                    text: "Leitwert:\n" + window.headerNumber(Sensor.leitwert) + " mS/cm"
                 }
             }
 
