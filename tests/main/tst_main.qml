@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtTest
 import main
 import tavrik.base
@@ -197,6 +198,36 @@ Item {
             compare(root.popupReports, 1, "registered once")
             root.window.powerPopup.close()
             tryVerify(() => !Dialogs.popupActive)
+        }
+
+        // The buttons, tabs, switches and check boxes with a text under
+        // `item`, shown or not: those with the kit's plain label are counted,
+        // the others named.
+        function labels(item, found = { plain: 0, stock: [] }) {
+            if (item instanceof T.AbstractButton && item.text !== "") {
+                if (item.contentItem instanceof ButtonLabel)
+                    found.plain++
+                else
+                    found.stock.push(item.objectName || item.text)
+            }
+            for (const child of Array.from(item.children))
+                labels(child, found)
+            return found
+        }
+
+        // Every control of every page, the popups and the simulator window
+        // shows its text as written: none keeps Qt's own label, which reads
+        // markup and takes '&' for a shortcut mark.
+        function test_everyLabelShowsItsTextAsWritten() {
+            root.window.powerPopup.open()
+            tryVerify(() => root.window.powerPopup.opened)
+            const pages = labels(root.window.contentItem)
+            const popups = labels(root.window.Overlay.overlay)
+            const simulator = labels(root.window.simulatorWindow.contentItem)
+            compare(pages.stock.concat(popups.stock, simulator.stock), [])
+            verify(pages.plain > 20, pages.plain + " on the pages")
+            compare(popups.plain, 2, "the power popup's buttons")
+            verify(simulator.plain >= 3, simulator.plain + " in the simulator window")
         }
 
         function test_themeButton() {

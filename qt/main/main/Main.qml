@@ -158,9 +158,9 @@ BaseTemplate {
                 Layout.fillWidth: true
                 font.pointSize: Gui.fSizeM
 
-                TabButton { text: "Automatik" }
-                TabButton { text: "Chart" }
-                TabButton { text: "Settings" }
+                TabButton { text: "Automatik"; contentItem: ButtonLabel {} }
+                TabButton { text: "Chart"; contentItem: ButtonLabel {} }
+                TabButton { text: "Settings"; contentItem: ButtonLabel {} }
             }
 
             ToolButton {

@@ -63,6 +63,7 @@ ColumnLayout {
         Layout.preferredHeight: Gui.controlHeight
         font.pointSize: Gui.fSizeM
         text: "Zurück zum Chart"
+        contentItem: ButtonLabel {}
         icon.source: Qt.resolvedUrl("img/arrow-left-circle.svg")
         icon.width: Gui.controlHeight / 2
         icon.height: Gui.controlHeight / 2

@@ -181,11 +181,13 @@ StackLayout {
                     objectName: "moreOptionsButton"
                     checkable: true
                     text: checked ? "weniger Optionen" : "mehr Optionen"
+                    contentItem: ButtonLabel {}
                 }
 
                 Button {
                     objectName: "chartBrowserButton"
                     text: "Chart-Browser"
+                    contentItem: ButtonLabel {}
                     enabled: chartView.catalogue.length > 0 && !Chart.active
                     onClicked: chartView.showBrowser()
                 }
@@ -193,6 +195,7 @@ StackLayout {
                 Button {
                     objectName: "saveChartButton"
                     text: "Speichern"
+                    contentItem: ButtonLabel {}
                     enabled: Chart.savable
                     onClicked: {
                         const dialog = Dialogs.input("Chart Name", "Bitte einen Namen für das Chart eingeben:",
