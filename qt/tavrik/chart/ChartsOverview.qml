@@ -204,7 +204,8 @@ StackLayout {
                             return
                         // Runs after the dialog's own rule for the same edit.
                         dialog.input.textEdited.connect(() => {
-                            dialog.errorText = ChartsStuff.getNameErrorText(dialog.input.text)
+                            const error = ChartsStuff.getNameErrorText(dialog.input.text)
+                            dialog.errorText = error === "" ? "" : ChartsStuff.literal(error)
                         })
                         dialog.accepted.connect(name => Chart.toPy(Chart.ChartSave, name))
                     }
