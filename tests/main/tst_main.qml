@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Templates as T
 import QtTest
+import QtQuick.VirtualKeyboard
 import main
 import tavrik.base
 import tavrik.gui
@@ -269,6 +270,43 @@ Item {
             Common.mainHeightChanged.disconnect(record)
             verify(heights.length > 2, "slides back: " + heights)
             compare(pages.height, pagesHeight)
+        }
+
+        // The texts of the shown keyboard's keys in layout order, with those a
+        // long press offers when `alternatives` is set, in lower case.
+        function keyTexts(item, alternatives, texts = []) {
+            if (item.keyType !== undefined && item.text !== undefined) {
+                texts.push(String(item.text).toLowerCase())
+                if (alternatives) {
+                    for (const alternative of Array.from(item.alternativeKeys || []))
+                        texts.push(String(alternative).toLowerCase())
+                }
+            }
+            for (const child of Array.from(item.children))
+                keyTexts(child, alternatives, texts)
+            return texts
+        }
+
+        // German whatever the system's locale (the tests run under "C"): umlauts and ß, z beside t.
+        function test_keyboardTypesGerman() {
+            const panel = root.window.inputPanel
+            const field = createTemporaryObject(fieldComponent, root.window.contentItem)
+            root.window.requestActivate()
+            tryVerify(() => root.window.active)
+            field.forceActiveFocus()
+            Qt.inputMethod.show()
+            tryVerify(() => panel.active, 5000)
+            compare(InputContext.locale, "de_DE")
+            compare(panel.keyboard.locale, "de_DE")
+            tryVerify(() => keyTexts(panel.keyboard, false).length > 26, 5000, "the layout's keys are shown")
+            const texts = keyTexts(panel.keyboard, true)
+            for (const letter of ["ä", "ö", "ü", "ß"])
+                verify(texts.indexOf(letter) >= 0, letter + " among " + texts)
+            const keys = keyTexts(panel.keyboard, false).join("")
+            verify(keys.indexOf("qwertz") >= 0, "the German row of letters: " + keys)
+            Qt.inputMethod.hide()
+            field.focus = false
+            tryCompare(Common, "mainHeight", root.window.height, 5000)
         }
     }
 }

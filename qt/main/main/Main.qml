@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.VirtualKeyboard
+import QtQuick.VirtualKeyboard.Settings
 import tavrik.base
 import tavrik.chart
 import tavrik.gui
@@ -272,5 +273,7 @@ BaseTemplate {
     Component.onCompleted: {
         Common.mainHeight = Qt.binding(() => inputPanel.y)
         Common.toast = toast
+        // A German panel types German (umlauts, ß), whatever the system's locale.
+        VirtualKeyboardSettings.locale = "de_DE"
     }
 }
