@@ -17,7 +17,7 @@ Item {
     id: content
 
     // The control shown; the content item's parent is its control.
-    property Item control: parent
+    property T.AbstractButton control: parent as T.AbstractButton
     property int display: control ? control.display : AbstractButton.TextOnly
     // Switches, check boxes and list entries set their text beside the
     // indicator at the left; buttons centre it.
@@ -86,7 +86,8 @@ Item {
         source: content.control && content.showIcon ? content.control.icon.source : ""
         color: content.control ? content.control.icon.color : "transparent"
         cache: content.control ? content.control.icon.cache : true
-        sourceSize: content.control ? Qt.size(content.control.icon.width, content.control.icon.height) : Qt.size(0, 0)
+        sourceSize.width: content.control ? content.control.icon.width : 0
+        sourceSize.height: content.control ? content.control.icon.height : 0
     }
 
     Text {
@@ -101,7 +102,7 @@ Item {
         height: content.textHeight
         text: content.control ? content.control.text : ""
         textFormat: Text.PlainText
-        font: content.control ? content.control.font : Qt.application.font
+        font: content.control ? content.control.font : Qt.font({})
         color: content.color
         elide: Text.ElideRight
         horizontalAlignment: content.alignedLeft ? Text.AlignLeft : content.alignedRight ? Text.AlignRight
