@@ -339,7 +339,7 @@ Item {
             ])
             const tricky = findChild(test.page.ipsList[5], "restartButton")
             compare(tricky.text, "Schnittstelle wg<i>3</i> neu starten")
-            const shownText = tricky.contentItem
+            const shownText = tricky.contentItem.label
             fuzzyCompare(shownText.implicitWidth, literalWidth(shownText, tricky.text), 1, "the button shows the name literally")
 
             press(findChild(test.page.ipsList[2], "restartButton"))

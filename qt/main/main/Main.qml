@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.VirtualKeyboard
+import QtQuick.VirtualKeyboard.Settings
 import tavrik.base
 import tavrik.chart
 import tavrik.gui
@@ -164,9 +165,9 @@ BaseTemplate {
                 Layout.fillWidth: true
                 font.pointSize: Gui.fSizeM
 
-                TabButton { text: "Automatik" }
-                TabButton { text: "Chart" }
-                TabButton { text: "Settings" }
+                TabButton { text: "Automatik"; contentItem: ButtonLabel {} }
+                TabButton { text: "Chart"; contentItem: ButtonLabel {} }
+                TabButton { text: "Settings"; contentItem: ButtonLabel {} }
             }
 
             ToolButton {
@@ -278,5 +279,7 @@ BaseTemplate {
     Component.onCompleted: {
         Common.mainHeight = Qt.binding(() => inputPanel.y)
         Common.toast = toast
+        // A German panel types German (umlauts, ß), whatever the system's locale.
+        VirtualKeyboardSettings.locale = "de_DE"
     }
 }

@@ -93,6 +93,7 @@ ColumnLayout {
             objectName: "copyButton"
             Layout.minimumWidth: 50
             text: "Selektion kopieren"
+            contentItem: ButtonLabel {}
             enabled: output.selectedText !== ""
             onClicked: {
                 output.copy()
@@ -105,6 +106,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.minimumWidth: 50
             text: "Ausgabe löschen"
+            contentItem: ButtonLabel {}
             icon.source: "qrc:/tavrik/shell/img/trash3.svg"
             enabled: output.length > 0
             onClicked: output.clear()
@@ -115,6 +117,7 @@ ColumnLayout {
             Layout.minimumWidth: 50
             visible: Gui.debug
             text: "Test"
+            contentItem: ButtonLabel {}
             onClicked: Shell.toPy(Shell.TestConsole, null)
         }
     }
