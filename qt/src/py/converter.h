@@ -23,6 +23,9 @@
 #include <QVariantMap>
 
 // Containers nested deeper than this (cycles included) are not converted.
+// In the Python-to-Qt direction this counts the containers inside a dict key
+// or a string-list item too: such a value is refused with pybind11::type_error
+// before its str() is taken.
 inline constexpr int maxNestingDepth = 64;
 
 // castPy2Qt: a Python object as a Qt value (texts: text_conversion.h). Texts
