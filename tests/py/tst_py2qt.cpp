@@ -137,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(py.reports().size(), 0);
     }
 
-    // The refusal is a TypeError even when the value's own text cannot be made.
+    // The refusal is a TypeError even when the value's own text cannot be made;
+    // a root that nests deeper than the converters go is named by its type.
     void unsupportedValueWithoutText()
     {
         PY_VERIFY(py.exec(R"(
@@ -149,12 +150,23 @@ private Q_SLOTS:
                 deep = (deep,)
             import types
             too_deep_to_show = types.SimpleNamespace(inner=deep)
+            class Plain:
+                def __repr__(self):
+                    return 'Plain()'
+            str_able = ()
+            for _ in range(900):
+                str_able = (str_able,)
+            cyclic = [Plain()]
+            cyclic.append(cyclic)
         )"));
         const QString named = QStringLiteral("'TypeError: %1<Objekt vom Typ %2> übergeben%3.'");
+        const QString inList = QStringLiteral(" (enthalten in <Objekt vom Typ list>)");
         QCOMPARE(outcomeOf("t.describe_variant(BadRepr())"), named.arg(unsupported, "BadRepr", ""));
         QCOMPARE(outcomeOf("t.describe_variant(too_deep_to_show)"), named.arg(unsupported, "types.SimpleNamespace", ""));
-        QCOMPARE(outcomeOf("t.describe_variant([BadRepr(), deep])"),
-                 named.arg(unsupported, "BadRepr", " (enthalten in <Objekt vom Typ list>)"));
+        QCOMPARE(outcomeOf("t.describe_variant([BadRepr(), deep])"), named.arg(unsupported, "BadRepr", inList));
+        const QString plain = QStringLiteral("'TypeError: %1Plain() übergeben%2.'");
+        QCOMPARE(outcomeOf("t.describe_variant([Plain(), str_able])"), plain.arg(unsupported, inList));
+        QCOMPARE(outcomeOf("t.describe_variant(cyclic)"), plain.arg(unsupported, inList));
         QCOMPARE(outcomeOf("t.describe_variant(1)"), QStringLiteral("\"'int:1'\"")); // nothing left set
     }
 

@@ -280,11 +280,25 @@ py::object sequenceItem(py::handle sequence, Py_ssize_t index)
     return py::reinterpret_steal<py::object>(item);
 }
 
+QString typeNameForMessage(py::handle object)
+{
+    return QStringLiteral("<Objekt vom Typ %1>").arg(QString::fromUtf8(Py_TYPE(object.ptr())->tp_name));
+}
+
 // repr() or str() of an object for an error text. An object whose text
 // cannot be made (its __repr__ raises, or it nests deeper than Python's
-// recursion limit) is named by its type, and the error is cleared.
+// recursion limit) is named by its type, and the error is cleared; so is one
+// that nests deeper than the converters go.
 QString textForMessage(py::handle object, bool useRepr)
 {
+    bool tooDeep = true;
+    try {
+        tooDeep = nestsTooDeep(object, 1);
+    } catch (const py::error_already_set&) {
+    }
+    PyErr_Clear();
+    if (tooDeep)
+        return typeNameForMessage(object);
     PyObject* text = useRepr ? PyObject_Repr(object.ptr()) : PyObject_Str(object.ptr());
     if (text) {
         const QString result = castPy2Qt<QString>(text);
@@ -293,7 +307,7 @@ QString textForMessage(py::handle object, bool useRepr)
         return result;
     }
     PyErr_Clear();
-    return QStringLiteral("<Objekt vom Typ %1>").arg(QString::fromUtf8(Py_TYPE(object.ptr())->tp_name));
+    return typeNameForMessage(object);
 }
 
 [[noreturn]] void refuseUnsupported(py::handle object, py::handle root)
