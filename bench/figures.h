@@ -70,6 +70,9 @@ struct ChartWindowProbe
 // Window changes by drag and by pinch on the page in `window`, with a loaded chart.
 std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe);
 
+// The program under a controller that floods it (bench/floodcontroller).
+std::vector<Figure> measureFloods(const QString& program);
+
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);
 // Starts the interpreter host with the controller package on PYTHONPATH, as

@@ -265,8 +265,8 @@ void BackendControl::setDoutModel(const QStringList& outputs)
         douts.append(dout);
     }
     fromThread([&] { Actuator::instance()->set_dout_model(douts); });
-    // The model takes the list now, through the queued call as it arrives.
-    QCoreApplication::sendPostedEvents(Actuator::instance()->doutModel(), QEvent::MetaCall);
+    // The model takes the list now, through the hand-over as it arrives.
+    QCoreApplication::sendPostedEvents(Actuator::instance(), QEvent::MetaCall);
 }
 
 void BackendControl::sendLoginData(const QString& ssid, const QString& psk)

@@ -244,11 +244,11 @@ private Q_SLOTS:
         QCOMPARE(first->parent(), shell);
         QCOMPARE(QJSEngine::objectOwnership(first), QJSEngine::CppOwnership);
 
-        // A view showing it follows a colour change of the Shell.
+        // An entry keeps the colour it was made with: a later colour of the Shell recolours no entry.
         QSignalSpy recoloured(first.get(), &ChangelogEntry::colorChanged);
         shell->setColorUrgencyLow(Qt::cyan);
-        QCOMPARE(recoloured.count(), 1);
-        QCOMPARE(first->color(), QColor(Qt::cyan));
+        QCOMPARE(recoloured.count(), 0);
+        QCOMPARE(first->color(), green);
 
         // A new list: the next read serves new copies, the old ones go once the views had their turn.
         shell->setChangelogs(entryList({entryData("tzdata", "2025b")}));

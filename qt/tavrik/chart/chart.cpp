@@ -32,6 +32,8 @@ Chart::Chart()
       }
 {
     qRegisterMetaType<Chart::ChartEnum>("Chart::ChartEnum");
+    // Connected first, so it runs before any view hears of the change.
+    connect(this, &Chart::metaDataListChanged, this, &Chart::showCatalogue, Qt::DirectConnection);
 }
 
 void Chart::setShownSecs(double secs)
@@ -109,8 +111,13 @@ QList<ChartMetaDataFields> Chart::metaDataFields() const
 
 void Chart::announceMetaDataListChange()
 {
-    m_served.invalidate();
-    Q_EMIT metaDataListChanged();
+    tavrik::notifyChanged(this, &Chart::metaDataListChanged);
+}
+
+void Chart::showCatalogue()
+{
+    QMutexLocker lock(&m_mutex);
+    m_shown.show(metaDataFields());
 }
 
 QQmlListProperty<ChartMetaData> Chart::metaDataListQml()
@@ -122,14 +129,12 @@ qsizetype Chart::metaDataListCount(QQmlListProperty<ChartMetaData>* list)
 {
     auto* chart = static_cast<Chart*>(list->object);
     QMutexLocker lock(&chart->m_mutex);
-    chart->m_served.forgetStale();
-    return chart->m_metaDataList.size();
+    return chart->m_shown.size();
 }
 
 ChartMetaData* Chart::metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index)
 {
     auto* chart = static_cast<Chart*>(list->object);
     QMutexLocker lock(&chart->m_mutex);
-    const ChartMetaDataList& stored = chart->m_metaDataList;
-    return chart->m_served.at(chart, index, stored.size(), [&] { return new ChartMetaData(stored.at(index)); });
+    return chart->m_shown.at(chart, index, [](const ChartMetaDataFields& fields) { return new ChartMetaData(fields); });
 }
