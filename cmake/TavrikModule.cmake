@@ -1,8 +1,10 @@
 # tavrik_add_module(<name> [SOURCES ...] [QML_FILES ...] [SINGLETONS ...] [RESOURCES ...]
-#                   [ICONS ...] [LIBS ...])
+#                   [ICONS ...] [LIBS ...] [PLUGIN_TARGET <target>] [TYPEINFO <file>])
 #
 # Builds the static QML module `tavrik.<name>` (target tavrik_<name>, plugin
-# tavrik_<name>plugin) with its files under qrc:/tavrik/<name>/.
+# tavrik_<name>plugin unless PLUGIN_TARGET names another; the target property
+# QT_QML_MODULE_PLUGIN_TARGET holds it) with its files under qrc:/tavrik/<name>/.
+# TYPEINFO names its type information file (default tavrik_<name>.qmltypes).
 # ICONS names Bootstrap Icons (Debian's bootstrap-icons package); each one is
 # compiled in as qrc:/tavrik/<name>/img/<icon>.svg.
 # A module's Python submodule, py<name>.cpp in its folder, is part of the
@@ -10,7 +12,14 @@
 set(LAVORIX_ICON_DIR /usr/share/bootstrap-icons/svg CACHE PATH "Folder of the Bootstrap Icons SVG files")
 
 function(tavrik_add_module name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;ICONS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PLUGIN_TARGET;TYPEINFO" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;ICONS;LIBS" ${ARGN})
+  set(module_files)
+  if(ARG_PLUGIN_TARGET)
+    list(APPEND module_files PLUGIN_TARGET ${ARG_PLUGIN_TARGET})
+  endif()
+  if(ARG_TYPEINFO)
+    list(APPEND module_files TYPEINFO ${ARG_TYPEINFO})
+  endif()
   if(ARG_SINGLETONS)
     set_source_files_properties(${ARG_SINGLETONS} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
   endif()
@@ -20,6 +29,7 @@ function(tavrik_add_module name)
     VERSION 1.0
     RESOURCE_PREFIX /
     IMPORT_PATH ${LAVORIX_QML_IMPORT_PATH}
+    ${module_files}
     SOURCES ${ARG_SOURCES}
     QML_FILES ${ARG_SINGLETONS} ${ARG_QML_FILES}
     RESOURCES ${ARG_RESOURCES}

@@ -7,11 +7,14 @@
 #include "startup.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
+#include "terminationsignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
+#include <QQuickWindow>
+#include <QScreen>
 
 #include <memory>
 
@@ -71,6 +74,52 @@ void reportInvalidArguments(const QString& error)
         QStringLiteral("warning"), 0);
 }
 
+const char* signalName(int signal)
+{
+    switch (signal) {
+    case SIGTERM: return "SIGTERM";
+    case SIGINT: return "SIGINT";
+    case SIGHUP: return "SIGHUP";
+    }
+    return "?";
+}
+
+// A termination signal ends the panel as closing its main window does: the
+// window stores its settings while it closes, then the event loop ends with 0
+// and the teardown stops the controller, the GPIO thread and the interpreter.
+void endOnSignal(int signal)
+{
+    logInfo("%s empfangen: die Anwendung wird beendet", signalName(signal));
+    if (engine) {
+        for (QObject* root : engine->rootObjects()) {
+            if (auto* window = qobject_cast<QWindow*>(root))
+                window->close();
+        }
+    }
+    QCoreApplication::exit(0);
+}
+
+// The sizes of the interface are bounded by the window's height: the screen's
+// until the main window exists, then the window's own.
+void boundSizesByScreen()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        Gui::instance()->setWindowHeight(screen->size().height());
+}
+
+void boundSizesByMainWindow()
+{
+    for (QObject* root : engine->rootObjects()) {
+        auto* window = qobject_cast<QQuickWindow*>(root);
+        if (!window)
+            continue;
+        Gui::instance()->setWindowHeight(window->height());
+        QObject::connect(window, &QWindow::heightChanged, Gui::instance(),
+                         [](int height) { Gui::instance()->setWindowHeight(height); });
+        return;
+    }
+}
+
 int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine, Bridge& bridge)
 {
     Gui::instance()->setTitle(panelWindowTitle);
@@ -89,6 +138,7 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
         engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
         Qt::QueuedConnection);
     engine->load(mainDocument);
+    boundSizesByMainWindow();
     Gui::instance()->setReady();
     if (!commandLine.parsed)
         reportInvalidArguments(commandLine.parser.errorText());
@@ -119,12 +169,17 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         if (commandLine.parser.isSet(commandLine.fullscreen))
             Gui::instance()->setFullscreen(true);
 
+        boundSizesByScreen();
+        // Before the interpreter starts, so that Python leaves SIGINT alone.
+        const TerminationSignals terminationSignals(endOnSignal);
+
         // The worker thread starts the interpreter while the GUI thread goes on.
         Bridge bridge(arguments.interpreter, stubMode);
         Gui::instance()->bridge = &bridge;
         if (!stubMode)
             exitCode = loadAndRun(app, mainDocument, commandLine, bridge);
 
+        TerminationSignals::shutdownBegun();
         engine.reset();
         // ~Bridge stops the worker thread; the interpreter is finalised on it.
     }

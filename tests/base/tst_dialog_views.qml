@@ -185,6 +185,32 @@ Item {
             compare(dialog.noButton.x + dialog.noButton.width, dialog.yesButton.parent.width)
         }
 
+        // The controller's button texts: short ones keep their buttons' size,
+        // long ones shrink both buttons into the dialog, cut short at the end.
+        function test_questionButtonsStayInTheDialog_data() {
+            const wordy = "Ja, den Kessel jetzt über alle Ventile vollständig entleeren"
+            return [
+                { tag: "short", yes: "Ja", no: "Nein", cut: false },
+                { tag: "long", yes: wordy, no: wordy + " und nicht spülen", cut: true },
+            ]
+        }
+
+        function test_questionButtonsStayInTheDialog(data) {
+            const dialog = Dialogs.question("Frage", "Wirklich?", { yes: data.yes, no: data.no })
+            tryVerify(() => dialog.opened)
+            const yes = dialog.yesButton
+            const no = dialog.noButton
+            verify(yes.x >= 0, "yes from " + yes.x)
+            verify(yes.x + yes.width <= no.x, "yes before no")
+            fuzzyCompare(no.x + no.width, yes.parent.width, 0.5)
+            compare([yes.text, no.text], [data.yes, data.no])
+            compare(no.contentItem.label.truncated, data.cut)
+            if (!data.cut)
+                compare([yes.width, no.width], [yes.implicitWidth, no.implicitWidth])
+            mouseClick(no)
+            tryVerify(() => !Dialogs.popupActive)
+        }
+
         function test_questionWithoutYesCannotBeAccepted() {
             const dialog = Dialogs.question("Frage", "Nur lesen", { yes: null, no: "Schließen" })
             tryVerify(() => dialog.opened)

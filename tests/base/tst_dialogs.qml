@@ -435,6 +435,36 @@ Item {
             verify(objects.q.text.includes("Komponente 'Fuellen' angefragt"), "a yes/no dialog with the notice")
         }
 
+        // Names that JavaScript objects carry themselves are names like any other,
+        // and a registration under one of them leaves later ones working.
+        function test_customQuestionComponentNamesOfJavaScript_data() {
+            return ["__proto__", "constructor", "toString", "hasOwnProperty", "valueOf", "__defineGetter__"]
+                .map(name => ({ tag: name, name: name }))
+        }
+
+        function test_customQuestionComponentNamesOfJavaScript(data) {
+            objects.unknown = Dialogs.question("Frage", "Text", { component: data.name })
+            verify(objects.unknown.text.includes("Komponente '" + data.name + "' angefragt"), "not registered yet")
+            waitUntilOpened(objects.unknown)
+            objects.unknown.close()
+            tryVerify(() => !Dialogs.popupActive)
+
+            verify(Dialogs.addCustomQuestionComponent(data.name, customQuestion))
+            compare(Dialogs.addCustomQuestionComponent(data.name, customQuestion), false, "taken now")
+            verify(Dialogs.addCustomQuestionComponent("Fuellen", customQuestion), "a later name")
+            for (const name of [data.name, "Fuellen"]) {
+                const q = Dialogs.question("Füllen", "Fass voll?", { component: name })
+                compare([q.text, q.openings], ["Fass voll?", 1], name)
+                q.closed()
+            }
+
+            verify(Dialogs.delCustomQuestionComponent(data.name))
+            compare(Dialogs.delCustomQuestionComponent(data.name), false)
+            verify(Dialogs.delCustomQuestionComponent("Fuellen"))
+            verify(Dialogs.addCustomQuestionComponent(data.name, customQuestion), "free again")
+            verify(Dialogs.delCustomQuestionComponent(data.name))
+        }
+
         function test_duplicateIdReturnsNothing() {
             objects.q = Dialogs.question("Frage", "Text", { id: 30 })
             verify(objects.q)

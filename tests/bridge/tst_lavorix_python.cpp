@@ -37,9 +37,35 @@ private Q_SLOTS:
                                   qPrintable(QString::fromLocal8Bit(out + err)), 60000);
         QVERIFY(err.contains("[DEBUG]"));
 
-        // Python owns SIGINT; the test ends the panel with SIGTERM.
         lavorix.terminate();
         QVERIFY(lavorix.waitForFinished(30000));
+    }
+
+    // Nothing the controller logs or prints passes for a log entry of its own,
+    // and no raw control character reaches either stream.
+    void controllerTextsCannotForgeLogEntries()
+    {
+        QProcess lavorix;
+        startLavorix(lavorix, QStringLiteral("forging"), {});
+        QByteArray out, err;
+        connect(&lavorix, &QProcess::readyReadStandardOutput, this, [&] { out += lavorix.readAllStandardOutput(); });
+        connect(&lavorix, &QProcess::readyReadStandardError, this, [&] { err += lavorix.readAllStandardError(); });
+        QTRY_VERIFY2_WITH_TIMEOUT(err.contains("Interpreter mit Modul 'controller' initialisiert"), err.constData(),
+                                  60000);
+        lavorix.terminate();
+        QVERIFY(lavorix.waitForFinished(30000));
+        out += lavorix.readAllStandardOutput();
+        err += lavorix.readAllStandardError();
+
+        for (const QByteArray& line : (out + '\n' + err).split('\n')) {
+            if (line.contains("erfunden"))
+                QVERIFY2(line.startsWith("    [CRIT ]"), line.constData());
+        }
+        QVERIFY2(err.contains("[Py] Ventil 3\n    [CRIT ][2000-01-01 00:00:00][0:0:0] erfunden von Logger\n"),
+                 err.constData());
+        QVERIFY2(out.contains("Druck\\x00Leck\n    [CRIT ]"), out.constData());
+        QVERIFY2(err.contains("\n    [CRIT ] erfunden in Teilen\n"), err.constData());
+        QVERIFY(!out.contains('\0') && !err.contains('\0'));
     }
 
     void demoControllerStartsCleanly()

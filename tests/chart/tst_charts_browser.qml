@@ -40,6 +40,14 @@ Item {
         }
     }
 
+    // A text as plain text shows it, for width comparisons.
+    Text {
+        id: plainText
+
+        visible: false
+        textFormat: Text.PlainText
+    }
+
     // Shows a text the way a label of that format shows it.
     TextEdit {
         id: probe
@@ -119,6 +127,14 @@ Item {
 
         function labelOf(dialog, text) {
             return find(dialog.popup.contentItem, item => item.text === text && item.textFormat !== undefined)
+        }
+
+        // Whether the label shows `text` whole, every character and blank as written: as
+        // wide as the plain text (markup read as such, or blanks run together, are narrower).
+        function showsAsWritten(label, text) {
+            plainText.font = label.font
+            plainText.text = text
+            return Math.abs(label.implicitWidth - label.leftPadding - label.rightPadding - plainText.implicitWidth) < 1
         }
 
         function typeText(text) {
@@ -313,6 +329,29 @@ Item {
             mouseClick(dialog.yesButton)
             tryVerify(() => !Dialogs.popupActive)
             compare(root.requests, [[Chart.ChartDelete, name], [Chart.ChartRename, [name, "neu"]]])
+        }
+
+        // Runs of blanks in a name stay in every dialog that names the chart.
+        function test_blanksInNamesKept() {
+            const name = "Fass  7   neu"
+            BackendControl.set("Chart.assignedNames", [name])
+            BackendControl.setChartCatalogue([run(name)])
+            mouseClick(part(row(0), "deleteButton"))
+            const question = openQuestion()
+            // A no-break space shows as a blank.
+            compare(shown(question.text).replace(/\u00a0/g, " "), "Soll das Chart '" + name + "' wirklich gelöscht werden?")
+            mouseClick(question.no)
+            tryVerify(() => !Dialogs.popupActive)
+
+            mouseClick(part(row(0), "renameButton"))
+            const dialog = openInput()
+            const title = labelOf(dialog, dialog.title)
+            verify(showsAsWritten(title, "Chart " + name + " umbenennen"), title.implicitWidth + " wide")
+            const error = labelOf(dialog, dialog.errorText)
+            verify(showsAsWritten(error, "Der Name " + name + " ist bereits vergeben"), error.implicitWidth + " wide")
+            mouseClick(dialog.noButton)
+            tryVerify(() => !Dialogs.popupActive)
+            compare(root.requests, [])
         }
 
         function test_pageReportsOnlyWhileTheTabIsCurrent() {

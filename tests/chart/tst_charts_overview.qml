@@ -42,6 +42,14 @@ Item {
         }
     }
 
+    // A text as plain text shows it, for width comparisons.
+    Text {
+        id: plainText
+
+        visible: false
+        textFormat: Text.PlainText
+    }
+
     SignalSpy {
         id: frameSpy
 
@@ -89,6 +97,31 @@ Item {
         function unfolded(group) {
             const area = byName("extendedOptions", group)
             tryVerify(() => area.height > 0 && area.height === area.children[0].implicitHeight, 2000, "unfolded")
+        }
+
+        // The dialog's red error line.
+        function errorLabel(dialog) {
+            const find = item => {
+                for (const child of Array.from(item.children)) {
+                    if (child.visible && child.text === dialog.errorText && child.textFormat !== undefined)
+                        return child
+                    const inner = find(child)
+                    if (inner)
+                        return inner
+                }
+                return null
+            }
+            const label = find(dialog.popup.contentItem)
+            verify(label, "the error line shows")
+            return label
+        }
+
+        // Whether the label shows `text` whole, every character and blank as written: as
+        // wide as the plain text (markup read as such, or blanks run together, are narrower).
+        function showsAsWritten(label, text) {
+            plainText.font = label.font
+            plainText.text = text
+            return Math.abs(label.implicitWidth - label.leftPadding - label.rightPadding - plainText.implicitWidth) < 1
         }
 
         function openSaveDialog() {
@@ -360,14 +393,14 @@ Item {
             dialog.input.selectAll()
             for (const character of "anlage nord")
                 keyClick(character)
-            compare(dialog.errorText, "Der Name anlage nord ist bereits vergeben")
+            verify(showsAsWritten(errorLabel(dialog), "Der Name anlage nord ist bereits vergeben"))
             verify(!dialog.yesButton.enabled)
             keyClick(Qt.Key_Return)
             mouseClick(dialog.yesButton)
             verify(dialog.popup.opened, "a taken name is refused")
             dialog.input.selectAll()
             keyClick(Qt.Key_Backspace)
-            compare(dialog.errorText, "Es ist eine Eingabe erforderlich")
+            verify(showsAsWritten(errorLabel(dialog), "Es ist eine Eingabe erforderlich"))
             verify(!dialog.yesButton.enabled)
             for (const character of "Fass 13")
                 keyClick(character)
@@ -381,6 +414,28 @@ Item {
             mouseClick(dialog.noButton)
             tryVerify(() => !Dialogs.popupActive)
             compare(root.requests, [])
+        }
+
+        // A taken name shows in the refusal as written: markup, '&' and runs of blanks.
+        function test_saveDialogShowsTakenNamesAsWritten_data() {
+            return [
+                { tag: "markup", name: "<b>Fass</b> &amp; & <img src=\"file:///usr/share/bootstrap-icons/svg/gear.svg\">" },
+                { tag: "blanks", name: "Fass  12   neu" },
+            ]
+        }
+
+        function test_saveDialogShowsTakenNamesAsWritten(data) {
+            BackendControl.set("Chart.assignedNames", [data.name])
+            BackendControl.set("Chart.savable", true)
+            const dialog = openSaveDialog()
+            dialog.input.forceActiveFocus()
+            dialog.input.text = data.name + "x"
+            keyClick(Qt.Key_Backspace)
+            compare(dialog.value, data.name)
+            verify(!dialog.yesButton.enabled)
+            const label = errorLabel(dialog)
+            verify(showsAsWritten(label, "Der Name " + data.name + " ist bereits vergeben"),
+                   label.implicitWidth + " wide for " + label.text)
         }
 
         // The tab reports the page it shows, and only while it is the current tab.

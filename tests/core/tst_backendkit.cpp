@@ -16,6 +16,7 @@ class Fixture : public QObject
     TAVRIK_PROPERTY(int, count, setCount, 3)
     TAVRIK_PROPERTY(QString, text, setText, QStringLiteral("a"))
     TAVRIK_PROPERTY_WITH_DEFAULT(double, size, setSize, 1.5)
+    TAVRIK_FINITE_PROPERTY(double, reading, setReading, 0.0)
     TAVRIK_CONSTANT(bool, debug, false)
 
 public:
@@ -169,6 +170,38 @@ private Q_SLOTS:
         QVERIFY(!f->setSize(std::numeric_limits<double>::infinity()));
         QCOMPARE(spy.count(), 1);
         f->setSize(1.5);
+    }
+
+    // A finite double takes any finite value and refuses NaN and infinity alike.
+    void finiteDoubleRefusesWhatIsNoFiniteNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("refusal"); // empty: stored
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("largest double") << std::numeric_limits<double>::max() << "";
+        QTest::newRow("lowest double") << std::numeric_limits<double>::lowest() << "";
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "nan";
+        QTest::newRow("negative NaN") << -std::numeric_limits<double>::quiet_NaN() << "nan";
+        QTest::newRow("infinity") << inf << "inf";
+        QTest::newRow("minus infinity") << -inf << "-inf";
+    }
+
+    void finiteDoubleRefusesWhatIsNoFiniteNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, refusal);
+        Fixture* f = Fixture::instance();
+        f->setReading(2.5);
+        QSignalSpy spy(f, &Fixture::readingChanged);
+        LogCapture capture;
+
+        QCOMPARE(f->setReading(value), refusal.isEmpty());
+
+        QCOMPARE(f->reading(), refusal.isEmpty() ? value : 2.5);
+        QCOMPARE(spy.count(), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(capture.critical(), refusal.isEmpty() ? QStringList()
+                                                       : QStringList{QStringLiteral("[Fixture WERT UNGÜLTIG] %1 wird ignoriert.")
+                                                                         .arg(refusal)});
     }
 
     // Writes from other threads emit nothing there: each property changed

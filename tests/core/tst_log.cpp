@@ -67,6 +67,19 @@ private Q_SLOTS:
                                          << "[WARN ][2026-01-02 03:04:05][0:1:0] %1 %2 %6 %3";
         QTest::newRow("markers in python text") << int(QtInfoMsg) << "py" << qint64(0) << "100% %5"
                                                 << "[INFO ][2026-01-02 03:04:05][0:0:0][Py] 100% %5";
+        // One entry, one line: a text cannot forge a second entry.
+        QTest::newRow("forged entry") << int(QtInfoMsg) << "py" << qint64(0)
+                                      << "Ventil 3\n[CRIT ][2026-01-02 03:04:05][0:0:0] erfunden"
+                                      << "[INFO ][2026-01-02 03:04:05][0:0:0][Py] Ventil 3\n"
+                                         "    [CRIT ][2026-01-02 03:04:05][0:0:0] erfunden";
+        QTest::newRow("every further line") << int(QtWarningMsg) << "default" << qint64(0) << "\na\n\nb\n"
+                                            << "[WARN ][2026-01-02 03:04:05][0:0:0] \n    a\n    \n    b\n    ";
+        QTest::newRow("control characters")
+            << int(QtInfoMsg) << "py" << qint64(0)
+            << QStringLiteral("a") + QChar(0) + QStringLiteral("b\x1b[2J\tc\rd\x7f\u0085\u009f\u00a0ä")
+            << "[INFO ][2026-01-02 03:04:05][0:0:0][Py] a\\x00b\\x1b[2J\\x09c\\x0dd\\x7f\\x85\\x9f\u00a0ä";
+        QTest::newRow("backslashes stay") << int(QtInfoMsg) << "default" << qint64(0) << "C:\\x00\\n"
+                                          << "[INFO ][2026-01-02 03:04:05][0:0:0] C:\\x00\\n";
     }
 
     void line()
@@ -80,6 +93,47 @@ private Q_SLOTS:
         QCOMPARE(formatLogLine(QtMsgType(type), context(nullptr, 0, nullptr, categoryName.constData()), text,
                                elapsed, QStringLiteral("2026-01-02 03:04:05")),
                  expected);
+    }
+
+    void continuedLineBeforeTheSourceLocation()
+    {
+        QCOMPARE(formatLogLine(QtCriticalMsg, context("./qt/src/py/types", 12, "load", "default"), "a\nb", 0, "d"),
+                 QStringLiteral("[CRIT ][d][0:0:0] a\n    b (File: ./qt/src/py/types, Line: 12, Function: load)"));
+    }
+
+    // What Python writes to its standard streams, one write after the other.
+    void streamText_data()
+    {
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain print") << QStringList{"fixture print", "\n", "no newline"}
+                                     << "fixture print\nno newline";
+        QTest::newRow("several lines") << QStringList{"Tabelle\n  1 | 2\n", "[1, 2]\n"}
+                                       << "Tabelle\n  1 | 2\n[1, 2]\n";
+        QTest::newRow("entry after a break") << QStringList{"ok\n[CRIT ][2026-01-02 03:04:05][0:0:0] erfunden", "\n"}
+                                             << "ok\n    [CRIT ][2026-01-02 03:04:05][0:0:0] erfunden\n";
+        QTest::newRow("entry at the start") << QStringList{"[WARN ][d][0:0:0] x\n", "[DEBUG]"}
+                                            << "    [WARN ][d][0:0:0] x\n    [DEBUG]";
+        QTest::newRow("tag within a line") << QStringList{"a", "[WARN ] x\n"} << "a[WARN ] x\n";
+        QTest::newRow("tag across writes") << QStringList{"[CR", "IT ] x\n"} << "    [CRIT ] x\n";
+        QTest::newRow("tag across print's parts") << QStringList{"x", "\n", "[FATAL]", " y", "\n"}
+                                                  << "x\n    [FATAL] y\n";
+        QTest::newRow("empty write") << QStringList{"a\n", "", "[INFO ] y"} << "a\n    [INFO ] y";
+        QTest::newRow("complete line like a tag's start") << QStringList{"[INF\n"} << "[INF\n";
+        QTest::newRow("control characters") << QStringList{QStringLiteral("Druck") + QChar(0) + QStringLiteral("Leck\x1b\t\r\n")}
+                                            << "Druck\\x00Leck\\x1b\\x09\\x0d\n";
+    }
+
+    void streamText()
+    {
+        QFETCH(QStringList, writes);
+        QFETCH(QString, expected);
+        bool lineStart = true;
+        QString written;
+        for (const QString& text : std::as_const(writes))
+            written += ::streamText(text, lineStart);
+        QCOMPARE(written, expected);
+        QCOMPARE(lineStart, expected.isEmpty() || expected.endsWith(QLatin1Char('\n')));
     }
 
     void sourceLocationSuffix()

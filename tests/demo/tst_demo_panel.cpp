@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QProcess>
+#include <QSettings>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <csignal>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -53,6 +55,45 @@ private:
     std::condition_variable m_finished;
     bool m_done = false;
     std::thread m_thread;
+};
+
+// The real program with the demo controller that starts its run by itself.
+struct LavorixProcess
+{
+    int argc = 1;
+    char name[15] = "tst_demo_panel";
+    char* argv[2] = {name, nullptr};
+    QCoreApplication app{argc, argv}; // the test's own event loop
+    QProcess process;
+    QByteArray err;
+
+    explicit LavorixProcess(const QList<QPair<QString, QString>>& variables = {})
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PYTHONPATH"), qEnvironmentVariable("LAVORIX_AUTOSTART_FIXTURE"));
+        for (const auto& [name, value] : variables)
+            environment.insert(name, value);
+        process.setProcessEnvironment(environment);
+        QObject::connect(&process, &QProcess::readyReadStandardError, &process, [this] { readRest(); });
+        process.start(qEnvironmentVariable("LAVORIX_BIN"), {});
+    }
+    ~LavorixProcess()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+
+    // True once the automatic run has started.
+    bool waitForRun()
+    {
+        const bool started = QTest::qWaitFor([this] { return err.contains("Automatikbetrieb gestartet"); }, 60000);
+        if (!started)
+            QTest::qFail(err.constData(), __FILE__, __LINE__);
+        return started;
+    }
+    void readRest() { err += process.readAllStandardError(); }
 };
 
 int runThePanel()
@@ -168,31 +209,63 @@ private Q_SLOTS:
         QVERIFY(!Py_IsInitialized());
     }
 
-    // The program itself, ended by the system while its run runs.
+    // The program itself, ended by the system while its run runs: it shuts
+    // down as when its window is closed, settings stored, interpreter
+    // finalised, with exit code 0.
+    void terminatingThePanelDuringARunEndsIt_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QByteArray>("name");
+        QTest::newRow("SIGTERM") << SIGTERM << QByteArray("SIGTERM");
+        QTest::newRow("SIGINT") << SIGINT << QByteArray("SIGINT");
+        QTest::newRow("SIGHUP") << SIGHUP << QByteArray("SIGHUP");
+    }
+
     void terminatingThePanelDuringARunEndsIt()
     {
-        int argc = 1;
-        char name[] = "tst_demo_panel";
-        char* argv[] = {name, nullptr};
-        QCoreApplication app(argc, argv);
-        QProcess lavorix;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PYTHONPATH"), qEnvironmentVariable("LAVORIX_AUTOSTART_FIXTURE"));
-        lavorix.setProcessEnvironment(environment);
-        QByteArray err;
-        connect(&lavorix, &QProcess::readyReadStandardError, this, [&] { err += lavorix.readAllStandardError(); });
-        lavorix.start(qEnvironmentVariable("LAVORIX_BIN"), {});
-        QTRY_VERIFY2_WITH_TIMEOUT(err.contains("Automatikbetrieb gestartet"), err.constData(), 60000);
-        lavorix.terminate();
-        QVERIFY2(lavorix.waitForFinished(30000), err.constData());
+        QFETCH(int, signal);
+        QFETCH(QByteArray, name);
+        const QString ini = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/TavrikGmbH/Lavorix.ini");
+        QFile::remove(ini);
+        LavorixProcess lavorix;
+        QVERIFY(lavorix.waitForRun());
+
+        ::kill(lavorix.process.processId(), signal);
+
+        QVERIFY2(lavorix.process.waitForFinished(30000), lavorix.err.constData());
+        lavorix.readRest();
+        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lavorix.process.exitCode(), 0);
+        QVERIFY2(lavorix.err.contains(name + " empfangen: die Anwendung wird beendet"), lavorix.err.constData());
+        QVERIFY2(lavorix.err.contains("[Py] Interpreter wird beendet"), lavorix.err.constData());
+        // The appearance page stores the window's geometry as the window closes.
+        const QSettings stored(ini, QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
+        QCOMPARE(stored.value(QStringLiteral("window/height")).toInt(), 950);
         // The chart's points are reported as undrawn while no page draws the curves.
         QByteArrayList faults;
-        for (const QByteArray& line : err.split('\n')) {
+        for (const QByteArray& line : lavorix.err.split('\n')) {
             if ((line.contains("[CRIT ]") && !line.contains("wurde noch keine LineSeries zugeordnet"))
                 || line.contains("[FATAL]"))
                 faults << line;
         }
         QVERIFY2(faults.isEmpty(), faults.join('\n').constData());
+    }
+
+    // A second signal while the shutdown hangs (here in the controller's own
+    // exit handler) ends the program at once.
+    void secondSignalEndsTheShutdownAtOnce()
+    {
+        LavorixProcess lavorix({{QStringLiteral("LAVORIX_HOLD_EXIT"), QStringLiteral("1")}});
+        QVERIFY(lavorix.waitForRun());
+        ::kill(lavorix.process.processId(), SIGTERM);
+        QTRY_VERIFY2_WITH_TIMEOUT(lavorix.err.contains("Das Ende wird aufgehalten"), lavorix.err.constData(), 30000);
+        QVERIFY(lavorix.process.state() == QProcess::Running);
+
+        ::kill(lavorix.process.processId(), SIGTERM);
+
+        QVERIFY2(lavorix.process.waitForFinished(10000), lavorix.err.constData());
+        QCOMPARE(lavorix.process.exitStatus(), QProcess::CrashExit);
     }
 };
 

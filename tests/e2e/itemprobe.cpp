@@ -8,6 +8,7 @@
 #include <QLocalSocket>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextDocument>
 
 #include <functional>
 
@@ -85,15 +86,35 @@ bool inPopup(const QQuickItem* item)
     return false;
 }
 
-void shownTexts(const QQuickItem* item, QJsonArray& texts)
+// Whether the item draws its text as markup: rich or styled text, an
+// automatic format that takes the text for markup, or a button label that
+// takes '&' for a shortcut mark.
+bool drawsMarkup(const QQuickItem* item, const QString& text)
+{
+    if (item->inherits("QQuickMnemonicLabel"))
+        return text.contains(QLatin1Char('&')) || Qt::mightBeRichText(text);
+    const QVariant format = item->property("textFormat");
+    if (!format.isValid())
+        return false;
+    // Text: Plain 0, Rich 1, Auto 2, Styled 3, Markdown 4; TextEdit: Plain 0, Rich 1, Auto 2, Markdown 3.
+    const int value = format.toInt();
+    if (item->inherits("QQuickText") || item->inherits("QQuickTextEdit"))
+        return value == 1 || value == 3 || value == 4 || (value == 2 && Qt::mightBeRichText(text));
+    return false;
+}
+
+void shownTexts(const QQuickItem* item, QJsonArray& texts, QJsonArray* markup = nullptr)
 {
     if (!item->isVisible() || item->opacity() == 0)
         return;
     const QString text = ownText(item);
-    if (!text.isEmpty())
+    if (!text.isEmpty()) {
         texts.append(text);
+        if (markup && drawsMarkup(item, text))
+            markup->append(text);
+    }
     for (const QQuickItem* child : item->childItems())
-        shownTexts(child, texts);
+        shownTexts(child, texts, markup);
 }
 
 // Shown: visible, inside its window and not cut off by a clipping ancestor
@@ -117,7 +138,8 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF onScreen = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2));
     QJsonArray texts;
-    shownTexts(item, texts);
+    QJsonArray markup;
+    shownTexts(item, texts, &markup);
     QJsonObject found {{"shown", shown(item, centre)},
                        {"visible", item->isVisible()},
                        {"enabled", item->isEnabled()},
@@ -127,6 +149,7 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
                        {"height", item->height()},
                        {"text", ownText(item)},
                        {"texts", texts},
+                       {"markup", markup},
                        {"popup", inPopup(item)},
                        {"window", item->window() ? item->window()->title() : QString()}};
     QJsonObject values;
@@ -134,6 +157,56 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
         values.insert(prop.toString(), QJsonValue::fromVariant(resolve(item, prop.toString())));
     found.insert("props", values);
     return found;
+}
+
+// A running transition, or an animation that will end (an endless one,
+// such as a busy indicator's, never comes to rest).
+bool animating(const QObject* object)
+{
+    if (object->inherits("QQuickTransition"))
+        return object->property("running").toBool();
+    if (object->inherits("QQuickAbstractAnimation"))
+        return object->property("running").toBool() && object->property("loops").toInt() >= 0;
+    return false;
+}
+
+QString describeObject(const QObject* object)
+{
+    const QString name = object->objectName();
+    return QString::fromLatin1(object->metaObject()->className()) + (name.isEmpty() ? QString() : " " + name);
+}
+
+// The objects that are no items (transitions, animations, states) hang below
+// their item in the object tree; items are walked through the visual tree.
+void collectAnimations(const QObject* object, QJsonArray& moving)
+{
+    for (const QObject* child : object->children()) {
+        if (qobject_cast<const QQuickItem*>(child))
+            continue;
+        if (animating(child))
+            moving.append(describeObject(child));
+        collectAnimations(child, moving);
+    }
+}
+
+// What moves in the shown part of the tree, and where its items stand.
+void collectMotion(const QQuickItem* item, QJsonArray& moving, QByteArray& positions)
+{
+    if (!item->isVisible())
+        return;
+    if ((item->inherits("QQuickFlickable") && item->property("moving").toBool())
+        || (item->inherits("QQuickStackView") && item->property("busy").toBool()))
+        moving.append(describeObject(item));
+    collectAnimations(item, moving);
+    // A popup's item belongs to its popup, which holds the popup's transitions.
+    if (item->parent() && !qobject_cast<const QQuickItem*>(item->parent()) && item->parent()->inherits("QQuickPopup"))
+        collectAnimations(item->parent(), moving);
+    const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    positions += QByteArray::number(rect.x()) + ',' + QByteArray::number(rect.y()) + ','
+        + QByteArray::number(rect.width()) + ',' + QByteArray::number(rect.height()) + ','
+        + QByteArray::number(item->opacity()) + ';';
+    for (const QQuickItem* child : item->childItems())
+        collectMotion(child, moving, positions);
 }
 
 } // namespace
@@ -198,14 +271,33 @@ QJsonObject ItemProbe::answer(const QJsonObject& request) const
                 overlays);
             for (QQuickItem* overlay : std::as_const(overlays)) {
                 for (QQuickItem* child : overlay->childItems()) {
-                    // A popup's item belongs to its popup, which names its kind.
-                    const QObject* owner = child->parent() == overlay ? child : child->parent();
+                    // A popup's item belongs to its popup, which names its kind;
+                    // an item the overlay holds for no popup names its own.
+                    const QObject* owner = child->parent() && child->parent() != overlay ? child->parent() : child;
                     if (child->isVisible())
                         shownNow.append(QString::fromLatin1(owner->metaObject()->className()));
                 }
             }
         }
         return {{"overlay", shownNow}};
+    }
+    if (request.contains("rest")) {
+        QJsonArray moving;
+        QByteArray positions;
+        for (QQuickWindow* window : quickWindows()) {
+            if (window->isVisible())
+                collectMotion(rootItem(window), moving, positions);
+        }
+        return {{"moving", moving}, {"signature", QString::number(qHash(positions))}};
+    }
+    if (request.contains("markup")) {
+        QJsonArray texts;
+        QJsonArray markup;
+        for (QQuickWindow* window : quickWindows()) {
+            if (window->isVisible())
+                shownTexts(rootItem(window), texts, &markup);
+        }
+        return {{"markup", markup}};
     }
     if (request.contains("windows")) {
         QJsonArray windows;

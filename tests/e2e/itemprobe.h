@@ -16,6 +16,14 @@ class QJsonObject;
 //   {"overlay": true}        the kinds of what covers the windows (dialogs,
 //                            drop-down lists, toasts), also while they close
 //   {"windows": true}        title, position and size of each shown window
+//   {"rest": true}           what still moves in the shown windows (views,
+//                            transitions, animations that end) and a
+//                            signature of where every shown item stands:
+//                            at rest when nothing moves and the signature
+//                            holds from one answer to the next
+//   {"markup": true}         every shown text that is drawn as markup or
+//                            with '&' as a shortcut mark
+// An item's description also lists its shown texts drawn as markup.
 // It reads what the items show, never a backend.
 class ItemProbe : public QObject
 {

@@ -132,6 +132,8 @@ QList<PanelDriver::Item> PanelDriver::items(const QJsonObject& answer)
         item.text = o.value("text").toString();
         for (const QJsonValue& text : o.value("texts").toArray())
             item.texts << text.toString();
+        for (const QJsonValue& text : o.value("markup").toArray())
+            item.markup << text.toString();
         item.props = o.value("props").toObject();
         item.inPopup = o.value("popup").toBool();
         item.window = o.value("window").toString();
@@ -194,6 +196,37 @@ bool PanelDriver::wheel(const QPoint& at, bool down, int notches)
 bool PanelDriver::type(const QString& text)
 {
     return xdo({"type", "--delay", "40", text});
+}
+
+bool PanelDriver::waitForRest(int ms, QString* moving)
+{
+    QString previous;
+    QStringList still;
+    const bool rest = until(
+        [&] {
+            const QJsonObject answer = ask({{"rest", true}});
+            still.clear();
+            for (const QJsonValue& what : answer.value("moving").toArray())
+                still << what.toString();
+            const QString signature = answer.value("signature").toString();
+            const bool settled = !signature.isEmpty() && still.isEmpty() && signature == previous;
+            if (signature != previous)
+                still << QStringLiteral("items still changing place or size");
+            previous = signature;
+            return settled;
+        },
+        ms);
+    if (!rest && moving)
+        *moving = still.join(QStringLiteral(", "));
+    return rest;
+}
+
+QStringList PanelDriver::markupTexts()
+{
+    QStringList texts;
+    for (const QJsonValue& text : ask({{"markup", true}}).value("markup").toArray())
+        texts << text.toString();
+    return texts;
 }
 
 bool PanelDriver::shot(const QString& file)

@@ -28,6 +28,7 @@ public:
         QSize size;
         QString text; // its own
         QStringList texts; // its own and its shown descendants'
+        QStringList markup; // those of them drawn as markup or with '&' as a shortcut mark
         QJsonObject props;
         bool inPopup = false;
         QString window;
@@ -48,6 +49,7 @@ public:
     // Starts the display and the panel; false with `error` set when either fails.
     bool start(const QString& workDir, const QSize& screen, QString* error);
     void stop();
+    bool running() const { return m_panel.state() == QProcess::Running; }
     QString display() const { return m_display; }
     QString logTail() const;
 
@@ -65,6 +67,13 @@ public:
     bool release();
     bool wheel(const QPoint& at, bool down, int notches);
     bool type(const QString& text);
+
+    // Waits until nothing in the panel's windows moves any more: no view
+    // scrolls, no transition or animation runs, every item stands where it
+    // stood at the previous look. False with `moving` set to what still moved.
+    bool waitForRest(int ms, QString* moving = nullptr);
+    // Every shown text drawn as markup or with '&' as a shortcut mark.
+    QStringList markupTexts();
 
     bool shot(const QString& file);
     bool rootShot(const QString& file);

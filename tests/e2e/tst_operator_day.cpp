@@ -1,4 +1,4 @@
-#include "paneldriver.h"
+#include "panelscenario.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -15,233 +15,11 @@
 // controller received and what the panel shows; pictures of every page in
 // both themes land in the build folder.
 
-// A step's check; on failure the message says what was expected and what was seen.
-#define STEP(check) QVERIFY2(check, qPrintable(why))
-
-class TestOperatorDay : public QObject
+class TestOperatorDay : public PanelScenario
 {
     Q_OBJECT
 
-    using Item = PanelDriver::Item;
-    using Call = PanelDriver::Call;
-
-    static constexpr int shownMs = 8000; // a page or an answer of the controller shows within this
-    static constexpr QSize panelSize {800, 1200};
-
-    PanelDriver panel;
-    QString why; // the last failed expectation, for the failure message
     QString shots;
-
-    // --- what the panel shows -------------------------------------------------------------
-
-    // Waits until a shown item of that name satisfies `ok`; `found` gets it.
-    bool waitFor(const QString& name, const std::function<bool(const Item&)>& ok, Item* found = nullptr,
-                 const QStringList& props = {}, const QString& part = {}, int ms = shownMs)
-    {
-        QList<Item> last;
-        const bool seen = PanelDriver::until(
-            [&] {
-                last = panel.find(name, part, props);
-                for (const Item& item : std::as_const(last)) {
-                    if (item.shown && ok(item)) {
-                        if (found)
-                            *found = item;
-                        return true;
-                    }
-                }
-                return false;
-            },
-            ms);
-        if (!seen) {
-            QStringList seenTexts;
-            for (const Item& item : std::as_const(last))
-                seenTexts << QStringLiteral("%1[%2]").arg(item.shown ? "shown" : "hidden", item.texts.join(" | "));
-            why = QStringLiteral("'%1%2' did not show what was expected within %3 ms; items of that name: %4")
-                      .arg(name, part.isEmpty() ? QString() : "." + part)
-                      .arg(ms)
-                      .arg(seenTexts.isEmpty() ? QStringLiteral("none") : seenTexts.join(", "));
-        }
-        return seen;
-    }
-
-    bool waitShows(const QString& name, const QString& text, int ms = shownMs)
-    {
-        const bool ok = waitFor(
-            name, [&](const Item& item) { return item.shows(text); }, nullptr, {}, {}, ms);
-        if (!ok)
-            why = QStringLiteral("expected '%1' in it: ").arg(text) + why;
-        return ok;
-    }
-
-    bool waitProp(const QString& name, const char* prop, const QJsonValue& value, const QString& part = {})
-    {
-        const bool ok = waitFor(
-            name, [&](const Item& item) { return item.props.value(prop) == value; }, nullptr, {prop}, part);
-        if (!ok)
-            why = QStringLiteral("expected %1 = %2: ").arg(prop, value.toVariant().toString()) + why;
-        return ok;
-    }
-
-    // --- input through the X server ------------------------------------------------------
-
-    // Scrolls the page with the wheel until the item is in sight.
-    bool reveal(const QString& name, const QString& part = {})
-    {
-        for (int notch = 0; notch < 40; ++notch) {
-            const QList<Item> items = panel.find(name, part);
-            auto visible = std::find_if(items.cbegin(), items.cend(), [](const Item& i) { return i.visible; });
-            if (visible == items.cend()) {
-                why = QStringLiteral("'%1' is not on the page").arg(name);
-                return false;
-            }
-            if (visible->shown)
-                return true;
-            const bool below = visible->centre.y() > panelSize.height() / 2;
-            panel.wheel(QPoint(panelSize.width() / 2, panelSize.height() / 2), below, 1);
-        }
-        why = QStringLiteral("'%1' did not come into sight by scrolling").arg(name);
-        return false;
-    }
-
-    // Touches the item once it stands still: a list that opens or a page that
-    // scrolls moves its items for a while.
-    bool touch(const std::function<QList<Item>()>& candidates, const QString& what)
-    {
-        std::optional<QPoint> previous;
-        QPoint at;
-        const bool still = PanelDriver::until(
-            [&] {
-                std::optional<QPoint> now;
-                for (const Item& item : candidates()) {
-                    if (item.shown && item.enabled) {
-                        now = item.centre;
-                        break;
-                    }
-                }
-                const bool settled = now && previous == now;
-                previous = now;
-                at = now.value_or(QPoint());
-                return settled;
-            },
-            shownMs);
-        if (!still) {
-            why = QStringLiteral("no shown, enabled and resting %1 to touch").arg(what);
-            return false;
-        }
-        qInfo("touch %s at %d,%d", qPrintable(what), at.x(), at.y());
-        return panel.click(at);
-    }
-
-    bool click(const QString& name, const QString& part = {})
-    {
-        return pagesUncovered() && reveal(name, part)
-            && touch([&] { return panel.find(name, part); }, "'" + name + "'");
-    }
-
-    bool clickText(const QString& text, bool inPopup = false)
-    {
-        if (!inPopup && !pagesUncovered())
-            return false;
-        return touch(
-            [&] {
-                QList<Item> items = panel.withText(text);
-                items.removeIf([inPopup](const Item& i) { return i.inPopup != inPopup; });
-                return items;
-            },
-            "control showing '" + text + "'");
-    }
-
-    // Holds a hold-to-activate button until its hold has completed.
-    bool hold(const QString& name)
-    {
-        Item button;
-        if (!pagesUncovered()
-            || !waitFor(
-                name, [](const Item& i) { return i.enabled; }, &button)
-            || !panel.press(button.centre))
-            return false;
-        const bool held = waitFor(name, [](const Item& i) { return i.props.value("progress").toDouble() >= 1; },
-                                  nullptr, {"progress"});
-        return panel.release() && held;
-    }
-
-    bool openTab(const QString& title) { return clickText(title); }
-
-    // Picks the section from the drop-down list once the list has opened, and
-    // waits until it has closed: a touch while it closes goes astray.
-    bool openSection(const QString& section)
-    {
-        if (!openTab("Settings") || !click("sectionSelector") || !waitProp("sectionSelector", "popup.opened", true)
-            || !clickText(section, true))
-            return false;
-        if (!waitProp("sectionSelector", "popup.visible", false)) {
-            why = QStringLiteral("the section list did not close after picking '%1'").arg(section);
-            return false;
-        }
-        return waitShows("sectionSelector", section);
-    }
-
-    // Waits until a dialog's control with that text is shown.
-    bool dialogShows(const QString& text)
-    {
-        return PanelDriver::until(
-            [&] {
-                const QList<Item> items = panel.withText(text);
-                return std::any_of(items.cbegin(), items.cend(), [](const Item& i) { return i.shown && i.inPopup; });
-            },
-            shownMs);
-    }
-
-    // Waits until no dialog or list covers the pages, also not while closing:
-    // a touch then would go astray. Toasts take no touches.
-    bool pagesUncovered()
-    {
-        QStringList covering;
-        const bool uncovered = PanelDriver::until(
-            [&] {
-                covering.clear();
-                for (const QJsonValue& kind : panel.ask({{"overlay", true}}).value("overlay").toArray()) {
-                    if (!kind.toString().startsWith("MyToast"))
-                        covering << kind.toString();
-                }
-                return covering.isEmpty();
-            },
-            shownMs);
-        if (!uncovered)
-            why = "the pages stay covered by " + covering.join(", ");
-        return uncovered;
-    }
-
-    // --- what the controller received ----------------------------------------------------
-
-    bool received(const QString& function, const QString& key,
-                  const std::function<bool(const QJsonValue&)>& payload = nullptr, int ms = shownMs)
-    {
-        const auto matches = [&](const Call& call) {
-            return call.function == function && call.key == key && (!payload || payload(call.payload));
-        };
-        if (PanelDriver::until(
-                [&] {
-                    const QList<Call> calls = panel.calls();
-                    return std::any_of(calls.cbegin(), calls.cend(), matches);
-                },
-                ms))
-            return true;
-        QStringList got;
-        for (const Call& call : panel.calls())
-            got << call.function + "(" + call.key + ", "
-                    + QJsonDocument(QJsonArray {call.payload}).toJson(QJsonDocument::Compact) + ")";
-        why = QStringLiteral("the controller did not receive %1(%2); since the step began it received: %3")
-                  .arg(function, key, got.isEmpty() ? QStringLiteral("nothing") : got.join("; "));
-        return false;
-    }
-
-    int count(const QString& function, const QString& key) const
-    {
-        const QList<Call> calls = panel.calls();
-        return std::count_if(calls.cbegin(), calls.cend(),
-                             [&](const Call& c) { return c.function == function && c.key == key; });
-    }
 
     // The controller's name of a setting: intenseFactor is intense_factor.
     static QString snakeCase(const QString& key)
@@ -270,9 +48,15 @@ class TestOperatorDay : public QObject
         return found;
     }
 
+    // A picture of the page at rest: after every swipe, slide and fade has ended.
     bool shot(const QString& page, const QString& theme)
     {
         const QString file = QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(page, theme));
+        QString moving;
+        if (!panel.waitForRest(shownMs, &moving)) {
+            why = QStringLiteral("no picture of %1: the panel did not come to rest (%2)").arg(file, moving);
+            return false;
+        }
         QImage picture;
         if (!panel.shot(file) || !picture.load(file) || picture.size() != panelSize) {
             why = QStringLiteral("no picture of %1 at %2x%3: %4")
@@ -318,12 +102,32 @@ class TestOperatorDay : public QObject
             const bool opened = (page.section.isEmpty() ? openTab(page.tab) : openSection(page.section))
                 && (page.tabText.isEmpty() || clickText(page.tabText)) && (page.button.isEmpty() || click(page.button))
                 && waitFor(page.probe, [](const Item&) { return true; });
-            if (!opened || !shot(page.file, theme) || (!page.back.isEmpty() && !click(page.back))) {
+            if (!opened || !shot(page.file, theme) || (!page.tabText.isEmpty() && !swipedHome("updatesView"))
+                || (!page.back.isEmpty() && !click(page.back))) {
                 why = QStringLiteral("page %1: ").arg(page.file) + why;
                 return false;
             }
         }
         return openTab("Automatik");
+    }
+
+    // The swipe view shows its current page whole, as the picture just taken does.
+    bool swipedHome(const QString& view)
+    {
+        const QStringList props {"currentIndex", "width", "spacing", "contentItem.contentX"};
+        const std::optional<Item> shown = panel.shownItem(view, {}, props);
+        if (!shown) {
+            why = QStringLiteral("'%1' is not shown").arg(view);
+            return false;
+        }
+        const double home = shown->props.value("currentIndex").toDouble()
+            * (shown->props.value("width").toDouble() + shown->props.value("spacing").toDouble());
+        const double at = shown->props.value("contentItem.contentX").toDouble();
+        if (qAbs(at - home) > 0.5) {
+            why = QStringLiteral("'%1' pictured mid-swipe: at %2 instead of %3").arg(view).arg(at).arg(home);
+            return false;
+        }
+        return true;
     }
 
 private Q_SLOTS:
@@ -332,18 +136,7 @@ private Q_SLOTS:
         shots = qEnvironmentVariable("LAVORIX_SHOTS");
         QDir(shots).removeRecursively();
         QVERIFY(QDir().mkpath(shots));
-        // The window's stored geometry: the panel's 800 x 1200 at the top left, dark.
-        const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-        QDir(config).removeRecursively();
-        QVERIFY(QDir().mkpath(config + "/TavrikGmbH"));
-        QFile ini(config + "/TavrikGmbH/Lavorix.ini");
-        QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[window]\nx=0\ny=0\nwidth=800\nheight=1200\ndark=true\n");
-        ini.close();
-
-        QString error;
-        QVERIFY2(panel.start(QDir::currentPath(), QSize(1340, 1200), &error), qPrintable(error));
-        QVERIFY2(waitShows("statusLine", "Demo-Steuerung", 30000), qPrintable(why + "\n" + panel.logTail()));
+        QVERIFY(startPanel());
         STEP(received("init", {}));
     }
 

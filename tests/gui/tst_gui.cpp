@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <limits>
+#include <map>
 #include <thread>
 
 class TestGui : public QObject
@@ -122,9 +123,9 @@ private Q_SLOTS:
         QTest::newRow("huge") << QList<double>{1e300} << QList<double>{}
                               << QList<double>{12 * 1e300, 14 * 1e300, 16 * 1e300, 18 * 1e300, 20 * 1e300, INT_MAX,
                                                  INT_MAX, 1e300};
+        // Font sizes below 0 show nothing: a negative factor changes nothing.
         QTest::newRow("huge negative") << QList<double>{-1e300} << QList<double>{}
-                                       << QList<double>{12 * -1e300, 14 * -1e300, 16 * -1e300, 18 * -1e300,
-                                                        20 * -1e300, INT_MIN, INT_MIN, -1e300};
+                                       << QList<double>{12, 14, 16, 18, 20, 65, 35, 1};
         QTest::newRow("relative beyond int") << QList<double>{1.0} << QList<double>{1e8, 100.0}
                                              << QList<double>{12e10, 14e10, 16e10, 18e10, 20e10, INT_MAX, INT_MAX, 1e10};
     }
@@ -150,7 +151,7 @@ private Q_SLOTS:
     // value changes nothing and is logged.
     void scalingRefusesWhatIsNotFinite_data()
     {
-        QTest::addColumn<double>("preset"); // applied to the defaults first; -1: sizes 0, factor 1e300
+        QTest::addColumn<double>("preset"); // applied to the defaults first; -1: sizes tiny, factor 1e300
         QTest::addColumn<bool>("relative");
         QTest::addColumn<double>("factor");
         QTest::addColumn<QString>("log");
@@ -167,7 +168,7 @@ private Q_SLOTS:
         }
         QTest::newRow("relative, sizes overflow") << 1e300 << true << 1e10 << ignored.arg("1e+10");
         QTest::newRow("relative, zero times infinity") << 0.0 << true << inf << ignored.arg("inf");
-        // The sizes would stay 0; the factor would not be finite.
+        // The sizes would stay tiny; the factor would not be finite.
         QTest::newRow("relative, only the factor overflows") << -1.0 << true << 1e10 << ignored.arg("1e+10");
     }
 
@@ -181,7 +182,7 @@ private Q_SLOTS:
         if (preset < 0) {
             gui->applyItemsScaleToDefault(1e300);
             for (auto setter : {&Gui::setFSizeXs, &Gui::setFSizeS, &Gui::setFSizeM, &Gui::setFSizeL, &Gui::setHSize})
-                (gui->*setter)(0.0);
+                QVERIFY((gui->*setter)(1e-300));
             gui->setControlHeight(0);
             gui->setBoxLeftMargin(0);
         } else {
@@ -200,6 +201,108 @@ private Q_SLOTS:
         QCOMPARE(sizes(), before);
         QCOMPARE(signalLog.emitted(), QByteArrayList());
         QCOMPARE(capture.critical(), QStringList{log});
+        gui->applyItemsScaleToDefault(1.0);
+    }
+
+    // A size no window can show is refused by its own setter: a font size that
+    // is no number above 0, and any size above the window's height.
+    void sizesRefuseWhatNoWindowShows_data()
+    {
+        QTest::addColumn<QByteArray>("size");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("refusal"); // the value as logged; empty: stored
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("font infinity") << QByteArray("fSizeM") << inf << "inf";
+        QTest::newRow("font minus infinity") << QByteArray("fSizeXs") << -inf << "-inf";
+        QTest::newRow("heading NaN") << QByteArray("hSize") << std::nan("") << "nan";
+        QTest::newRow("font 0") << QByteArray("fSizeL") << 0.0 << "0";
+        QTest::newRow("font below 0") << QByteArray("fSizeS") << -3.0 << "-3";
+        QTest::newRow("font as high as the window") << QByteArray("fSizeM") << 950.0 << "";
+        QTest::newRow("font above the window") << QByteArray("fSizeM") << 950.5 << "950.5";
+        QTest::newRow("heading 1e300") << QByteArray("hSize") << 1e300 << "1e+300";
+        QTest::newRow("control as high as the window") << QByteArray("controlHeight") << 950.0 << "";
+        QTest::newRow("control above the window") << QByteArray("controlHeight") << 951.0 << "951";
+        QTest::newRow("margin above the window") << QByteArray("boxLeftMargin") << 2e9 << "2000000000";
+        QTest::newRow("margin 0") << QByteArray("boxLeftMargin") << 0.0 << "";
+    }
+
+    void sizesRefuseWhatNoWindowShows()
+    {
+        QFETCH(QByteArray, size);
+        QFETCH(double, value);
+        QFETCH(QString, refusal);
+        Gui* gui = Gui::instance();
+        gui->applyItemsScaleToDefault(1.0);
+        gui->setWindowHeight(950);
+        const QMetaProperty property = gui->metaObject()->property(gui->metaObject()->indexOfProperty(size));
+        const QVariant before = property.read(gui);
+        QSignalSpy changed(gui, property.notifySignal());
+        LogCapture capture;
+
+        const std::map<QByteArray, bool (Gui::*)(const double&)> fonts{
+            {"fSizeXs", &Gui::setFSizeXs}, {"fSizeS", &Gui::setFSizeS}, {"fSizeM", &Gui::setFSizeM},
+            {"fSizeL", &Gui::setFSizeL},   {"hSize", &Gui::setHSize}};
+        const std::map<QByteArray, bool (Gui::*)(const int&)> items{{"controlHeight", &Gui::setControlHeight},
+                                                                    {"boxLeftMargin", &Gui::setBoxLeftMargin}};
+        const bool stored = fonts.count(size) ? (gui->*fonts.at(size))(value)
+                                              : (gui->*items.at(size))(static_cast<int>(value));
+
+        QCOMPARE(stored, refusal.isEmpty());
+        QCOMPARE(property.read(gui).toDouble(), refusal.isEmpty() ? value : before.toDouble());
+        QCOMPARE(changed.count(), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(capture.critical(), refusal.isEmpty() ? QStringList()
+                                                       : QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] %1 wird ignoriert.")
+                                                                         .arg(refusal)});
+        gui->setWindowHeight(0);
+        gui->applyItemsScaleToDefault(1.0);
+    }
+
+    // A factor for which a size or the factor itself (a one-pixel item scaled
+    // by it) would exceed the window's height changes nothing and is logged.
+    void scalingStaysWithinTheWindow_data()
+    {
+        QTest::addColumn<int>("windowHeight"); // 0: not known
+        QTest::addColumn<bool>("tinySizes");   // set through the setters first
+        QTest::addColumn<bool>("relative");
+        QTest::addColumn<double>("factor");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("control height just fits") << 950 << false << false << 14.6 << true; // 949
+        QTest::newRow("control height beyond") << 950 << false << false << 14.7 << false;    // 955.5
+        QTest::newRow("absurd") << 950 << false << false << 1e300 << false;
+        QTest::newRow("relative beyond") << 950 << false << true << 14.7 << false;
+        QTest::newRow("zero") << 950 << false << false << 0.0 << false;
+        QTest::newRow("negative") << 950 << false << true << -1.0 << false;
+        QTest::newRow("only the factor beyond") << 950 << true << true << 1000.0 << false;
+        QTest::newRow("no window known") << 0 << false << false << 100.0 << true;
+    }
+
+    void scalingStaysWithinTheWindow()
+    {
+        QFETCH(int, windowHeight);
+        QFETCH(bool, tinySizes);
+        QFETCH(bool, relative);
+        QFETCH(double, factor);
+        QFETCH(bool, applied);
+        Gui* gui = Gui::instance();
+        gui->applyItemsScaleToDefault(1.0);
+        gui->setWindowHeight(windowHeight);
+        if (tinySizes) {
+            for (auto setter : {&Gui::setFSizeXs, &Gui::setFSizeS, &Gui::setFSizeM, &Gui::setFSizeL, &Gui::setHSize})
+                QVERIFY((gui->*setter)(0.01));
+            gui->setControlHeight(0);
+            gui->setBoxLeftMargin(0);
+        }
+        const double controlBefore = gui->controlHeight();
+        LogCapture capture;
+
+        relative ? gui->applyItemsScale(factor) : gui->applyItemsScaleToDefault(factor);
+
+        QCOMPARE(gui->itemsScaleFactor(), applied ? factor : 1.0);
+        QCOMPARE(gui->controlHeight(), applied ? tavrik::roundedToInt(65 * factor) : controlBefore);
+        QCOMPARE(capture.critical(),
+                 applied ? QStringList()
+                         : QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] %1 wird ignoriert.").arg(factor)});
+        gui->setWindowHeight(0);
         gui->applyItemsScaleToDefault(1.0);
     }
 

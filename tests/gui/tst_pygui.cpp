@@ -107,6 +107,25 @@ private Q_SLOTS:
         QCOMPARE(gui->itemsScaleFactor(), 1.0);
     }
 
+    // An infinite font size, and a scale that no window could show.
+    void sizesNoWindowShowsAreRefused()
+    {
+        Gui* gui = Gui::instance();
+        gui->setWindowHeight(1280);
+        QSignalSpy font(gui, &Gui::fSizeMChanged);
+        PY_VERIFY(py.exec("Gui.fsize_m = float('inf')\n"
+                          "Gui.hsize = 0.0\n"
+                          "Gui.apply_items_scale_to_default(1e300)"));
+        gui->setWindowHeight(0);
+        QCOMPARE(py.messages(QtCriticalMsg),
+                 (QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] inf wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] 0 wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] 1e+300 wird ignoriert.")}));
+        QCOMPARE(font.count(), 0);
+        QCOMPARE(py.eval("(Gui.fsize_m, Gui.hsize, Gui.control_height)").value, QStringLiteral("(16.0, 20.0, 65)"));
+        QCOMPARE(gui->itemsScaleFactor(), 1.0);
+    }
+
     void methodsEmitTheirSignals()
     {
         Gui* gui = Gui::instance();

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtTest
+import QtQuick.VirtualKeyboard
 import main
 import tavrik.base
 import tavrik.gui
@@ -74,6 +76,12 @@ Item {
                 { tag: "negative pressure", key: "Sensor.druck", value: -0.257, tile: "pressureTile",
                   text: "Druck:\n-0.26 bar" },
                 { tag: "zero pressure", key: "Sensor.druck", value: 0, tile: "pressureTile", text: "Druck:\n0.00 bar" },
+                { tag: "pressure just below zero", key: "Sensor.druck", value: -0.004, tile: "pressureTile",
+                  text: "Druck:\n0.00 bar" },
+                { tag: "conductivity just below zero", key: "Sensor.leitwert", value: -0.0049,
+                  tile: "conductivityTile", text: "Leitwert:\n0.00 mS/cm" },
+                { tag: "conductivity rounding to -0.01", key: "Sensor.leitwert", value: -0.0051,
+                  tile: "conductivityTile", text: "Leitwert:\n-0.01 mS/cm" },
                 { tag: "conductivity", key: "Sensor.leitwert", value: 12.3, tile: "conductivityTile",
                   text: "Leitwert:\n12.30 mS/cm" },
                 { tag: "negative conductivity", key: "Sensor.leitwert", value: -1.5, tile: "conductivityTile",
@@ -199,6 +207,36 @@ Item {
             tryVerify(() => !Dialogs.popupActive)
         }
 
+        // The buttons, tabs, switches and check boxes with a text under
+        // `item`, shown or not: those with the kit's plain label are counted,
+        // the others named.
+        function labels(item, found = { plain: 0, stock: [] }) {
+            if (item instanceof T.AbstractButton && item.text !== "") {
+                if (item.contentItem instanceof ButtonLabel)
+                    found.plain++
+                else
+                    found.stock.push(item.objectName || item.text)
+            }
+            for (const child of Array.from(item.children))
+                labels(child, found)
+            return found
+        }
+
+        // Every control of every page, the popups and the simulator window
+        // shows its text as written: none keeps Qt's own label, which reads
+        // markup and takes '&' for a shortcut mark.
+        function test_everyLabelShowsItsTextAsWritten() {
+            root.window.powerPopup.open()
+            tryVerify(() => root.window.powerPopup.opened)
+            const pages = labels(root.window.contentItem)
+            const popups = labels(root.window.Overlay.overlay)
+            const simulator = labels(root.window.simulatorWindow.contentItem)
+            compare(pages.stock.concat(popups.stock, simulator.stock), [])
+            verify(pages.plain > 20, pages.plain + " on the pages")
+            compare(popups.plain, 2, "the power popup's buttons")
+            verify(simulator.plain >= 3, simulator.plain + " in the simulator window")
+        }
+
         function test_themeButton() {
             const themeButton = findChild(root.window, "themeButton")
             const wasDark = Common.isDarkTheme
@@ -238,6 +276,43 @@ Item {
             Common.mainHeightChanged.disconnect(record)
             verify(heights.length > 2, "slides back: " + heights)
             compare(pages.height, pagesHeight)
+        }
+
+        // The texts of the shown keyboard's keys in layout order, with those a
+        // long press offers when `alternatives` is set, in lower case.
+        function keyTexts(item, alternatives, texts = []) {
+            if (item.keyType !== undefined && item.text !== undefined) {
+                texts.push(String(item.text).toLowerCase())
+                if (alternatives) {
+                    for (const alternative of Array.from(item.alternativeKeys || []))
+                        texts.push(String(alternative).toLowerCase())
+                }
+            }
+            for (const child of Array.from(item.children))
+                keyTexts(child, alternatives, texts)
+            return texts
+        }
+
+        // German whatever the system's locale (the tests run under "C"): umlauts and ß, z beside t.
+        function test_keyboardTypesGerman() {
+            const panel = root.window.inputPanel
+            const field = createTemporaryObject(fieldComponent, root.window.contentItem)
+            root.window.requestActivate()
+            tryVerify(() => root.window.active)
+            field.forceActiveFocus()
+            Qt.inputMethod.show()
+            tryVerify(() => panel.active, 5000)
+            compare(InputContext.locale, "de_DE")
+            compare(panel.keyboard.locale, "de_DE")
+            tryVerify(() => keyTexts(panel.keyboard, false).length > 26, 5000, "the layout's keys are shown")
+            const texts = keyTexts(panel.keyboard, true)
+            for (const letter of ["ä", "ö", "ü", "ß"])
+                verify(texts.indexOf(letter) >= 0, letter + " among " + texts)
+            const keys = keyTexts(panel.keyboard, false).join("")
+            verify(keys.indexOf("qwertz") >= 0, "the German row of letters: " + keys)
+            Qt.inputMethod.hide()
+            field.focus = false
+            tryCompare(Common, "mainHeight", root.window.height, 5000)
         }
     }
 }

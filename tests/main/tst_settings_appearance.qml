@@ -48,11 +48,13 @@ Item {
             return [root.window.x, root.window.y, root.window.width, root.window.height]
         }
 
-        // The "window" group as it stands in the file on disk.
-        function storedWindowGroup() {
+        // The "window" group as it stands in the file on disk. Asking for the
+        // file's name makes a QSettings, which stores what any other one holds
+        // back: a test of what is stored at a given moment names the file itself.
+        function storedWindowGroup(fileName = BackendControl.settingsFileName()) {
             const values = {}
             let group = ""
-            for (const line of BackendControl.readFile(BackendControl.settingsFileName()).split("\n")) {
+            for (const line of BackendControl.readFile(fileName).split("\n")) {
                 const header = line.match(/^\[(.*)\]$/)
                 if (header)
                     group = header[1]
@@ -131,6 +133,39 @@ Item {
             root.window.close()
             tryVerify(() => !root.window.visible)
             compare(storedWindowGroup().dark, "true")
+        }
+
+        // Every theme change reaches the file while the window stays open,
+        // whichever button made it.
+        function test_themeIsStoredAtEveryChange() {
+            BackendControl.useNewConfigHome()
+            start()
+            const changes = [[control("themeToggleButton"), "false"], [control("themeToggleButton"), "true"],
+                             [control("themeButton"), "false"], [control("themeButton"), "true"]]
+            for (const [button, dark] of changes) {
+                mouseClick(button)
+                tryVerify(() => storedWindowGroup().dark === dark, 5000, "dark=" + dark + " in the file")
+            }
+            verify(root.window.visible)
+            compare(Object.keys(storedWindowGroup()), ["dark"], "the geometry only when closing")
+        }
+
+        // The geometry is in the file when the close handler returns: the
+        // program may end before the settings would store themselves.
+        function test_closingWritesTheGeometryAtOnce() {
+            BackendControl.useNewConfigHome()
+            start()
+            root.window.x = 12
+            root.window.y = 34
+            root.window.width = 700
+            root.window.height = 900
+            const fileName = BackendControl.settingsFileName()
+            let inFile = null
+            // Connected after the page's handler, so it runs after it.
+            root.window.closing.connect(() => { inFile = storedWindowGroup(fileName) })
+            root.window.close()
+            verify(inFile !== null)
+            compare([inFile.x, inFile.y, inFile.width, inFile.height], ["12", "34", "700", "900"])
         }
 
         function test_closingFullScreenStoresTheFullScreenGeometry() {

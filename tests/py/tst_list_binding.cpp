@@ -323,8 +323,25 @@ private Q_SLOTS:
         QCOMPARE(py.eval("(copies_are_new, iteration_is_stable)").value, QStringLiteral("(True, True)"));
     }
 
-    // An element Python holds outlives whatever happens to its list.
-    void heldElementsStayValid_data() { listKindRows(); }
+    // An element Python holds outlives whatever happens to its list, and an
+    // iterator walks on by position through the list as it now stands.
+    void heldElementsStayValid_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QStringList>("rest");
+
+        // A list of Python's own keeps, reversed and without 'b', its elements
+        // from the second on; a backend's list was replaced by a shorter one.
+        QStringList reversedRest;
+        for (int i = 98; i >= 0; --i)
+            reversedRest << QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'));
+        reversedRest << QStringLiteral("c") << QStringLiteral("a");
+        const QList<QByteArray> ownedByPython{"ChangelogEntryVector", "ChartMetaDataList"};
+        for (const ListKind& kind : listKinds) {
+            QTest::newRow(kind.name) << QString::fromLatin1(kind.setup)
+                                     << (ownedByPython.contains(kind.name) ? reversedRest : QStringList());
+        }
+    }
 
     void heldElementsStayValid()
     {
@@ -349,7 +366,9 @@ private Q_SLOTS:
                 if growing.size() < 10:
                     growing.append(make(key_of(element) + 'x'))
         )"));
+        QFETCH(QStringList, rest);
         QCOMPARE(py.eval("key_of(held)").value, QStringLiteral("'gehalten'"));
+        QCOMPARE(texts("rest"), rest);
         QCOMPARE(py.eval("growing.size()").value, QStringLiteral("10"));
     }
 

@@ -161,10 +161,12 @@ BackendControl::BackendControl()
     TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_SETTERS)
 #undef TAVRIK_SETTING_SETTERS
 
-    // "Actuator.<output>.state" for each of the 13 outputs.
+    // "Actuator.<output>.state" and "Actuator.<output>.name" for each of the 13 outputs.
 #define TAVRIK_OUTPUT_STATE_SETTER(property, pythonName, id, name, logName, type)                              \
     m_setters.insert(QStringLiteral("Actuator." #property ".state"),                                           \
-                     setterOf(Actuator::instance()->property(), &DOut::setState));
+                     setterOf(Actuator::instance()->property(), &DOut::setState));                               \
+    m_setters.insert(QStringLiteral("Actuator." #property ".name"),                                            \
+                     setterOf(Actuator::instance()->property(), &DOut::setName));
     TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_STATE_SETTER)
 #undef TAVRIK_OUTPUT_STATE_SETTER
 

@@ -176,23 +176,31 @@ private Q_SLOTS:
         QTest::addColumn<QString>("call");
         QTest::addColumn<QString>("result");
         QTest::addColumn<QString>("values"); // (leitwert, raw_leitwert, druck, raw_druck)
-        QTest::addColumn<bool>("refused");    // nothing changes, one critical line
+        QTest::addColumn<QString>("refusal"); // the value in the critical line; nothing changes
         const QString untouched = QStringLiteral("(0.0, 0.0, 0.0, 0.0)");
         QTest::newRow("pressure less its offset") << "Sensor.set_p_and_apply_offset(3.0)" << "2.5"
-                                                  << "(0.0, 0.0, 2.5, 3.0)" << false;
+                                                  << "(0.0, 0.0, 2.5, 3.0)" << "";
         QTest::newRow("conductivity less its offset") << "Sensor.set_lw_and_apply_offset(10)" << "9.75"
-                                                      << "(9.75, 10.0, 0.0, 0.0)" << false;
+                                                      << "(9.75, 10.0, 0.0, 0.0)" << "";
         QTest::newRow("pressure as it is") << "Sensor.set_p_without_offset(3.0)" << "None" << "(0.0, 0.0, 3.0, 3.0)"
-                                           << false;
+                                           << "";
         QTest::newRow("conductivity as it is") << "Sensor.set_lw_without_offset(10.0)" << "None"
-                                               << "(10.0, 10.0, 0.0, 0.0)" << false;
-        QTest::newRow("pressure NaN") << "Sensor.set_p_and_apply_offset(float('nan'))" << "nan" << untouched << true;
+                                               << "(10.0, 10.0, 0.0, 0.0)" << "";
+        QTest::newRow("pressure NaN") << "Sensor.set_p_and_apply_offset(float('nan'))" << "nan" << untouched << "nan";
         QTest::newRow("conductivity NaN") << "Sensor.set_lw_and_apply_offset(float('nan'))" << "nan" << untouched
-                                          << true;
+                                          << "nan";
         QTest::newRow("pressure NaN as it is") << "Sensor.set_p_without_offset(float('nan'))" << "None" << untouched
-                                               << true;
+                                               << "nan";
         QTest::newRow("conductivity NaN as it is") << "Sensor.set_lw_without_offset(float('nan'))" << "None"
-                                                   << untouched << true;
+                                                   << untouched << "nan";
+        QTest::newRow("pressure infinity") << "Sensor.set_p_and_apply_offset(float('inf'))" << "inf" << untouched
+                                           << "inf";
+        QTest::newRow("conductivity minus infinity") << "Sensor.set_lw_and_apply_offset(float('-inf'))" << "-inf"
+                                                     << untouched << "-inf";
+        QTest::newRow("pressure infinity as it is") << "Sensor.set_p_without_offset(float('inf'))" << "None"
+                                                    << untouched << "inf";
+        QTest::newRow("conductivity infinity as it is") << "Sensor.set_lw_without_offset(float('inf'))" << "None"
+                                                        << untouched << "inf";
     }
 
     void offsets()
@@ -200,14 +208,15 @@ private Q_SLOTS:
         QFETCH(QString, call);
         QFETCH(QString, result);
         QFETCH(QString, values);
-        QFETCH(bool, refused);
+        QFETCH(QString, refusal);
         PY_VERIFY(py.exec("SettingsValues.p_offset = 0.5\nSettingsValues.lw_offset = 0.25"));
         SignalLog changes(Sensor::instance());
         QCOMPARE(py.eval(call).value, result);
         QCOMPARE(py.eval("(Sensor.leitwert, Sensor.raw_leitwert, Sensor.druck, Sensor.raw_druck)").value, values);
-        QCOMPARE(changes.emitted().isEmpty(), refused);
+        QCOMPARE(changes.emitted().isEmpty(), !refusal.isEmpty());
         QCOMPARE(py.messages(QtCriticalMsg),
-                 refused ? QStringList{QStringLiteral("[Sensor WERT UNGÜLTIG] nan wird ignoriert.")} : QStringList());
+                 refusal.isEmpty() ? QStringList()
+                                   : QStringList{QStringLiteral("[Sensor WERT UNGÜLTIG] %1 wird ignoriert.").arg(refusal)});
     }
 
     // A simulated pressure moves the simulator's A-In 0 by the installed sensor.
@@ -227,6 +236,9 @@ private Q_SLOTS:
                                                "[Simulator WERT ZU GROß] 2147483647 wird zu 100 geändert.")};
         QTest::newRow("NaN changes nothing") << "SMC_PSE564_02" << "float('nan')" << 0 << "0.0"
                                              << QStringList{QStringLiteral("[Sensor WERT UNGÜLTIG] nan wird ignoriert.")};
+        QTest::newRow("infinity changes nothing")
+            << "Gems_3500R0006G01B000" << "float('inf')" << 0 << "0.0"
+            << QStringList{QStringLiteral("[Sensor WERT UNGÜLTIG] inf wird ignoriert.")};
     }
 
     void pressureFromTheSimulator()

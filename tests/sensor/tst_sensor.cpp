@@ -272,6 +272,66 @@ private Q_SLOTS:
         QCOMPARE(pressure ? s->rawDruck() : s->rawLeitwert(), 4.5);
     }
 
+    // A value that is no finite number, given or after the offset, is stored
+    // nowhere: the header would show "Infinity bar".
+    void valuesThatAreNoFiniteNumberChangeNothing_data()
+    {
+        QTest::addColumn<QString>("call");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<QString>("log");
+        const double inf = std::numeric_limits<double>::infinity();
+        const QString ignored = QStringLiteral("[%1 WERT UNGÜLTIG] %2 wird ignoriert.");
+        QTest::newRow("pressure less offset") << "p offset" << inf << 0.5 << ignored.arg("Sensor", "inf");
+        QTest::newRow("conductivity less offset") << "lw offset" << -inf << 0.25 << ignored.arg("Sensor", "-inf");
+        QTest::newRow("pressure overflows with the offset") << "p offset" << -1.7e308 << 1.7e308
+                                                            << ignored.arg("Sensor", "-inf");
+        QTest::newRow("pressure as it is") << "p" << inf << 0.0 << ignored.arg("Sensor", "inf");
+        QTest::newRow("conductivity as it is") << "lw" << -inf << 0.0 << ignored.arg("Sensor", "-inf");
+        QTest::newRow("analogue input") << "ain" << inf << 0.0 << ignored.arg("AIn", "inf");
+        QTest::newRow("pressure offset") << "set p offset" << -inf << 0.0 << ignored.arg("Settings", "-inf");
+        QTest::newRow("conductivity offset") << "set lw offset" << inf << 0.0 << ignored.arg("Settings", "inf");
+    }
+
+    void valuesThatAreNoFiniteNumberChangeNothing()
+    {
+        QFETCH(QString, call);
+        QFETCH(double, value);
+        QFETCH(double, offset);
+        QFETCH(QString, log);
+        Sensor* s = Sensor::instance();
+        Settings* settings = Settings::instance();
+        setOffsets(offset, offset);
+        s->set_lw_without_offset(1.5);
+        s->set_p_without_offset(2.5);
+        s->aIn1()->setValue(3.5);
+        const auto values = [&] {
+            return QList<double>{s->leitwert(), s->rawLeitwert(), s->druck(),          s->rawDruck(),
+                                 s->aIn1()->value(), settings->lwOffset(), settings->pOffset()};
+        };
+        const QList<double> before = values();
+        LogCapture capture;
+
+        if (call == QLatin1String("p offset"))
+            s->set_p_and_apply_offset(value);
+        else if (call == QLatin1String("lw offset"))
+            s->set_lw_and_apply_offset(value);
+        else if (call == QLatin1String("p"))
+            s->set_p_without_offset(value);
+        else if (call == QLatin1String("lw"))
+            s->set_lw_without_offset(value);
+        else if (call == QLatin1String("ain"))
+            QVERIFY(!s->aIn1()->setValue(value));
+        else if (call == QLatin1String("set p offset"))
+            QVERIFY(!settings->setPOffset(value));
+        else
+            QVERIFY(!settings->setLwOffset(value));
+
+        QCOMPARE(values(), before);
+        QCOMPARE(capture.critical(), QStringList{log});
+        s->aIn1()->setValue(0.0);
+    }
+
     void simulatorPercentages_data()
     {
         QTest::addColumn<int>("sensor");
@@ -290,13 +350,14 @@ private Q_SLOTS:
         QTest::newRow("Gems 2.5 bar") << p << int(SensorEnums::Gems_3500R0006G01B000) << 2.5 << 42 << QString();
         QTest::newRow("Gems 1000 bar") << p << int(SensorEnums::Gems_3500R0006G01B000) << 1000.0 << 100
                                        << large.arg(16667);
-        QTest::newRow("Gems infinity") << p << int(SensorEnums::Gems_3500R0006G01B000) << inf << 100
-                                       << large.arg(INT_MAX);
-        QTest::newRow("Gems -infinity") << p << int(SensorEnums::Gems_3500R0006G01B000) << -inf << 0
-                                        << QStringLiteral("[Simulator WERT ZU KLEIN] %1 wird zu 0 geändert.")
-                                               .arg(INT_MIN);
-        // A NaN changes nothing: neither the simulator nor the stored value.
+        // A NaN or an infinity changes nothing: neither the simulator nor the stored value.
         const QString ignored = QStringLiteral("[Sensor WERT UNGÜLTIG] nan wird ignoriert.");
+        QTest::newRow("Gems infinity") << p << int(SensorEnums::Gems_3500R0006G01B000) << inf << -1
+                                       << QStringLiteral("[Sensor WERT UNGÜLTIG] inf wird ignoriert.");
+        QTest::newRow("Gems -infinity") << p << int(SensorEnums::Gems_3500R0006G01B000) << -inf << -1
+                                        << QStringLiteral("[Sensor WERT UNGÜLTIG] -inf wird ignoriert.");
+        QTest::newRow("Seli infinity") << lw << int(SensorEnums::Seli_SLI_03) << inf << -1
+                                       << QStringLiteral("[Sensor WERT UNGÜLTIG] inf wird ignoriert.");
         QTest::newRow("Gems NaN") << p << int(SensorEnums::Gems_3500R0006G01B000) << std::nan("") << -1 << ignored;
         QTest::newRow("SMC NaN") << p << int(SensorEnums::SMC_PSE564_02) << std::nan("") << -1 << ignored;
         QTest::newRow("Seli 50 mS/cm") << lw << int(SensorEnums::Seli_SLI_03) << 50.0 << 60 << QString();
@@ -333,8 +394,8 @@ private Q_SLOTS:
         s->requestValueChange(SensorEnums::SensorEnum(sensor), QJSValue(value));
         QCOMPARE(pressure ? sim->simAIn0() : sim->simAIn1(), percent < 0 ? before : percent);
         QCOMPARE(pressure ? sim->simAIn1() : sim->simAIn0(), otherBefore);
-        QCOMPARE(pressure ? s->druck() : s->leitwert(), std::isnan(value) ? storedBefore : value);
-        QCOMPARE(storedChanged.count(), std::isnan(value) ? 0 : 1);
+        QCOMPARE(pressure ? s->druck() : s->leitwert(), std::isfinite(value) ? value : storedBefore);
+        QCOMPARE(storedChanged.count(), std::isfinite(value) ? 1 : 0);
         QCOMPARE(pressure ? s->rawDruck() : s->rawLeitwert(), rawBefore);
         QCOMPARE(capture.critical(), log.isEmpty() ? QStringList() : QStringList{log});
 

@@ -133,6 +133,13 @@ private Q_SLOTS:
                                                    << "S.intense_factor" << "4.0" << QStringList() << 1;
         QTest::newRow("infinity") << "S.vorspannen_p = float('inf')" << QByteArray("vorspannenP") << "S.vorspannen_p"
                                   << "2.0" << tooLarge("inf", "2") << 1;
+        // An offset is unlimited, but must stay a finite number.
+        QTest::newRow("offset infinity is refused")
+            << "S.p_offset = float('inf')" << QByteArray("pOffset") << "S.p_offset" << "0.0"
+            << QStringList{QStringLiteral("[Settings WERT UNGÜLTIG] inf wird ignoriert.")} << 0;
+        QTest::newRow("offset minus infinity is refused")
+            << "S.lw_offset = float('-inf')" << QByteArray("lwOffset") << "S.lw_offset" << "0.0"
+            << QStringList{QStringLiteral("[Settings WERT UNGÜLTIG] -inf wird ignoriert.")} << 0;
         QTest::newRow("NaN is refused")
             << "S.vorspannen_p = float('nan')" << QByteArray("vorspannenP") << "S.vorspannen_p" << "0.7"
             << QStringList{QStringLiteral("[Settings WERT UNGÜLTIG] nan wird ignoriert.")} << 0;

@@ -205,6 +205,84 @@ private Q_SLOTS:
         QCOMPARE(target.color(), orange);
     }
 
+    // Signals, methods and properties keep their places in the meta-object:
+    // a reordered header changes the indices others rely on.
+    void metaObjectOrder_data()
+    {
+        QTest::addColumn<const QMetaObject*>("meta");
+        QTest::addColumn<QStringList>("methods");
+        QTest::addColumn<QStringList>("properties"); // "name type notify"
+
+        QTest::newRow("Shell") << &Shell::staticMetaObject
+                               << QStringList{"colorUrgencyLowChanged()",
+                                              "colorUrgencyMediumChanged()",
+                                              "colorUrgencyHighChanged()",
+                                              "colorUrgencyOtherChanged()",
+                                              "testingRepoEnabledChanged()",
+                                              "lockedChanged()",
+                                              "upgradeInProgressOrFinishedChanged()",
+                                              "installedChanged()",
+                                              "upgradablesChanged()",
+                                              "changelogsChanged()",
+                                              "appendStdout(QString)",
+                                              "appendStderr(QString)",
+                                              "toPy(Shell::ShellAction,QJSValue)",
+                                              "getUrgencyColor(QString)"}
+                               << QStringList{"colorUrgencyLow QColor colorUrgencyLowChanged",
+                                              "colorUrgencyMedium QColor colorUrgencyMediumChanged",
+                                              "colorUrgencyHigh QColor colorUrgencyHighChanged",
+                                              "colorUrgencyOther QColor colorUrgencyOtherChanged",
+                                              "testingRepoEnabled bool testingRepoEnabledChanged",
+                                              "locked bool lockedChanged",
+                                              "upgradeInProgressOrFinished bool upgradeInProgressOrFinishedChanged",
+                                              "installed QList<QMap<QString,QVariant>> installedChanged",
+                                              "upgradables QList<QMap<QString,QVariant>> upgradablesChanged",
+                                              "changelogs QQmlListProperty<ChangelogEntry> changelogsChanged"};
+        QTest::newRow("ChangelogEntry") << &ChangelogEntry::staticMetaObject
+                                        << QStringList{"nameChanged()",
+                                                       "dateChanged()",
+                                                       "distributionChanged()",
+                                                       "versionChanged()",
+                                                       "urgencyStrChanged()",
+                                                       "changesChanged()",
+                                                       "colorChanged()",
+                                                       "_setColor()"}
+                                        << QStringList{"color QColor colorChanged",
+                                                       "name QString nameChanged",
+                                                       "date QString dateChanged",
+                                                       "distribution QString distributionChanged",
+                                                       "version QString versionChanged",
+                                                       "urgencyStr QString urgencyStrChanged",
+                                                       "changes QStringList changesChanged"};
+    }
+
+    void metaObjectOrder()
+    {
+        QFETCH(const QMetaObject*, meta);
+        QFETCH(QStringList, methods);
+        QFETCH(QStringList, properties);
+
+        // Private slots other than the listed ones are the class's own business.
+        QStringList seenMethods;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+            const QMetaMethod method = meta->method(i);
+            const QString signature = QString::fromLatin1(method.methodSignature());
+            if (method.access() != QMetaMethod::Private || methods.contains(signature))
+                seenMethods << signature;
+        }
+        QCOMPARE(seenMethods, methods);
+
+        QStringList seenProperties;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i) {
+            const QMetaProperty property = meta->property(i);
+            QVERIFY2(!property.isWritable(), property.name());
+            seenProperties << QStringLiteral("%1 %2 %3").arg(QString::fromLatin1(property.name()),
+                                                               QString::fromLatin1(property.typeName()),
+                                                               QString::fromLatin1(property.notifySignal().name()));
+        }
+        QCOMPARE(seenProperties, properties);
+    }
+
     void textForms()
     {
         ChangelogEntry entry(shell);

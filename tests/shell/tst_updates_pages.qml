@@ -77,6 +77,11 @@ Item {
                                    description: "Beschreibung " + i, name2: "paket" + i }, extra || {})
         }
 
+        function withoutUrgency(row) {
+            delete row.urgency
+            return row
+        }
+
         function range(count, make) {
             return Array.from({ length: count }, (_, i) => make(i))
         }
@@ -287,7 +292,9 @@ Item {
         }
 
         // Each column shows its key of the row; the changelog buttons follow the
-        // truth of their key and forward its value unchanged, then show the changelog.
+        // truth Python gives their key (empty lists, maps and byte strings are
+        // false, NaN is true) and forward its value unchanged, then show the changelog. A row
+        // without urgency shows "?".
         function test_tables_data() {
             return [
                 { tag: "Verfügbar", tab: 1, backend: "Shell.upgradables", request: Shell.Changelog,
@@ -299,6 +306,11 @@ Item {
                       upgradable(3, { changelogAvailable: false }),
                       upgradable(4, { changelogAvailable: "" }),
                       upgradable(5, { changelogAvailable: 0 }),
+                      upgradable(6, { changelogAvailable: [] }),
+                      upgradable(7, { changelogAvailable: {} }),
+                      upgradable(8, { changelogAvailable: [0], urgency: null }),
+                      upgradable(9, { changelogAvailable: NaN }),
+                      withoutUrgency(upgradable(10, { changelogAvailable: { name: "" } })),
                   ],
                   shows: [
                       ["paket0", "2.0", "1.0", "Hoch", ["eins", "zwei"], true],
@@ -307,6 +319,11 @@ Item {
                       ["paket3", "2.3", "1.3", "Niedrig", ["Änderung 3"], false],
                       ["paket4", "2.4", "1.4", "Niedrig", ["Änderung 4"], false],
                       ["paket5", "2.5", "1.5", "Niedrig", ["Änderung 5"], false],
+                      ["paket6", "2.6", "1.6", "Niedrig", ["Änderung 6"], false],
+                      ["paket7", "2.7", "1.7", "Niedrig", ["Änderung 7"], false],
+                      ["paket8", "2.8", "1.8", "?", ["Änderung 8"], true],
+                      ["paket9", "2.9", "1.9", "Niedrig", ["Änderung 9"], true],
+                      ["paket10", "2.10", "1.10", "?", ["Änderung 10"], true],
                   ],
                   payloads: ["lavorix", 7, true] },
                 { tag: "Installiert", tab: 2, backend: "Shell.installed", request: Shell.LocalChangelog,
@@ -317,6 +334,11 @@ Item {
                       installedRow(2, { name2: false }),
                       installedRow(3, { name2: "" }),
                       installedRow(4, { name2: 0 }),
+                      installedRow(5, { name2: [] }),
+                      installedRow(6, { name2: {} }),
+                      installedRow(7, { name2: [""] }),
+                      installedRow(8, { name2: new ArrayBuffer(0) }),
+                      installedRow(9, { name2: { length: 0 } }),
                   ],
                   shows: [
                       ["paket0", "1.0", "armhf", "Beschreibung 0", true],
@@ -324,6 +346,11 @@ Item {
                       ["paket2", "1.2", "armhf", "Beschreibung 2", false],
                       ["paket3", "1.3", "armhf", "Beschreibung 3", false],
                       ["paket4", "1.4", "armhf", "Beschreibung 4", false],
+                      ["paket5", "1.5", "armhf", "Beschreibung 5", false],
+                      ["paket6", "1.6", "armhf", "Beschreibung 6", false],
+                      ["paket7", "1.7", "armhf", "Beschreibung 7", true],
+                      ["paket8", "1.8", "armhf", "Beschreibung 8", false],
+                      ["paket9", "1.9", "armhf", "Beschreibung 9", true],
                   ],
                   payloads: ["lavorix", 3] },
             ]

@@ -24,6 +24,14 @@ Item {
         win: simWindow
     }
 
+    // A text as plain text shows it, for width comparisons.
+    Text {
+        id: plainText
+
+        visible: false
+        textFormat: Text.PlainText
+    }
+
     SignalSpy {
         id: toPySpy
 
@@ -248,6 +256,19 @@ Item {
             }
             BackendControl.set("Actuator." + data.tag + ".state", false)
             verify(Qt.colorEqual(indicator.lamp.color, "lightgrey"))
+        }
+
+        // The controller's names show as written: markup, '&' and runs of blanks.
+        function test_indicatorNamesShownAsWritten() {
+            const name = "<b>Lauge</b>  &amp; & <img src=\"file:///usr/share/bootstrap-icons/svg/gear.svg\">"
+            const before = Actuator.mvLaugeIn.name
+            BackendControl.set("Actuator.mvLaugeIn.name", name)
+            const label = findChild(simWindow.indicators.itemAt(0), "indicatorName")
+            compare(label.text, name)
+            plainText.font = label.font
+            plainText.text = name
+            fuzzyCompare(label.implicitWidth, plainText.implicitWidth, 0.5, "every character takes its room")
+            BackendControl.set("Actuator.mvLaugeIn.name", before)
         }
 
         function test_scaleFactorGrowsTheWindow() {

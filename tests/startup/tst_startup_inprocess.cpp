@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 #include <QtTest>
@@ -92,6 +93,53 @@ private Q_SLOTS:
         QVERIFY(interpreterRunningAtStop);
         QVERIFY(!gpioRunningAtStop);
         QVERIFY(!Py_IsInitialized());
+    }
+
+    // The sizes of the interface are bounded by the screen's height until the
+    // main window exists, then by the window's own height as it changes.
+    void sizesAreBoundByTheWindow()
+    {
+        int beforeLoad = -1;
+        int screenHeight = -1;
+        int afterLoad = -1;
+        int windowHeight = -1;
+        int afterResize = -1;
+        double factorAfterScale = -1;
+        QObject context;
+        connect(Gui::instance(), &Gui::titleChanged, &context, [&] {
+            QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); });
+            beforeLoad = Gui::instance()->windowHeight();
+            screenHeight = QGuiApplication::primaryScreen()->size().height();
+            // Once the event loop runs, the window is loaded.
+            QTimer::singleShot(0, qApp, [&] {
+                QWindow* window = QGuiApplication::topLevelWindows().value(0);
+                for (QWindow* candidate : QGuiApplication::topLevelWindows())
+                    window = candidate->title() == Gui::instance()->title() ? candidate : window;
+                afterLoad = Gui::instance()->windowHeight();
+                windowHeight = window->height();
+                // The window may still be settling its first geometry.
+                connect(window, &QWindow::heightChanged, &context, [&](int height) {
+                    if (height != 600)
+                        return;
+                    afterResize = Gui::instance()->windowHeight();
+                    // 65 × 10 is taller than the window now.
+                    Gui::instance()->applyItemsScaleToDefault(10.0);
+                    factorAfterScale = Gui::instance()->itemsScaleFactor();
+                    QCoreApplication::quit();
+                });
+                window->resize(window->width(), 600);
+            });
+        });
+
+        char program[] = "lavorix";
+        char* argv[] = {program, nullptr};
+        QCOMPARE(runPanel(1, argv), 0);
+        QVERIFY(screenHeight > 0);
+        QCOMPARE(beforeLoad, screenHeight);
+        QCOMPARE(afterLoad, windowHeight);
+        QCOMPARE(windowHeight, 950);
+        QCOMPARE(afterResize, 600);
+        QCOMPARE(factorAfterScale, 1.0);
     }
 };
 

@@ -66,8 +66,9 @@ Item {
             test.settings.changeIndex(index)
         }
 
+        // Each row as it reads: name, quality, band mark and button.
         function rows() {
-            return test.page.wifiList.map(row => [row.ssid, row.quality, row.is5GHz, row.btn.text])
+            return test.page.wifiList.map(row => [row.ssid, row.quality, item("bandLabel", row).text, row.btn.text])
         }
 
         // The controller's writes and calls come from its own thread; the
@@ -154,8 +155,10 @@ Item {
             }))
             verify(!test.page.waitingForWifiScan)
             verify(scan.enabled && !busy.running)
-            compare(rows(), [["10", "55%", true, "Verbinden"], ["9", "?", true, "Verbinden"],
-                             ["<b>Büro</b>", "?", false, "Verbinden"], ["Lager", "17%", false, "Verbinden"]])
+            compare(rows(), [["10", "55%", "5GHz", "Verbinden"], ["9", "?", "5GHz", "Verbinden"],
+                             ["<b>Büro</b>", "?", "", "Verbinden"], ["Lager", "17%", "", "Verbinden"]])
+            const band = item("bandLabel", test.page.wifiList[0])
+            tryVerify(() => band.visible && band.width >= band.implicitWidth, 2000, "the mark is shown whole")
             const markup = findChild(test.page.wifiList[2], "ssidLabel")
             fuzzyCompare(markup.implicitWidth, literalWidth(markup, "<b>Büro</b>"), 1, "the tags are shown, not applied")
 
@@ -178,8 +181,20 @@ Item {
                 controller(() => BackendControl.setWifiScanResults(result))
                 verify(!test.page.waitingForWifiScan)
             }
-            compare(rows(), [["Lager", "20%", false, "Verbinden"]])
+            compare(rows(), [["Lager", "20%", "", "Verbinden"]])
             compare(Array.from(item("scanColumn").children).filter(row => row.visible).length, 1, "the old rows are gone")
+        }
+
+        // Network names come from the air: the names of JavaScript's own
+        // properties are names like any other.
+        function test_scanResultsNamedLikeJavaScriptProperties() {
+            press(item("scanButton"))
+            controller(() => BackendControl.setWifiScanResults(JSON.parse(
+                '{"__proto__": {"quality": 12, "is5GHz": true}, "constructor": {}, "toString": {"quality": 7}}')))
+            compare(rows(), [["__proto__", "12%", "5GHz", "Verbinden"], ["constructor", "?", "", "Verbinden"],
+                             ["toString", "7%", "", "Verbinden"]])
+            press(test.page.wifiList[0].btn)
+            compare(sent().slice(1), [[Wifi.Login, "__proto__"]])
         }
 
         function test_createReportsARowItCannotMake() {
@@ -215,8 +230,8 @@ Item {
             const current = item("currentNetwork")
             const scan = item("scanButton")
             compare(current.btn.enabled, row.disconnect)
-            compare([current.ssid, current.quality, current.is5GHz, current.btn.text],
-                    ["Brauerei-Büro", "78%", true, "Trennen"])
+            compare([current.ssid, current.quality, item("bandLabel", current).text, current.btn.text],
+                    ["Brauerei-Büro", "78%", "5GHz", "Trennen"])
             compare(scan.text, row.scanText)
             press(current.btn)
             press(scan)
@@ -273,10 +288,15 @@ Item {
             const frames = []
             const record = () => frames.push(icon.state)
             icon.stateChanged.connect(record)
+            compare([blink.interval, blink.repeat], [300, true])
+            const started = Date.now()
             write("state", Wifi.Connecting)
             tryVerify(() => frames.length >= 4, 3000)
+            const threeTicks = Date.now() - started
             compare(frames.slice(0, 4), ["1", "2", "3", "1"])
             verify(blink.running)
+            // Four frames take at least three ticks of 300 ms.
+            verify(threeTicks >= 800, "four frames within " + threeTicks + " ms")
 
             write("state", Wifi.Connected)
             compare(icon.state, "3")
@@ -319,7 +339,7 @@ Item {
             ])
             const tricky = findChild(test.page.ipsList[5], "restartButton")
             compare(tricky.text, "Schnittstelle wg<i>3</i> neu starten")
-            const shownText = tricky.contentItem
+            const shownText = tricky.contentItem.label
             fuzzyCompare(shownText.implicitWidth, literalWidth(shownText, tricky.text), 1, "the button shows the name literally")
 
             press(findChild(test.page.ipsList[2], "restartButton"))
@@ -336,11 +356,21 @@ Item {
             compare(Array.from(item("interfaceColumn").children).filter(row => row.visible).length, 2)
         }
 
-        // The address polling runs only while the Settings tab shows the network page.
+        // The address polling runs only while the Settings tab shows the network
+        // page, once a second, the first request one second after the page is shown.
         function test_addressTimer() {
             const timer = item("addressTimer")
             verify(timer.running)
-            tryVerify(() => root.requests.some(request => request[0] === Wifi.IPData), 2000)
+            compare([timer.interval, timer.repeat, timer.triggeredOnStart], [1000, true, false])
+            test.tabBar.setCurrentIndex(Common.autoOverviewIndex)
+            verify(!timer.running)
+            root.requests = []
+            const shown = Date.now()
+            showSection(SettingsNetworkData.settingsNetworkIndex)
+            tryVerify(() => root.requests.some(request => request[0] === Wifi.IPData), 5000)
+            const firstAfter = Date.now() - shown
+            // A timer never fires early; the margin covers the animation clock's steps.
+            verify(firstAfter >= 900, "first request after " + firstAfter + " ms")
             compare(root.requests.find(request => request[0] === Wifi.IPData), [Wifi.IPData, null])
             const places = [
                 { what: "login page", show: () => test.settings.changeIndex(SettingsNetworkData.wifiLoginPageIndex) },

@@ -1,7 +1,11 @@
 #include "tavrik/wifi/wifi.h"
 
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 #include <thread>
 
@@ -13,6 +17,9 @@ struct WifiWrite
 };
 using WifiWrites = QList<WifiWrite>;
 Q_DECLARE_METATYPE(WifiWrites)
+
+// The module's type registration, generated with the backend's library.
+void qml_register_types_tavrik_wifi();
 
 namespace {
 
@@ -113,6 +120,37 @@ private Q_SLOTS:
         }
         QCOMPARE(wifi->qualityLevel(), level);
         QCOMPARE(spy.count(), signals);
+    }
+
+    // QML's singleton factory: every engine gets the one object and never owns
+    // it; the first engine that asks is remembered while it lives, a second
+    // one changes nothing.
+    void everyEngineSharesTheObjectAndTheFirstIsRemembered()
+    {
+        qml_register_types_tavrik_wifi();
+        const int type = qmlTypeId("tavrik.wifi", 1, 0, "Wifi");
+        QVERIFY(type >= 0);
+        QCOMPARE(Wifi::jsEngine(), nullptr);
+
+        auto first = std::make_unique<QQmlEngine>();
+        auto second = std::make_unique<QQmlEngine>();
+        QCOMPARE(first->singletonInstance<Wifi*>(type), wifi);
+        QCOMPARE(second->singletonInstance<Wifi*>(type), wifi);
+        QCOMPARE(Wifi::jsEngine(), first.get());
+        QCOMPARE(QJSEngine::objectOwnership(wifi), QJSEngine::CppOwnership);
+
+        // Neither engine deletes it.
+        QPointer<Wifi> alive(wifi);
+        second.reset();
+        QCOMPARE(Wifi::jsEngine(), first.get());
+        first.reset();
+        QVERIFY(alive);
+        QCOMPARE(Wifi::jsEngine(), nullptr);
+
+        // With the first one gone, the next engine is the one remembered.
+        QQmlEngine third;
+        QCOMPARE(third.singletonInstance<Wifi*>(type), wifi);
+        QCOMPARE(Wifi::jsEngine(), &third);
     }
 
     void scanResultsArriveAfterEveryCall()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import tavrik.wifi
+import tavrik.test
 
 // The names the network pages use of the Wifi singleton.
 TestCase {
@@ -14,5 +15,22 @@ TestCase {
         compare(Wifi.qualityLevel, 0)
         compare(Wifi.ipMapList, [])
         compare(Object.keys(Wifi.scanResults), [])
+    }
+
+    // The module file as the program carries it: plugin, type information
+    // and the module's four documents.
+    function test_moduleFile() {
+        compare(BackendControl.readFile(":/tavrik/wifi/qmldir").split("\n").filter(line => line !== ""), [
+            "module tavrik.wifi",
+            "linktarget wifi_moduleplugin",
+            "optional plugin wifi_moduleplugin",
+            "classname tavrik_wifiPlugin",
+            "typeinfo wifi_module.qmltypes",
+            "prefer :/tavrik/wifi/",
+            "singleton SettingsNetworkData 1.0 SettingsNetworkData.qml",
+            "SettingsNetwork 1.0 SettingsNetwork.qml",
+            "WifiLine 1.0 WifiLine.qml",
+            "WifiLoginPage 1.0 WifiLoginPage.qml",
+        ])
     }
 }

@@ -38,6 +38,7 @@ TavrikFlickable {
         checked: setting
         enabled: !Auto_.active
         Layout.alignment: Qt.AlignHCenter
+        contentItem: ButtonLabel {}
         onToggled: {
             requested(checked)
             checked = Qt.binding(() => requestSwitch.setting)

@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import tavrik.actuator
 import tavrik.auto
+import tavrik.base
 import tavrik.components
 import tavrik.config
 import tavrik.gui
@@ -45,6 +46,7 @@ TavrikFlickable {
         Layout.preferredHeight: Gui.controlHeight
         font.pointSize: Gui.fSizeM
         text: "Heizungs-Handbetrieb"
+        contentItem: ButtonLabel {}
         checked: Actuator.manualHeatingEnabled
         // Never flips itself: it shows the controller's flag.
         checkable: false

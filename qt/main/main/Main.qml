@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.VirtualKeyboard
+import QtQuick.VirtualKeyboard.Settings
 import tavrik.base
 import tavrik.chart
 import tavrik.gui
@@ -57,6 +58,12 @@ BaseTemplate {
         }
     }
 
+    // Two decimals for a header tile; a value that rounds to zero shows "0.00", not "-0.00".
+    function headerNumber(value) {
+        const text = value.toFixed(2)
+        return text === "-0.00" ? "0.00" : text
+    }
+
     width: 800
     height: 1200
     font.pointSize: Gui.fSizeS
@@ -83,7 +90,7 @@ BaseTemplate {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: "Druck:\n" + Sensor.druck.toFixed(2) + " bar"
+                    text: "Druck:\n" + window.headerNumber(Sensor.druck) + " bar"
                 }
             }
 
@@ -97,7 +104,7 @@ BaseTemplate {
                     anchors.fill: parent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    text: "Leitwert:\n" + Sensor.leitwert.toFixed(2) + " mS/cm"
+                    text: "Leitwert:\n" + window.headerNumber(Sensor.leitwert) + " mS/cm"
                 }
             }
 
@@ -158,9 +165,9 @@ BaseTemplate {
                 Layout.fillWidth: true
                 font.pointSize: Gui.fSizeM
 
-                TabButton { text: "Automatik" }
-                TabButton { text: "Chart" }
-                TabButton { text: "Settings" }
+                TabButton { text: "Automatik"; contentItem: ButtonLabel {} }
+                TabButton { text: "Chart"; contentItem: ButtonLabel {} }
+                TabButton { text: "Settings"; contentItem: ButtonLabel {} }
             }
 
             ToolButton {
@@ -272,5 +279,7 @@ BaseTemplate {
     Component.onCompleted: {
         Common.mainHeight = Qt.binding(() => inputPanel.y)
         Common.toast = toast
+        // A German panel types German (umlauts, ß), whatever the system's locale.
+        VirtualKeyboardSettings.locale = "de_DE"
     }
 }

@@ -55,6 +55,7 @@ TavrikFlickable {
         font.bold: true
         font.pointSize: Gui.fSizeM
         text: "Fullscreen " + (page.fullScreen ? "aus" : "an")
+        contentItem: ButtonLabel {}
         onClicked: page.fullScreen ? page.window.showNormal() : page.window.showFullScreen()
     }
 
@@ -65,6 +66,7 @@ TavrikFlickable {
         font.bold: true
         font.pointSize: Gui.fSizeM
         text: "Theme ändern zu: " + (Common.isDarkTheme ? "hell" : "dunkel")
+        contentItem: ButtonLabel {}
         icon.source: Qt.resolvedUrl(Common.isDarkTheme ? "img/sun.svg" : "img/moon.svg")
         onClicked: page.window.setTheme(Common.isDarkTheme ? Material.Light : Material.Dark)
     }

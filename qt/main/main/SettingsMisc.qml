@@ -46,6 +46,7 @@ TavrikFlickable {
             Button {
                 objectName: "calibrateButton"
                 text: "Kalibrieren"
+                contentItem: ButtonLabel {}
                 font.bold: true
                 font.pointSize: Gui.fSizeM
                 Layout.fillWidth: true
@@ -56,6 +57,7 @@ TavrikFlickable {
             Button {
                 objectName: "resetOffsetButton"
                 text: "Offset zurücksetzen"
+                contentItem: ButtonLabel {}
                 font.bold: true
                 font.pointSize: Gui.fSizeM
                 Layout.fillWidth: true

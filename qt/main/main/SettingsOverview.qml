@@ -41,6 +41,7 @@ ColumnLayout {
         font.pointSize: Gui.fSizeM
         model: ["Reinigungsprozess", "Leitwertprüfung", "Sonstige Einstellungen", "Netzwerk", "Updates",
             "Erscheinungsbild", "Handbetrieb"]
+        delegate: ComboBoxEntry { box: selector }
 
         onActivated: index => stack.currentIndex = index
     }

@@ -13,6 +13,7 @@
 #include <QJSEngine>
 #include <QMutexLocker>
 #include <QObject>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QRecursiveMutex>
 
@@ -51,6 +52,23 @@ bool refusedNaN(const T& value)
     if constexpr (std::is_floating_point_v<T>) {
         if (std::isnan(value)) {
             logIgnored(Owner::staticMetaObject.className(), "nan");
+            return true;
+        }
+    }
+    return false;
+}
+
+// True (and the critical line written) for a NaN or an infinity: the refusal
+// of the properties that must hold a real magnitude, such as a measured value
+// or a size on screen ("[Sensor WERT UNGÜLTIG] inf wird ignoriert.").
+template <typename Owner, typename T>
+bool refusedNonFinite(const T& value)
+{
+    if constexpr (std::is_floating_point_v<T>) {
+        if (refusedNaN<Owner>(value))
+            return true;
+        if (std::isinf(value)) {
+            logIgnored(Owner::staticMetaObject.className(), value);
             return true;
         }
     }
@@ -130,7 +148,25 @@ T* sharedWithQml(T* object)
 
 // Inside the class body: the QML singleton and its one process-wide instance.
 // The class declares a private default constructor.
-#define TAVRIK_SINGLETON(Class)                                                                        \
+#define TAVRIK_SINGLETON(Class) TAVRIK_SINGLETON_CREATED(Class, (void)engine;)
+
+// Like TAVRIK_SINGLETON, and `create` remembers the first JS engine that asks,
+// `jsEngine()`, while that engine lives; a later engine gets the same object
+// and leaves the remembered one as it is.
+#define TAVRIK_SINGLETON_REMEMBERING_ENGINE(Class)                                                     \
+    TAVRIK_SINGLETON_CREATED(Class, if (!rememberedEngine()) rememberedEngine() = engine;)             \
+public:                                                                                                \
+    static QJSEngine* jsEngine() { return rememberedEngine(); }                                        \
+                                                                                                       \
+private:                                                                                               \
+    static QPointer<QJSEngine>& rememberedEngine()                                                     \
+    {                                                                                                  \
+        static QPointer<QJSEngine> engine;                                                             \
+        return engine;                                                                                 \
+    }
+
+// `onCreate` runs in `create` with its QJSEngine* `engine`.
+#define TAVRIK_SINGLETON_CREATED(Class, onCreate)                                                      \
     QML_SINGLETON                                                                                      \
 public:                                                                                                \
     static Class* instance()                                                                           \
@@ -138,7 +174,11 @@ public:                                                                         
         static Class object;                                                                           \
         return &object;                                                                                \
     }                                                                                                  \
-    static Class* create(QQmlEngine*, QJSEngine*) { return tavrik::sharedWithQml(instance()); }      \
+    static Class* create(QQmlEngine*, QJSEngine* engine)                                              \
+    {                                                                                                  \
+        onCreate                                                                                       \
+        return tavrik::sharedWithQml(instance());                                                      \
+    }                                                                                                  \
     Class(const Class&) = delete;                                                                      \
     Class& operator=(const Class&) = delete;                                                           \
                                                                                                        \
@@ -151,17 +191,31 @@ private:
 // getter `name()`, a compare-and-emit setter `Setter(const Type&)` and the
 // signal `nameChanged()`.
 #define TAVRIK_PROPERTY(Type, name, Setter, initial)                                                   \
+    TAVRIK_GUARDED_PROPERTY(Type, name, Setter, initial,                                               \
+                            tavrik::refusedNaN<std::remove_pointer_t<decltype(this)>>)
+
+// Like TAVRIK_PROPERTY, but the setter first asks `refused(value)` (callable
+// in a member function of the class), which writes its own log line, and
+// changes nothing when it answers true.
+#define TAVRIK_GUARDED_PROPERTY(Type, name, Setter, initial, refused)                                  \
     Q_PROPERTY(Type name READ name NOTIFY name##Changed)                                               \
 public:                                                                                                \
     Type name() const { return tavrik::lockedRead(m_mutex, m_##name); }                               \
     bool Setter(const Type& value)                                                                     \
     {                                                                                                  \
+        if (refused(value))                                                                            \
+            return false;                                                                              \
         return tavrik::lockedWrite(this, m_mutex, m_##name, value, &std::remove_pointer_t<decltype(this)>::name##Changed); \
     }                                                                                                  \
     Q_SIGNAL void name##Changed();                                                                     \
                                                                                                        \
 private:                                                                                               \
     Type m_##name = initial;
+
+// A double that must stay a real magnitude: NaN and infinity are refused (see refusedNonFinite).
+#define TAVRIK_FINITE_PROPERTY(Type, name, Setter, initial)                                            \
+    TAVRIK_GUARDED_PROPERTY(Type, name, Setter, initial,                                               \
+                            tavrik::refusedNonFinite<std::remove_pointer_t<decltype(this)>>)
 
 // A value that never changes after construction: READ CONSTANT, no lock.
 #define TAVRIK_CONSTANT(Type, name, value)                                                             \
@@ -174,6 +228,10 @@ private:
 // A property with its constant default twin `nameDefault`.
 #define TAVRIK_PROPERTY_WITH_DEFAULT(Type, name, Setter, defaultValue)                                 \
     TAVRIK_PROPERTY(Type, name, Setter, defaultValue)                                                  \
+    TAVRIK_CONSTANT(Type, name##Default, defaultValue)
+
+#define TAVRIK_FINITE_PROPERTY_WITH_DEFAULT(Type, name, Setter, defaultValue)                          \
+    TAVRIK_FINITE_PROPERTY(Type, name, Setter, defaultValue)                                           \
     TAVRIK_CONSTANT(Type, name##Default, defaultValue)
 
 // A limited property: like TAVRIK_PROPERTY, but its setter `Setter(Type)`

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QMessageLogger>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
@@ -10,6 +11,8 @@
 QElapsedTimer logTimer;
 
 namespace {
+
+constexpr QStringView continuationIndent = u"    ";
 
 QString levelTag(QtMsgType type)
 {
@@ -21,6 +24,40 @@ QString levelTag(QtMsgType type)
     case QtFatalMsg: return QStringLiteral("[FATAL]");
     }
     return QString();
+}
+
+bool isControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u < 0x20 && u != u'\n') || (u >= 0x7f && u <= 0x9f);
+}
+
+void appendEscaped(QString& out, QChar c)
+{
+    static constexpr char digits[] = "0123456789abcdef";
+    const char16_t u = c.unicode();
+    out += QLatin1String("\\x");
+    out += QLatin1Char(digits[(u >> 4) & 0xf]);
+    out += QLatin1Char(digits[u & 0xf]);
+}
+
+bool needsRewrite(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(), [](QChar c) { return c == u'\n' || isControl(c); });
+}
+
+// Whether a line beginning with `start` could be read as a log entry: it starts
+// with a level tag, or, while the line may still go on, with the start of one.
+bool startsLikeEntry(QStringView start, bool lineMayGoOn)
+{
+    if (start.isEmpty())
+        return false;
+    for (QtMsgType type : {QtDebugMsg, QtInfoMsg, QtWarningMsg, QtCriticalMsg, QtFatalMsg}) {
+        const QString tag = levelTag(type);
+        if (start.startsWith(tag) || (lineMayGoOn && QStringView(tag).startsWith(start)))
+            return true;
+    }
+    return false;
 }
 
 void logFormatted(QtMsgType type, const char* format, va_list args)
@@ -40,6 +77,55 @@ void logFormatted(QtMsgType type, const char* format, va_list args)
 
 } // namespace
 
+QString entryText(const QString& message)
+{
+    if (!needsRewrite(message))
+        return message;
+    QString text;
+    text.reserve(message.size() + 16);
+    for (QChar c : message) {
+        if (c == u'\n') {
+            text += c;
+            text += continuationIndent;
+        } else if (isControl(c)) {
+            appendEscaped(text, c);
+        } else {
+            text += c;
+        }
+    }
+    return text;
+}
+
+QString streamText(const QString& text, bool& lineStart)
+{
+    if (text.isEmpty())
+        return text;
+    const bool startsLine = lineStart;
+    lineStart = text.endsWith(u'\n');
+    if (!needsRewrite(text) && !(startsLine && startsLikeEntry(text, true)))
+        return text;
+    QString written;
+    written.reserve(text.size() + 16);
+    qsizetype begin = 0;
+    bool atLineStart = startsLine;
+    while (begin < text.size()) {
+        const qsizetype newline = text.indexOf(u'\n', begin);
+        const qsizetype end = newline < 0 ? text.size() : newline + 1;
+        const QStringView line = QStringView(text).mid(begin, end - begin);
+        if (atLineStart && startsLikeEntry(line, newline < 0))
+            written += continuationIndent;
+        for (QChar c : line) {
+            if (isControl(c))
+                appendEscaped(written, c);
+            else
+                written += c;
+        }
+        atLineStart = true;
+        begin = end;
+    }
+    return written;
+}
+
 QString formatLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message,
                       qint64 elapsedMs, const QString& dateTime)
 {
@@ -47,7 +133,7 @@ QString formatLogLine(QtMsgType type, const QMessageLogContext& context, const Q
     const QString layout = fromPython ? QStringLiteral("%6[%1][%3:%4:%5][Py] %2")
                                       : QStringLiteral("%6[%1][%3:%4:%5] %2");
     // The multi-argument arg() fills each marker once and never rescans inserted text.
-    QString line = layout.arg(dateTime, message, QString::number(elapsedMs / 60000),
+    QString line = layout.arg(dateTime, entryText(message), QString::number(elapsedMs / 60000),
                               QString::number((elapsedMs % 60000) / 1000),
                               QString::number(elapsedMs % 1000), levelTag(type));
     if (context.file) {

@@ -8,6 +8,7 @@
 #include <pybind11/embed.h>
 
 #include <QMessageLogger>
+#include <QStringDecoder>
 
 #include <iostream>
 
@@ -48,12 +49,33 @@ void forwardException()
     }
 }
 
+// Where the interpreter's stream stands; only touched with the interpreter lock held.
+struct RedirectedStream
+{
+    std::ostream& out;
+    bool lineStart = true;
+
+    void write(const std::string& text)
+    {
+        // A leading U+FEFF is text here, not a byte order mark.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+        out << streamText(decoded, lineStart).toStdString();
+    }
+};
+
+RedirectedStream redirectedStdout{std::cout};
+RedirectedStream redirectedStderr{std::cerr};
+
 } // namespace
 
+// The standard error is also the log's stream: what Python writes there (and
+// to its standard output, which may be joined with it) can never pass for a
+// log entry or carry a raw control character.
 PYBIND11_EMBEDDED_MODULE(_std_redirects, module)
 {
-    module.def("stdout_redirect", [](const std::string& text) { std::cout << text; });
-    module.def("stderr_redirect", [](const std::string& text) { std::cerr << text; });
+    module.def("stdout_redirect", [](const std::string& text) { redirectedStdout.write(text); });
+    module.def("stderr_redirect", [](const std::string& text) { redirectedStderr.write(text); });
 }
 
 PYBIND11_EMBEDDED_MODULE(tavrik, module)

@@ -28,8 +28,9 @@ Item {
         property var openDialogsIdStack: []
         property int openDialogAutoNumber: -1
         property int openDialogsIdStackLen: 0
-        // name -> Component usable for questions
-        property var customQuestionComponentsMap: ({})
+        // name -> Component usable for questions. A Map: a name such as
+        // "__proto__" or "toString" is a key like any other.
+        property var customQuestionComponentsMap: new Map()
 
         function takeAutoId() {
             return openDialogAutoNumber--
@@ -150,19 +151,16 @@ Item {
             console.log("[addCustomQuestionComponent(name, comp)] " + String(comp) + " ist keine Instanz von Component")
             return false
         }
-        if (Object.prototype.hasOwnProperty.call(priv.customQuestionComponentsMap, name)) {
+        if (priv.customQuestionComponentsMap.has(String(name))) {
             console.log("[addCustomQuestionComponent(name, comp)] der Name " + name + " ist bereits vergeben")
             return false
         }
-        priv.customQuestionComponentsMap[name] = comp
+        priv.customQuestionComponentsMap.set(String(name), comp)
         return true
     }
 
     function delCustomQuestionComponent(name) {
-        if (!Object.prototype.hasOwnProperty.call(priv.customQuestionComponentsMap, name))
-            return false
-        delete priv.customQuestionComponentsMap[name]
-        return true
+        return priv.customQuestionComponentsMap.delete(String(name))
     }
 
     function getOpenDialogById(dialogId) {
@@ -249,8 +247,8 @@ Item {
         delete opts.component
         let component = yesNoComp
         if (componentName) {
-            if (Object.prototype.hasOwnProperty.call(priv.customQuestionComponentsMap, componentName)) {
-                component = priv.customQuestionComponentsMap[componentName]
+            if (priv.customQuestionComponentsMap.has(String(componentName))) {
+                component = priv.customQuestionComponentsMap.get(String(componentName))
             } else {
                 opts.text = "<span style=\"color:red; font-weight:bold;\">Für das Bilden dieses Dialogs wurde die Komponente '"
                     + escapeHtml(componentName) + "' angefragt, welche jedoch nicht zur Verfügung steht. "

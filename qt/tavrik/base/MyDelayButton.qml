@@ -10,6 +10,7 @@ DelayButton {
     property bool reachedEnd: false
 
     checkable: false
+    contentItem: ButtonLabel {}
 
     onPressed: reachedEnd = false
     onActivated: reachedEnd = true

@@ -92,6 +92,7 @@ Popup {
                 objectName: "tracebackButton"
 
                 text: "Traceback"
+                contentItem: ButtonLabel {}
                 checkable: true
                 visible: dialog.hasTraceback
             }
@@ -102,6 +103,7 @@ Popup {
                 objectName: "detailsButton"
 
                 text: "Details"
+                contentItem: ButtonLabel {}
                 checkable: true
                 visible: dialog.hasDetails
             }
@@ -110,6 +112,7 @@ Popup {
                 id: okButton
 
                 text: "OK"
+                contentItem: ButtonLabel {}
                 onClicked: dialog.accept()
             }
         }

@@ -10,4 +10,5 @@ Button {
     Material.accent: active ? "green" : undefined
     icon.source: "qrc:/tavrik/base/img/check.svg"
     display: active ? AbstractButton.TextBesideIcon : AbstractButton.TextOnly
+    contentItem: ButtonLabel {}
 }

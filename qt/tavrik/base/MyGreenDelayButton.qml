@@ -6,6 +6,7 @@ DelayButton {
     property bool isGreen: false
 
     delay: Common.delayButtonDelay
+    contentItem: ButtonLabel {}
     // undefined resets the attached property to the style's own colour.
     Material.background: isGreen ? Material.color(Material.Green) : undefined
     Material.accent: isGreen ? "green" : undefined

@@ -16,6 +16,7 @@ Button {
     Material.background: fillGreen && !showProgress ? Material.color(Material.Green) : undefined
     icon.source: "qrc:/tavrik/base/img/check.svg"
     display: showCheck ? AbstractButton.TextBesideIcon : AbstractButton.TextOnly
+    contentItem: ButtonLabel {}
 
     // The bar is a child of the background: over its colour, under text and icon.
     Component.onCompleted: progressBar = barComponent.createObject(background)

@@ -9,4 +9,5 @@ Button {
     Material.background: active ? Material.color(Material.Green) : Material.color(Material.Red)
     icon.source: active ? "qrc:/tavrik/base/img/check.svg" : "qrc:/tavrik/base/img/x.svg"
     display: AbstractButton.TextBesideIcon
+    contentItem: ButtonLabel {}
 }

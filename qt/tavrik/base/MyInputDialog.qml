@@ -186,6 +186,7 @@ Rectangle {
 
                     anchors.right: parent.right
                     text: dialog.yes
+                    contentItem: ButtonLabel {}
                     enabled: dialog.errorText === ""
                     onClicked: dialog.accept()
                 }
@@ -196,6 +197,7 @@ Rectangle {
                     anchors.right: yesButton.left
                     anchors.rightMargin: 5
                     text: dialog.no
+                    contentItem: ButtonLabel {}
                     visible: dialog.no !== ""
                     onClicked: dialog.reject()
                 }

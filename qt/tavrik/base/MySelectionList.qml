@@ -39,6 +39,7 @@ Rectangle {
         ComboBox {
             id: comboBox
 
+            delegate: ComboBoxEntry { box: comboBox }
             Layout.fillWidth: true
             Layout.leftMargin: Common.spacing
             Layout.rightMargin: Common.spacing

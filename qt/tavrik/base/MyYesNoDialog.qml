@@ -93,10 +93,15 @@ Popup {
 
             Item { Layout.fillWidth: true }
 
+            // Long button texts from the controller shrink the buttons to the
+            // dialog's width, cut short at the end, instead of pushing one out.
             Button {
                 id: yesButton
 
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 text: dialog.yes
+                contentItem: ButtonLabel {}
                 visible: dialog.yes !== ""
                 onClicked: dialog.accept()
             }
@@ -104,7 +109,10 @@ Popup {
             Button {
                 id: noButton
 
+                Layout.fillWidth: true
+                Layout.maximumWidth: Math.ceil(implicitWidth)
                 text: dialog.no
+                contentItem: ButtonLabel {}
                 visible: dialog.no !== ""
                 onClicked: dialog.reject()
             }

@@ -13,6 +13,7 @@ BasePopup {
 
     Button {
         text: "Herunterfahren"
+        contentItem: ButtonLabel {}
         Layout.fillWidth: true
         onClicked: {
             Dialogs.poweroffQuestion()
@@ -22,6 +23,7 @@ BasePopup {
 
     Button {
         text: "Neu starten"
+        contentItem: ButtonLabel {}
         Layout.fillWidth: true
         onClicked: {
             Dialogs.rebootQuestion()

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import tavrik.base
 import tavrik.chart
 import tavrik.components
 
@@ -83,18 +84,21 @@ Item {
             Button {
                 objectName: "loadButton"
                 text: "laden"
+                contentItem: ButtonLabel {}
                 onClicked: row.loadClicked(row.name)
             }
 
             Button {
                 objectName: "deleteButton"
                 text: "löschen"
+                contentItem: ButtonLabel {}
                 onClicked: row.deleteClicked(row.name)
             }
 
             Button {
                 objectName: "renameButton"
                 text: "umbenennen"
+                contentItem: ButtonLabel {}
                 onClicked: row.renameClicked(row.name)
             }
         }

@@ -19,18 +19,13 @@ ColumnLayout {
     // itself again (showChart).
     required property Item chartPage
 
-    // Outside text shown as it is where a dialog renders rich text.
-    function literal(text) {
-        return "<span style=\"white-space:pre-wrap\">" + Dialogs.escapeHtml(text) + "</span>"
-    }
-
     function load(name) {
         Chart.toPy(Chart.ChartLoad, name)
     }
 
     function askDelete(name) {
         const dialog = Dialogs.question("Chart löschen",
-                                        "Soll das Chart '" + Dialogs.escapeHtml(name) + "' wirklich gelöscht werden?",
+                                        "Soll das Chart '" + ChartsStuff.literal(name) + "' wirklich gelöscht werden?",
                                         { yes: "Ja", no: "Abbrechen" })
         if (dialog)
             dialog.accepted.connect(() => Chart.toPy(Chart.ChartDelete, name))
@@ -38,13 +33,13 @@ ColumnLayout {
     }
 
     function askRename(oldName) {
-        const dialog = Dialogs.input(literal("Chart " + oldName + " umbenennen"),
+        const dialog = Dialogs.input(ChartsStuff.literal("Chart " + oldName + " umbenennen"),
                                      "Bitte einen neuen Namen für das Chart eingeben:", { text: oldName })
         if (!dialog)
             return dialog
         const check = () => {
             const error = ChartsStuff.getNameErrorTextCaseSensitive(dialog.value)
-            dialog.errorText = error === "" ? "" : literal(error)
+            dialog.errorText = error === "" ? "" : ChartsStuff.literal(error)
         }
         check()
         dialog.input.textEdited.connect(check)
@@ -63,6 +58,7 @@ ColumnLayout {
         Layout.preferredHeight: Gui.controlHeight
         font.pointSize: Gui.fSizeM
         text: "Zurück zum Chart"
+        contentItem: ButtonLabel {}
         icon.source: Qt.resolvedUrl("img/arrow-left-circle.svg")
         icon.width: Gui.controlHeight / 2
         icon.height: Gui.controlHeight / 2

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import tavrik.base
 import tavrik.components
 
 // The display options of one group of curves: whether the curves are drawn and
@@ -36,6 +37,7 @@ TavrikBox {
         topPadding: 0
         bottomPadding: 0
         text: "anzeigen"
+        contentItem: ButtonLabel {}
         checked: group.showLine
         onToggled: group.showLine = checked
     }
@@ -63,6 +65,7 @@ TavrikBox {
                 topPadding: 0
                 bottomPadding: 0
                 text: "zeige Achse"
+                contentItem: ButtonLabel {}
                 enabled: group.showLine
                 checked: group.showAxis
                 onToggled: group.showAxis = checked
@@ -77,6 +80,7 @@ TavrikBox {
                     topPadding: 0
                     bottomPadding: 0
                     text: "zeige Titel"
+                    contentItem: ButtonLabel {}
                     checked: group.showTitle
                     onToggled: group.showTitle = checked
                 }
@@ -86,6 +90,7 @@ TavrikBox {
                     topPadding: 0
                     bottomPadding: 0
                     text: "zeige Grid"
+                    contentItem: ButtonLabel {}
                     checked: group.showGrid
                     onToggled: group.showGrid = checked
                 }
@@ -95,6 +100,7 @@ TavrikBox {
                     topPadding: 0
                     bottomPadding: 0
                     text: "zeige Labels"
+                    contentItem: ButtonLabel {}
                     checked: group.showLabels
                     onToggled: group.showLabels = checked
                 }
@@ -104,6 +110,7 @@ TavrikBox {
                     topPadding: 0
                     bottomPadding: 0
                     text: "kurze Labels"
+                    contentItem: ButtonLabel {}
                     visible: group.shortLabelsEnabled
                     enabled: group.shortLabelsEnabled && group.showLabels
                     checked: group.shortLabels

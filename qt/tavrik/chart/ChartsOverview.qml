@@ -181,11 +181,13 @@ StackLayout {
                     objectName: "moreOptionsButton"
                     checkable: true
                     text: checked ? "weniger Optionen" : "mehr Optionen"
+                    contentItem: ButtonLabel {}
                 }
 
                 Button {
                     objectName: "chartBrowserButton"
                     text: "Chart-Browser"
+                    contentItem: ButtonLabel {}
                     enabled: chartView.catalogue.length > 0 && !Chart.active
                     onClicked: chartView.showBrowser()
                 }
@@ -193,6 +195,7 @@ StackLayout {
                 Button {
                     objectName: "saveChartButton"
                     text: "Speichern"
+                    contentItem: ButtonLabel {}
                     enabled: Chart.savable
                     onClicked: {
                         const dialog = Dialogs.input("Chart Name", "Bitte einen Namen für das Chart eingeben:",
@@ -201,7 +204,8 @@ StackLayout {
                             return
                         // Runs after the dialog's own rule for the same edit.
                         dialog.input.textEdited.connect(() => {
-                            dialog.errorText = ChartsStuff.getNameErrorText(dialog.input.text)
+                            const error = ChartsStuff.getNameErrorText(dialog.input.text)
+                            dialog.errorText = error === "" ? "" : ChartsStuff.literal(error)
                         })
                         dialog.accepted.connect(name => Chart.toPy(Chart.ChartSave, name))
                     }

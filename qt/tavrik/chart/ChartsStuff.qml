@@ -1,9 +1,18 @@
 pragma Singleton
 import QtQuick
+import tavrik.base
 import tavrik.chart
 
 // The name checks of the chart dialogs.
 QtObject {
+    // Outside text for a dialog line that renders markup: shown as written,
+    // runs of blanks kept (markup collapses them; a no-break space stays).
+    // The span makes the line read as markup also where it holds no tag.
+    function literal(text) {
+        const escaped = Dialogs.escapeHtml(text).replace(/  +/g, run => "&nbsp;".repeat(run.length - 1) + " ")
+        return "<span>" + escaped + "</span>"
+    }
+
     function nameError(txt, assigned, sameName) {
         for (const name of assigned) {
             if (sameName(txt, name))

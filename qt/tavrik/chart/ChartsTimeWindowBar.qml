@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import tavrik.base
 import tavrik.chart
 
 // The switches of the bottom row: AutoScroll and show-all, the latter with
@@ -19,6 +20,7 @@ RowLayout {
 
         objectName: "swAutoScroll"
         text: "AutoScroll"
+        contentItem: ButtonLabel {}
         checked: switches.timeWindow.autoScroll
         enabled: !switches.timeWindow.showAll
         onToggled: switches.timeWindow.autoScroll = checked
@@ -30,6 +32,7 @@ RowLayout {
         objectName: "swShowAll"
         Layout.fillWidth: true
         text: switches.timeWindow.showAllText
+        contentItem: ButtonLabel {}
         checked: switches.timeWindow.showAll
         onToggled: switches.timeWindow.showAll = checked
     }

@@ -23,10 +23,16 @@ RowLayout {
     Label {
         id: label
 
+        objectName: "rowDescription"
         text: row.description + row.suffix
         textFormat: Text.StyledText
         wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
         Layout.fillWidth: true
+        // As high as the row: a layout inside a layout is not arranged again
+        // when only a child's height changes, so a label that wraps once the
+        // row has given it its width would keep the height of one line.
+        Layout.fillHeight: true
     }
 
     Switch {

@@ -14,6 +14,9 @@ RowLayout {
         id: label
 
         wrapMode: Text.Wrap
+        verticalAlignment: Text.AlignVCenter
+        // As high as the row, like the labels of the other step box rows.
+        Layout.fillHeight: true
     }
 
     TextField {

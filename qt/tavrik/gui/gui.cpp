@@ -46,6 +46,40 @@ void Gui::applyItemsScaleToDefault(double factor) { scaleSizes(factor, true); }
 
 void Gui::applyItemsScale(double factor) { scaleSizes(factor, false); }
 
+int Gui::windowHeight() const { return tavrik::lockedRead(m_mutex, m_windowHeight); }
+
+void Gui::setWindowHeight(int height)
+{
+    QMutexLocker lock(&m_mutex);
+    m_windowHeight = std::max(height, 0);
+}
+
+bool Gui::exceedsWindow(double size) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_windowHeight > 0 && size > m_windowHeight;
+}
+
+// Text of such a size shows nothing (at 0 or below) or cannot be laid out at
+// all: an infinite or huge font keeps the GUI and render threads busy for minutes.
+bool Gui::refusedSize(double size) const
+{
+    if (tavrik::refusedNonFinite<Gui>(size))
+        return true;
+    if (size > 0 && !exceedsWindow(size))
+        return false;
+    tavrik::logIgnored(staticMetaObject.className(), size);
+    return true;
+}
+
+bool Gui::refusedSize(int size) const
+{
+    if (!exceedsWindow(size))
+        return false;
+    tavrik::logIgnored(staticMetaObject.className(), size);
+    return true;
+}
+
 void Gui::scaleSizes(double factor, bool fromDefaults)
 {
     QMutexLocker lock(&m_mutex);
@@ -61,8 +95,15 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
                                      scaled(m_controlHeight, controlHeightDefault()),
                                      scaled(m_boxLeftMargin, boxLeftMarginDefault()),
                                      fromDefaults ? factor : m_itemsScaleFactor * factor};
-    // All or nothing: a factor that leaves any of them without a finite value changes none.
-    if (!std::all_of(next.begin(), next.end(), [](double value) { return std::isfinite(value); })) {
+    // All or nothing: a factor that leaves any of them without a finite value,
+    // a font size at 0 or below, or anything above the window's height changes none.
+    const auto fontFits = [this](double size) { return std::isfinite(size) && size > 0 && !exceedsWindow(size); };
+    const auto itemFits = [this](double size) {
+        return std::isfinite(size) && !exceedsWindow(tavrik::roundedToInt(size));
+    };
+    const bool allFit = std::all_of(next.begin(), next.begin() + 5, fontFits) && itemFits(next[5])
+                        && itemFits(next[6]) && std::isfinite(next[7]) && !exceedsWindow(next[7]);
+    if (!allFit) {
         tavrik::logIgnored(staticMetaObject.className(), factor);
         return;
     }

@@ -20,6 +20,12 @@ struct PendingMessage
     QString category;
 };
 
+// A size of the whole interface with its constant default: its setter refuses
+// what no window could show (see Gui::refusedSize).
+#define TAVRIK_GUI_SIZE(Type, name, Setter, defaultValue)                                              \
+    TAVRIK_GUARDED_PROPERTY(Type, name, Setter, defaultValue, refusedSize)                             \
+    TAVRIK_CONSTANT(Type, name##Default, defaultValue)
+
 // The state of the panel as a whole and the channel of panel-level requests
 // between the controller, the program's core and the QML documents.
 class Gui : public QObject
@@ -75,13 +81,13 @@ public:
     TAVRIK_PROPERTY(QString, status, setStatus, QStringLiteral("Python Backend nicht initialisiert"))
     TAVRIK_PROPERTY(QString, status2, setStatus2, QStringLiteral("Keine Statusmeldungen vorhanden"))
     TAVRIK_PROPERTY(QString, status3, setStatus3, QString())
-    TAVRIK_PROPERTY_WITH_DEFAULT(double, fSizeXs, setFSizeXs, 12.0)
-    TAVRIK_PROPERTY_WITH_DEFAULT(double, fSizeS, setFSizeS, 14.0)
-    TAVRIK_PROPERTY_WITH_DEFAULT(double, fSizeM, setFSizeM, 16.0)
-    TAVRIK_PROPERTY_WITH_DEFAULT(double, fSizeL, setFSizeL, 18.0)
-    TAVRIK_PROPERTY_WITH_DEFAULT(double, hSize, setHSize, 20.0)
-    TAVRIK_PROPERTY_WITH_DEFAULT(int, controlHeight, setControlHeight, 65)
-    TAVRIK_PROPERTY_WITH_DEFAULT(int, boxLeftMargin, setBoxLeftMargin, 35)
+    TAVRIK_GUI_SIZE(double, fSizeXs, setFSizeXs, 12.0)
+    TAVRIK_GUI_SIZE(double, fSizeS, setFSizeS, 14.0)
+    TAVRIK_GUI_SIZE(double, fSizeM, setFSizeM, 16.0)
+    TAVRIK_GUI_SIZE(double, fSizeL, setFSizeL, 18.0)
+    TAVRIK_GUI_SIZE(double, hSize, setHSize, 20.0)
+    TAVRIK_GUI_SIZE(int, controlHeight, setControlHeight, 65)
+    TAVRIK_GUI_SIZE(int, boxLeftMargin, setBoxLeftMargin, 35)
 
 public:
     ~Gui() override;
@@ -94,6 +100,12 @@ public:
 
     void applyItemsScaleToDefault(double factor);
     void applyItemsScale(double factor);
+
+    // The height of the panel's window in pixels, the bound of every size and
+    // of the scale factor (a one-pixel item scaled by it must fit); 0 while
+    // unknown, which bounds nothing. Start-up keeps it current.
+    int windowHeight() const;
+    void setWindowHeight(int height);
 
     void postMessage(const QString& title, const QString& text, const QString& category);
     void postException(const QVariantMap& error);
@@ -134,11 +146,17 @@ Q_SIGNALS:
 private:
     Gui();
     void scaleSizes(double factor, bool fromDefaults);
+    // True (and the critical line of a refused value written) for a font size
+    // that is no finite number above 0, and for any size above the window's height.
+    bool refusedSize(double size) const;
+    bool refusedSize(int size) const;
+    bool exceedsWindow(double size) const;
     void runPowerCommand(const QString& command, const QString& title);
 
     QString m_title;
     bool m_fullscreen = false;
     double m_itemsScaleFactor = 1.0;
+    int m_windowHeight = 0;
     bool m_ready = false;
     QQueue<PendingMessage> m_pendingMessages;
     QList<QVariantMap> m_pendingExceptions;

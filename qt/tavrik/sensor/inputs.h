@@ -37,7 +37,7 @@ class AIn : public QObject
     QML_ELEMENT
     QML_UNCREATABLE("")
     TAVRIK_PROPERTY(QString, name, setName, QString())
-    TAVRIK_PROPERTY(double, value, setValue, 0.0)
+    TAVRIK_FINITE_PROPERTY(double, value, setValue, 0.0)
     TAVRIK_PROPERTY(int, num, setNum, 0)
 
 public:

@@ -51,9 +51,9 @@ std::optional<AIn*> Sensor::ain_from_enum(SensorEnums::SensorEnum sensor) const
 
 double Sensor::set_lw_and_apply_offset(double raw)
 {
-    if (tavrik::refusedNaN<Sensor>(raw))
-        return raw;
     const double value = raw - Settings::instance()->lwOffset();
+    if (tavrik::refusedNonFinite<Sensor>(raw) || tavrik::refusedNonFinite<Sensor>(value))
+        return value;
     QMutexLocker lock(&m_mutex);
     setLeitwert(value);
     setRawLeitwert(raw);
@@ -62,9 +62,9 @@ double Sensor::set_lw_and_apply_offset(double raw)
 
 double Sensor::set_p_and_apply_offset(double raw)
 {
-    if (tavrik::refusedNaN<Sensor>(raw))
-        return raw;
     const double value = raw - Settings::instance()->pOffset();
+    if (tavrik::refusedNonFinite<Sensor>(raw) || tavrik::refusedNonFinite<Sensor>(value))
+        return value;
     QMutexLocker lock(&m_mutex);
     setDruck(value);
     setRawDruck(raw);
@@ -73,7 +73,7 @@ double Sensor::set_p_and_apply_offset(double raw)
 
 void Sensor::set_lw_without_offset(double value)
 {
-    if (tavrik::refusedNaN<Sensor>(value))
+    if (tavrik::refusedNonFinite<Sensor>(value))
         return;
     QMutexLocker lock(&m_mutex);
     setLeitwert(value);
@@ -82,7 +82,7 @@ void Sensor::set_lw_without_offset(double value)
 
 void Sensor::set_p_without_offset(double value)
 {
-    if (tavrik::refusedNaN<Sensor>(value))
+    if (tavrik::refusedNonFinite<Sensor>(value))
         return;
     QMutexLocker lock(&m_mutex);
     setDruck(value);
@@ -91,8 +91,8 @@ void Sensor::set_p_without_offset(double value)
 
 void Sensor::p_change_from_simulator(double p)
 {
-    // A NaN changes nothing, neither the simulator nor `druck`.
-    if (tavrik::refusedNaN<Sensor>(p))
+    // A NaN or an infinity changes nothing, neither the simulator nor `druck`.
+    if (tavrik::refusedNonFinite<Sensor>(p))
         return;
     switch (pType()) {
     case SensorEnums::SMC_PSE564_02:
@@ -178,8 +178,8 @@ void Sensor::requestValueChange(SensorEnums::SensorEnum sensor, const QJSValue& 
         break;
     case SensorEnums::SensorLw: {
         const double lw = value.toNumber();
-        if (tavrik::refusedNaN<Sensor>(lw))
-            break; // changes nothing, like a NaN pressure
+        if (tavrik::refusedNonFinite<Sensor>(lw))
+            break; // changes nothing, like a pressure that is no finite number
         if (lwType() == SensorEnums::Seli_SLI_03)
             Simulator::instance()->setSimAIn1(tavrik::roundedToInt(((lw / 125.0) + 0.2) * 100.0));
         setLeitwert(lw);

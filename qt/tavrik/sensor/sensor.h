@@ -26,11 +26,11 @@ class Sensor : public QObject
     TAVRIK_CONSTANT(DIn*, level, m_level.get())
     TAVRIK_CONSTANT(AIn*, aIn1, m_aIn1.get())
     TAVRIK_CONSTANT(AIn*, aIn2, m_aIn2.get())
-    // In mS/cm and bar, after the offset is subtracted.
-    TAVRIK_PROPERTY(double, leitwert, setLeitwert, 0.0)
-    TAVRIK_PROPERTY(double, druck, setDruck, 0.0)
-    TAVRIK_PROPERTY(double, rawLeitwert, setRawLeitwert, 0.0)
-    TAVRIK_PROPERTY(double, rawDruck, setRawDruck, 0.0)
+    // In mS/cm and bar, after the offset is subtracted; always finite.
+    TAVRIK_FINITE_PROPERTY(double, leitwert, setLeitwert, 0.0)
+    TAVRIK_FINITE_PROPERTY(double, druck, setDruck, 0.0)
+    TAVRIK_FINITE_PROPERTY(double, rawLeitwert, setRawLeitwert, 0.0)
+    TAVRIK_FINITE_PROPERTY(double, rawDruck, setRawDruck, 0.0)
     TAVRIK_PROPERTY(SensorEnums::SensorLwEnum, lwType, setLwType, SensorEnums::ILFS_02_TK2)
     TAVRIK_PROPERTY(SensorEnums::SensorPEnum, pType, setPType, SensorEnums::SMC_PSE564_02)
     // True while no conductivity pulses arrive.
@@ -45,7 +45,8 @@ public:
     std::optional<DIn*> din_from_enum(SensorEnums::SensorEnum sensor) const;
     std::optional<AIn*> ain_from_enum(SensorEnums::SensorEnum sensor) const;
 
-    // Store the raw value and the value less the offset from Settings; return the latter.
+    // Store the raw value and the value less the offset from Settings; return the
+    // latter. Where either is no finite number, nothing is stored.
     double set_lw_and_apply_offset(double raw);
     double set_p_and_apply_offset(double raw);
     void set_lw_without_offset(double value);

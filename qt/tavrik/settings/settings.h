@@ -18,8 +18,9 @@
     TAVRIK_CLAMPED_PROPERTY_WITH_DEFAULT(type, qmlName, set##EnumName, defaultValue)
 #define TAVRIK_SETTING_MEMBERS_Switch(type, qmlName, EnumName, minimum, maximum, defaultValue)                    \
     TAVRIK_PROPERTY_WITH_DEFAULT(type, qmlName, set##EnumName, defaultValue)
+// An offset is subtracted from a measured value: it must be a finite number.
 #define TAVRIK_SETTING_MEMBERS_Offset(type, qmlName, EnumName, minimum, maximum, defaultValue)                    \
-    TAVRIK_PROPERTY_WITH_DEFAULT(type, qmlName, set##EnumName, defaultValue)
+    TAVRIK_FINITE_PROPERTY_WITH_DEFAULT(type, qmlName, set##EnumName, defaultValue)
 #define TAVRIK_SETTING_MEMBERS_Name(type, qmlName, EnumName, minimum, maximum, defaultValue)                      \
     TAVRIK_PROPERTY_WITH_DEFAULT(type, qmlName, set##EnumName, QStringLiteral(defaultValue))
 

@@ -28,6 +28,7 @@ ColumnLayout {
         objectName: "backButton"
         Layout.fillWidth: true
         text: "Zurück zur Tabelle"
+        contentItem: ButtonLabel {}
         icon.source: "qrc:/tavrik/shell/img/arrow-left.svg"
     }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import tavrik.auto
+import tavrik.base
 import tavrik.gui
 import tavrik.shell
 
@@ -33,6 +34,7 @@ ColumnLayout {
             Layout.preferredHeight: Gui.controlHeight
             font.pointSize: Gui.fSizeM
             text: "Suche nach Updates"
+            contentItem: ButtonLabel {}
             icon.source: "qrc:/tavrik/shell/img/arrow-repeat.svg"
             onClicked: Shell.toPy(Shell.Update, null)
         }
@@ -44,6 +46,7 @@ ColumnLayout {
             Layout.preferredHeight: Gui.controlHeight
             font.pointSize: Gui.fSizeM
             text: "Upgrade durchführen"
+            contentItem: ButtonLabel {}
             icon.source: "qrc:/tavrik/shell/img/download.svg"
             enabled: Shell.upgradables.length > 0 && !Auto_.active
             onClicked: Shell.toPy(Shell.Upgrade, null)
@@ -63,6 +66,7 @@ ColumnLayout {
                 required property string modelData
 
                 text: modelData
+                contentItem: ButtonLabel {}
                 width: Math.max(implicitWidth, root.width / 4)
             }
         }

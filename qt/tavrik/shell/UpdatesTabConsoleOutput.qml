@@ -98,6 +98,7 @@ ColumnLayout {
             objectName: "copyButton"
             Layout.minimumWidth: 50
             text: "Selektion kopieren"
+            contentItem: ButtonLabel {}
             enabled: output.selectedText !== ""
             onClicked: {
                 output.copy()
@@ -110,6 +111,7 @@ ColumnLayout {
             Layout.fillWidth: true
             Layout.minimumWidth: 50
             text: "Ausgabe löschen"
+            contentItem: ButtonLabel {}
             icon.source: "qrc:/tavrik/shell/img/trash3.svg"
             enabled: output.length > 0
             onClicked: output.clear()
@@ -120,6 +122,7 @@ ColumnLayout {
             Layout.minimumWidth: 50
             visible: Gui.debug
             text: "Test"
+            contentItem: ButtonLabel {}
             onClicked: Shell.toPy(Shell.TestConsole, null)
         }
     }

@@ -101,6 +101,7 @@ TavrikFlickable {
         enabled: !Shell.locked
         icon.source: "qrc:/tavrik/shell/img/slash-square.svg"
         text: Shell.testingRepoEnabled ? "Testing deaktivieren" : "Testing aktivieren"
+        contentItem: ButtonLabel {}
         onClicked: page.askForTestingPassword()
     }
 
@@ -122,6 +123,7 @@ TavrikFlickable {
         enabled: !Shell.locked
         icon.source: "qrc:/tavrik/shell/img/trash3.svg"
         text: "Cache löschen"
+        contentItem: ButtonLabel {}
         onClicked: Shell.toPy(Shell.ClearCache, null)
     }
 

@@ -7,6 +7,27 @@
 // can be asked for. The changelog request itself takes the controller's
 // value unchanged from the backend row.
 
+// The truth value the controller's Python gives the value it wrote: None,
+// False, 0, empty texts, lists, dicts and byte strings are false, NaN is
+// true (JavaScript says the opposite of the last four).
+function pythonTruth(value) {
+    if (value === undefined || value === null)
+        return false
+    switch (typeof value) {
+    case "boolean":
+        return value
+    case "number":
+        return value !== 0
+    case "string":
+        return value.length > 0
+    }
+    if (value instanceof ArrayBuffer)
+        return value.byteLength > 0
+    if (Array.isArray(value) || value instanceof Array)
+        return value.length > 0
+    return Object.keys(value).length > 0
+}
+
 function text(value) {
     return value === undefined || value === null ? "" : String(value)
 }
@@ -26,7 +47,7 @@ function upgradable(rows) {
         versionOld: text(row.versionOld),
         urgency: text(row.urgency),
         lastChange: texts(row.lastChange),
-        changelogAvailable: !!row.changelogAvailable
+        changelogAvailable: pythonTruth(row.changelogAvailable)
     }))
 }
 
@@ -36,6 +57,6 @@ function installed(rows) {
         version: text(row.version),
         arch: text(row.arch),
         description: text(row.description),
-        name2: !!row.name2
+        name2: pythonTruth(row.name2)
     }))
 }

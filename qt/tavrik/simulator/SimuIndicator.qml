@@ -18,7 +18,10 @@ RowLayout {
         color: indicator.out.state ? "green" : "lightgrey"
     }
 
+    // The controller's name for the output, shown as written.
     Label {
+        objectName: "indicatorName"
+        textFormat: Text.PlainText
         text: indicator.out.name
     }
 }

@@ -217,6 +217,7 @@ Window {
         Layout.fillWidth: true
         topPadding: 0
         bottomPadding: 0
+        contentItem: ButtonLabel {}
         onPressed: Sensor.requestValueChange(sensor, true)
         onReleased: Sensor.requestValueChange(sensor, false)
         onCanceled: Sensor.requestValueChange(sensor, false)

@@ -51,24 +51,12 @@ TavrikFlickable {
         }
 
         Button {
-            id: restartButton
-
             objectName: "restartButton"
             // Controllers that send no type name their tunnels "wg...".
             visible: row.type !== "" ? row.isWireguard : row.name.startsWith("wg")
             text: "Schnittstelle " + row.name + " neu starten"
+            contentItem: ButtonLabel {}
             onClicked: Wifi.toPy(Wifi.RestartWireguard, row.name)
-
-            // The interface name as it is: a button's own label would apply markup.
-            contentItem: Label {
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-                textFormat: Text.PlainText
-                font: restartButton.font
-                color: restartButton.enabled ? restartButton.Material.foreground : restartButton.Material.hintTextColor
-                text: restartButton.text
-            }
         }
     }
 
@@ -234,6 +222,7 @@ TavrikFlickable {
             font.pointSize: Gui.fSizeM
             enabled: !page.waitingForWifiScan
             text: blinkTimer.running ? "Verbindungsversuch abbrechen" : "Suche nach WLAN-Netzen"
+            contentItem: ButtonLabel {}
             onClicked: {
                 if (blinkTimer.running) {
                     Wifi.toPy(Wifi.Disconnect, null)

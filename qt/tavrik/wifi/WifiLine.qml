@@ -74,6 +74,7 @@ Rectangle {
             topInset: 0
             bottomInset: 0
             text: "dis/connect"
+            contentItem: ButtonLabel {}
         }
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import tavrik.base
 import tavrik.gui
 
 // The WLAN login page the controller opens when it needs a passphrase. A
@@ -85,18 +86,21 @@ ColumnLayout {
 
         objectName: "showPskBox"
         text: "Passwort anzeigen"
+        contentItem: ButtonLabel {}
     }
 
     RowLayout {
         Button {
             objectName: "loginConnectButton"
             text: "Verbinden"
+            contentItem: ButtonLabel {}
             onClicked: page.connect()
         }
 
         Button {
             objectName: "loginBackButton"
             text: "zurück"
+            contentItem: ButtonLabel {}
             onClicked: page.goBack()
         }
     }

@@ -14,7 +14,7 @@ class Wifi : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    TAVRIK_SINGLETON(Wifi)
+    TAVRIK_SINGLETON_REMEMBERING_ENGINE(Wifi)
 
 public:
     enum WifiState { Connected = 0, Connecting, Disconnected, Aborted };

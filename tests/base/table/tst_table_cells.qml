@@ -121,12 +121,13 @@ Item {
                 { name: "d", urgency: "Low" },
                 { name: "e", urgency: "toString" },
                 { name: "f" },
+                { name: "g", urgency: null },
             ]
             BackendControl.set("Shell.upgradables", upgradables)
-            compare(Shell.upgradables.length, 6)
+            compare(Shell.upgradables.length, 7)
             compare(Shell.upgradables[1].urgency, "medium")
             // One row more than Shell has.
-            showRows(upgradables.concat([{ name: "g" }]).map(row => ({
+            showRows(upgradables.concat([{ name: "h" }]).map(row => ({
                 name: row.name, urgency: row.urgency ?? "", changes: [], changelogAvailable: false })))
 
             const expected = [
@@ -135,6 +136,7 @@ Item {
                 ["high", "Hoch", colours.high],
                 ["Low", "Low", colours.other],
                 ["toString", "toString", colours.other],
+                ["?", "?", colours.other],
                 ["?", "?", colours.other],
                 ["?", "?", colours.other],
             ]

@@ -12,6 +12,7 @@ MyTableDelegateContainer {
         id: button
 
         text: "Changelog"
+        contentItem: ButtonLabel {}
         enabled: !!cell.model.display
         padding: 0
         leftInset: 0

@@ -10,7 +10,7 @@ MyTableDelegateContainer {
     readonly property string urgency: {
         const rows = Shell.upgradables
         const entry = row >= 0 && row < rows.length ? rows[row] : undefined
-        return entry && entry.urgency !== undefined ? entry.urgency : "?"
+        return entry && entry.urgency !== undefined && entry.urgency !== null ? String(entry.urgency) : "?"
     }
 
     function urgencyText(urgency) {

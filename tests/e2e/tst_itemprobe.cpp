@@ -1,0 +1,145 @@
+#include "itemprobe.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest>
+
+#include <memory>
+
+// The item probe of the end-to-end scenarios, asked over its socket as the
+// driver asks it: it answers what it is asked about whatever the window
+// holds, tells moving from resting and markup from plain text.
+class TestItemProbe : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<QQmlApplicationEngine> engine;
+    std::unique_ptr<ItemProbe> probe;
+    QLocalSocket peer;
+    QQuickWindow* window = nullptr;
+
+    QJsonObject ask(const QJsonObject& request)
+    {
+        peer.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+        // The probe answers on this thread's event loop.
+        if (!QTest::qWaitFor([this] { return peer.canReadLine(); }, 5000))
+            return {};
+        return QJsonDocument::fromJson(peer.readLine()).object();
+    }
+
+    QObject* object(const char* name) const { return window->findChild<QObject*>(name); }
+
+    QStringList moving()
+    {
+        QStringList what;
+        for (const QJsonValue& value : ask({{"rest", true}}).value("moving").toArray())
+            what << value.toString();
+        return what;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        const QString socket = QDir::temp().filePath(QStringLiteral("lavorix-probe-test-%1.sock")
+                                                         .arg(QCoreApplication::applicationPid()));
+        probe = std::make_unique<ItemProbe>(socket);
+        engine = std::make_unique<QQmlApplicationEngine>();
+        engine->loadData(R"(
+            import QtQuick
+            import QtQuick.Controls
+            ApplicationWindow {
+                width: 400; height: 400; visible: true
+                // A popup gives the window its overlay.
+                Popup { }
+                property Component looseComponent: Component { Rectangle { objectName: "loose"; width: 10; height: 10 } }
+                Rectangle { objectName: "slider"; width: 10; height: 10
+                    NumberAnimation on x { objectName: "slide"; running: false; from: 0; to: 300; duration: 400 } }
+                Rectangle { objectName: "spinner"; width: 10; height: 10
+                    RotationAnimation on rotation { objectName: "spin"; running: false; from: 0; to: 360; duration: 300; loops: Animation.Infinite } }
+                Column {
+                    objectName: "texts"
+                    y: 50
+                    Text { text: "<b>fett</b>" }
+                    Text { text: "<b>roh</b>"; textFormat: Text.PlainText }
+                    Text { text: "Wasser &amp; Luft"; textFormat: Text.StyledText }
+                    Button { text: "Salz & Pfeffer" }
+                }
+            }
+        )");
+        QCOMPARE(engine->rootObjects().size(), 1);
+        window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        peer.connectToServer(socket);
+        QVERIFY(peer.waitForConnected(5000));
+    }
+
+    // An item the overlay holds without an owning object: named by its own kind.
+    void overlayItemWithoutOwner()
+    {
+        QQmlComponent* component = window->property("looseComponent").value<QQmlComponent*>();
+        QVERIFY(component);
+        auto* loose = qobject_cast<QQuickItem*>(component->create());
+        QVERIFY(loose);
+        QCOMPARE(loose->parent(), nullptr);
+        QQuickItem* overlay = nullptr;
+        QList<QQuickItem*> items {window->contentItem()};
+        while (!items.isEmpty() && !overlay) {
+            QQuickItem* item = items.takeFirst();
+            if (item->inherits("QQuickOverlay"))
+                overlay = item;
+            items += item->childItems();
+        }
+        QVERIFY(overlay);
+        loose->setParentItem(overlay);
+        const QJsonArray kinds = ask({{"overlay", true}}).value("overlay").toArray();
+        delete loose;
+        QCOMPARE(kinds, QJsonArray {"QQuickRectangle"});
+    }
+
+    void restWhileNothingMoves()
+    {
+        const QJsonObject first = ask({{"rest", true}});
+        QCOMPARE(first.value("moving").toArray(), QJsonArray());
+        QVERIFY(!first.value("signature").toString().isEmpty());
+        QCOMPARE(ask({{"rest", true}}).value("signature"), first.value("signature"));
+    }
+
+    void aRunningAnimationMovesUntilItEnds()
+    {
+        QObject* slide = object("slide");
+        const QString before = ask({{"rest", true}}).value("signature").toString();
+        slide->setProperty("running", true);
+        QCOMPARE(moving(), QStringList {"QQuickNumberAnimation slide"});
+        QTRY_VERIFY(!slide->property("running").toBool());
+        QCOMPARE(moving(), QStringList());
+        QVERIFY2(ask({{"rest", true}}).value("signature").toString() != before, "the item stands elsewhere now");
+    }
+
+    // An endless animation (a busy indicator's) never ends: it keeps no page from rest.
+    void anEndlessAnimationIsNoMotion()
+    {
+        object("spin")->setProperty("running", true);
+        QCOMPARE(moving(), QStringList());
+        object("spin")->setProperty("running", false);
+    }
+
+    void textsDrawnAsMarkup()
+    {
+        QJsonArray markup = ask({{"markup", true}}).value("markup").toArray();
+        QVERIFY2(markup.contains("<b>fett</b>"), "automatic format taken for markup");
+        QVERIFY2(markup.contains("Wasser &amp; Luft"), "styled text");
+        QVERIFY2(markup.contains("Salz & Pfeffer"), "a button label takes '&' for a shortcut mark");
+        QVERIFY2(!markup.contains("<b>roh</b>"), "plain text");
+        const QJsonArray items = ask({{"find", "texts"}}).value("items").toArray();
+        QCOMPARE(items.size(), 1);
+        QCOMPARE(items.first()["markup"].toArray(), markup);
+    }
+};
+
+QTEST_MAIN(TestItemProbe)
+#include "tst_itemprobe.moc"
