@@ -1,3 +1,4 @@
+#include "core/handover.h"
 #include "tavrik/gui/gui.h"
 
 #include "support/logcapture.h"
@@ -55,10 +56,12 @@ private Q_SLOTS:
         started.acquire();
         gui->setReady();
         racer.join();
+        // What the racer posted once ready reaches this thread in its hand-over.
+        tavrik::handover::flushAll();
 
         QMutexLocker lock(&mutex);
         // The early ones in posting order, all messages before every report; the
-        // racer's direct emissions may interleave with the flush.
+        // racer's later messages follow.
         QStringList early = order;
         early.removeIf([](const QString& item) { return item.startsWith(QLatin1String("m:r")); });
         QCOMPARE(early.size(), 100);

@@ -193,14 +193,6 @@ BackendControl::BackendControl()
     for (const auto& [key, setter] : runSetters)
         m_setters.insert(key, setter);
 
-    // Direct: runs on the thread that changes the page, while Gui holds the value.
-    connect(
-        gui, &Gui::pageChanged, this,
-        [this, gui] {
-            QMutexLocker lock(&m_pageReportsMutex);
-            m_pageReports.append(int(gui->page()));
-        },
-        Qt::DirectConnection);
 }
 
 BackendControl::~BackendControl() = default;
@@ -306,6 +298,12 @@ QVariantList BackendControl::pageReports() const
 {
     QMutexLocker lock(&m_pageReportsMutex);
     return m_pageReports;
+}
+
+void BackendControl::recordPage(int page)
+{
+    QMutexLocker lock(&m_pageReportsMutex);
+    m_pageReports.append(page);
 }
 
 void BackendControl::clearPageReports()

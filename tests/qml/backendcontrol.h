@@ -102,9 +102,12 @@ public:
     Q_INVOKABLE QStringList capturedMessages() const;
     Q_INVOKABLE void clearCapturedMessages();
 
-    // Every value Gui.page took, in order, read as its change was signalled
-    // (on the signalling thread); clearPageReports() starts afresh.
+    // Every value Gui.page took, in order, read as its change was signalled;
+    // clearPageReports() starts afresh.
     Q_INVOKABLE QVariantList pageReports() const;
+    // Called by the recorder that the runner connects to Gui.pageChanged first
+    // of every handler (main.cpp).
+    Q_INVOKABLE void recordPage(int page);
     Q_INVOKABLE void clearPageReports();
 
 private:

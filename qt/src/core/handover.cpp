@@ -13,7 +13,8 @@ namespace tavrik::handover {
 
 namespace {
 
-// One step of a hand-over: a change signal to emit (signal >= 0) or a delivery.
+// One step of a hand-over: a delivery to run, or a change signal to emit
+// (signal >= 0), after its preparation where it has one.
 struct Step
 {
     int signal = -1;
@@ -102,10 +103,10 @@ private:
 
 } // namespace
 
-void markChanged(QObject* owner, int signalIndex)
+void markChanged(QObject* owner, int signalIndex, std::function<void()> prepare)
 {
     if (signalIndex >= 0)
-        Hub::instance().add(owner, {signalIndex, {}});
+        Hub::instance().add(owner, {signalIndex, std::move(prepare)});
 }
 
 void deliver(QObject* owner, std::function<void()> step)
@@ -119,10 +120,10 @@ void flush(QObject* owner)
     const std::vector<Step> steps = Hub::instance().take(owner);
     const QMetaObject* meta = owner->metaObject();
     for (const Step& step : steps) {
+        if (step.run)
+            step.run();
         if (step.signal >= 0)
             meta->method(step.signal).invoke(owner, Qt::DirectConnection);
-        else
-            step.run();
     }
 }
 

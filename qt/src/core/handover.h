@@ -22,8 +22,10 @@ namespace tavrik::handover {
 inline bool onOwnThread(const QObject* owner) { return QThread::currentThread() == owner->thread(); }
 
 // Marks the parameterless signal `signalIndex` (a method index of `owner`'s
-// meta-object) as pending; one hand-over is posted while none is.
-void markChanged(QObject* owner, int signalIndex);
+// meta-object) as pending; one hand-over is posted while none is. `prepare`,
+// when given, runs on `owner`'s thread right before the signal is emitted
+// (the first one given while the signal was pending).
+void markChanged(QObject* owner, int signalIndex, std::function<void()> prepare = {});
 // Queues `step` behind everything pending for `owner`.
 void deliver(QObject* owner, std::function<void()> step);
 // Runs what is pending for `owner` now; on `owner`'s thread only.
@@ -63,6 +65,20 @@ void notifyChanged(Owner* owner, void (Base::*signal)())
         return;
     }
     handover::markChanged(owner, QMetaMethod::fromSignal(signal).methodIndex());
+}
+
+// The same for a change whose receivers read a version that `prepare` takes
+// on the object's thread (a list the views read, say): `prepare` runs right
+// before the signal, at once or in the hand-over.
+template <typename Owner, typename Base, typename Prepare>
+void notifyChanged(Owner* owner, void (Base::*signal)(), Prepare&& prepare)
+{
+    if (handover::onOwnThread(owner)) {
+        prepare();
+        Q_EMIT(owner->*signal)();
+        return;
+    }
+    handover::markChanged(owner, QMetaMethod::fromSignal(signal).methodIndex(), std::forward<Prepare>(prepare));
 }
 
 // Runs `step` at once on `owner`'s thread, else in order in the next hand-over.

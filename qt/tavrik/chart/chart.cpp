@@ -32,8 +32,6 @@ Chart::Chart()
       }
 {
     qRegisterMetaType<Chart::ChartEnum>("Chart::ChartEnum");
-    // Connected first, so it runs before any view hears of the change.
-    connect(this, &Chart::metaDataListChanged, this, &Chart::showCatalogue, Qt::DirectConnection);
 }
 
 void Chart::setShownSecs(double secs)
@@ -111,7 +109,7 @@ QList<ChartMetaDataFields> Chart::metaDataFields() const
 
 void Chart::announceMetaDataListChange()
 {
-    tavrik::notifyChanged(this, &Chart::metaDataListChanged);
+    tavrik::notifyChanged(this, &Chart::metaDataListChanged, [this] { showCatalogue(); });
 }
 
 void Chart::showCatalogue()

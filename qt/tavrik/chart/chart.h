@@ -137,7 +137,7 @@ private:
     static ChartMetaData* metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index);
     // Called with the lock held.
     void announceMetaDataListChange();
-    // Takes the catalogue as the version the views read; runs first on every metaDataListChanged.
+    // Takes the catalogue as the version the views read, right before metaDataListChanged.
     void showCatalogue();
 
     ChartMetaDataList m_metaDataList{&m_mutex};

@@ -5,8 +5,6 @@
 Shell::Shell()
 {
     qRegisterMetaType<Shell::ShellAction>("Shell::ShellAction");
-    // Connected first, so it runs before any view hears of the change.
-    connect(this, &Shell::changelogsChanged, this, &Shell::showStoredChangelogs, Qt::DirectConnection);
 }
 
 QQmlListProperty<ChangelogEntry> Shell::changelogs()
@@ -55,7 +53,7 @@ bool Shell::setChangelogs(const ChangelogEntryList& entries)
     if (incoming == m_changelogs)
         return false;
     m_changelogs = std::move(incoming);
-    tavrik::notifyChanged(this, &Shell::changelogsChanged);
+    tavrik::notifyChanged(this, &Shell::changelogsChanged, [this] { showStoredChangelogs(); });
     return true;
 }
 

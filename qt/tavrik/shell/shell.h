@@ -85,7 +85,7 @@ private:
     static qsizetype changelogsCount(QQmlListProperty<ChangelogEntry>* list);
     static ChangelogEntry* changelogsAt(QQmlListProperty<ChangelogEntry>* list, qsizetype index);
 
-    // Takes the stored list as the one the views read; runs first on every changelogsChanged.
+    // Takes the stored list as the one the views read, right before changelogsChanged.
     void showStoredChangelogs();
 
     // Plain texts: nothing stored here is shared with Python or QML.
