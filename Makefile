@@ -1,8 +1,9 @@
 # `make run` and `make test` set everything up on a fresh Debian 12 machine.
 BUILD ?= build
+ARM64_BUILD ?= build-arm64
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench check-sanitize fuzz clean
+.PHONY: all deps configure build run test bench check-sanitize fuzz arm64 test-arm64 clean
 
 all: build
 
@@ -32,6 +33,17 @@ check-sanitize: deps
 
 fuzz: deps
 	JOBS=$(JOBS) bash scripts/check-sanitize.sh fuzz
+
+# Cross build for the panel's arm64 computer in $(ARM64_BUILD); its tests run
+# under qemu-user, without those that start processes (CTest label starts-process).
+arm64:
+	bash scripts/install-deps.sh arm64
+	@[ -f $(ARM64_BUILD)/build.ninja ] || cmake -S . -B $(ARM64_BUILD) -G Ninja --toolchain cmake/aarch64-linux-gnu.cmake
+	cmake --build $(ARM64_BUILD) -j $(JOBS) --target lavorix
+
+test-arm64: arm64
+	cmake --build $(ARM64_BUILD) -j $(JOBS)
+	cd $(ARM64_BUILD) && ctest --output-on-failure -j $(JOBS) -LE starts-process
 
 clean:
 	rm -rf $(BUILD)

@@ -176,7 +176,10 @@ private Q_SLOTS:
         STEP(click("moreOptionsButton"));
         const QList<std::pair<QString, QString>> switches {
             {"optsValves", "showLineSwitch"}, {"optsSteps", "showLineSwitch"}, {"optsSteps", "shortLabelsSwitch"}};
-        for (const auto& [group, name] : switches) {
+        for (const auto& groupAndName : switches) {
+            // Named copies: a lambda cannot capture a structured binding in C++17.
+            const QString group = groupAndName.first;
+            const QString name = groupAndName.second;
             Item box;
             STEP(waitFor(
                 group, [](const Item&) { return true; }, &box));

@@ -235,7 +235,32 @@ py::object keptText(py::handle text)
     return py::reinterpret_steal<py::object>(PyUnicode_Substring(text.ptr(), 0, nul));
 }
 
-// str() of a dict key; a key nested deeper than Python's recursion limit has none.
+// Whether a tuple, list, dict, set or frozenset sits deeper than the limit
+// in `object`, itself at `depth`: a dict key counts as deep as it nests,
+// though it is converted through str().
+bool nestsTooDeep(py::handle object, int depth)
+{
+    PyObject* raw = object.ptr();
+    const bool mapping = PyDict_Check(raw);
+    if (!mapping && !PyTuple_Check(raw) && !PyList_Check(raw) && !PyAnySet_Check(raw))
+        return false;
+    if (depth > maxNestingDepth)
+        return true;
+    if (mapping) {
+        for (auto [key, item] : py::reinterpret_borrow<py::dict>(object)) {
+            if (nestsTooDeep(key, depth + 1) || nestsTooDeep(item, depth + 1))
+                return true;
+        }
+        return false;
+    }
+    for (py::handle item : object) {
+        if (nestsTooDeep(item, depth + 1))
+            return true;
+    }
+    return false;
+}
+
+// str() of a dict key, which may raise.
 py::object textOfKey(py::handle key)
 {
     PyObject* text = PyObject_Str(key.ptr());
@@ -266,6 +291,8 @@ py::object expected(py::handle object, int depth)
     if (PyDict_Check(raw)) {
         py::dict result;
         for (auto [key, item] : py::reinterpret_borrow<py::dict>(object)) {
+            if (!PyUnicode_Check(key.ptr()) && nestsTooDeep(key, depth + 1))
+                throw TooDeep{};
             const py::object name = PyUnicode_Check(key.ptr()) ? keptText(key) : keptText(textOfKey(key));
             result[name] = expected(item, depth + 1);
         }
@@ -319,7 +346,9 @@ FILE* report = stderr;
     std::abort();
 }
 
-// Each may throw or leave a text's error set; none may crash.
+// Each may throw (a value nested too deep is refused with TypeError, also
+// where the conversion above stopped at a text before reaching it) or leave
+// a text's error set; none may crash.
 void otherConverters(py::handle source)
 {
     const auto attempt = [](auto convert) {
@@ -327,6 +356,7 @@ void otherConverters(py::handle source)
             convert();
         } catch (const py::error_already_set&) {
         } catch (const py::cast_error&) {
+        } catch (const py::type_error&) {
         }
         PyErr_Clear();
     };

@@ -189,13 +189,15 @@ Item {
             compare(lauge.text, "")
             typeInto(saure, [Qt.Key_End, " ", "N"])
             wait(1600)
-            typeInto(saure, ["e", "u"])
+            typeInto(saure, ["e"])
+            // Taken before the last keystroke: its handling may take a while on a slow machine.
             const lastKeystroke = Date.now() - root.started
+            keyClick("u")
             tryVerify(() => root.requests.length === 2, 5000)
             wait(100)
             compare(sent(), [[TavrikSettings.LwLaugeName, ""], [TavrikSettings.LwSaureName, "SANAL®-SA 3 Neu"]])
-            verify(root.requests[1][2] - lastKeystroke >= 2990, "3 s after the last keystroke")
-            verify(root.requests[0][2] >= 2990, "3 s after clearing")
+            verify(root.requests[1][2] - lastKeystroke >= 2990, `3 s after the last keystroke: ${root.requests[1][2] - lastKeystroke} ms`)
+            verify(root.requests[0][2] >= 2990, `3 s after clearing: ${root.requests[0][2]} ms`)
         }
 
         // Neither the page's creation nor a controller's name starts a delay.

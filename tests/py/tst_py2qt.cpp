@@ -137,7 +137,8 @@ private Q_SLOTS:
         QCOMPARE(py.reports().size(), 0);
     }
 
-    // The refusal is a TypeError even when the value's own text cannot be made.
+    // The refusal is a TypeError even when the value's own text cannot be made;
+    // a root that nests deeper than the converters go is named by its type.
     void unsupportedValueWithoutText()
     {
         PY_VERIFY(py.exec(R"(
@@ -149,12 +150,23 @@ private Q_SLOTS:
                 deep = (deep,)
             import types
             too_deep_to_show = types.SimpleNamespace(inner=deep)
+            class Plain:
+                def __repr__(self):
+                    return 'Plain()'
+            str_able = ()
+            for _ in range(900):
+                str_able = (str_able,)
+            cyclic = [Plain()]
+            cyclic.append(cyclic)
         )"));
         const QString named = QStringLiteral("'TypeError: %1<Objekt vom Typ %2> übergeben%3.'");
+        const QString inList = QStringLiteral(" (enthalten in <Objekt vom Typ list>)");
         QCOMPARE(outcomeOf("t.describe_variant(BadRepr())"), named.arg(unsupported, "BadRepr", ""));
         QCOMPARE(outcomeOf("t.describe_variant(too_deep_to_show)"), named.arg(unsupported, "types.SimpleNamespace", ""));
-        QCOMPARE(outcomeOf("t.describe_variant([BadRepr(), deep])"),
-                 named.arg(unsupported, "BadRepr", " (enthalten in <Objekt vom Typ list>)"));
+        QCOMPARE(outcomeOf("t.describe_variant([BadRepr(), deep])"), named.arg(unsupported, "BadRepr", inList));
+        const QString plain = QStringLiteral("'TypeError: %1Plain() übergeben%2.'");
+        QCOMPARE(outcomeOf("t.describe_variant([Plain(), str_able])"), plain.arg(unsupported, inList));
+        QCOMPARE(outcomeOf("t.describe_variant(cyclic)"), plain.arg(unsupported, inList));
         QCOMPARE(outcomeOf("t.describe_variant(1)"), QStringLiteral("\"'int:1'\"")); // nothing left set
     }
 
@@ -185,39 +197,59 @@ private Q_SLOTS:
         QCOMPARE(py.reports().size(), 0);
     }
 
+    // Containers count toward the limit wherever they sit, also inside a dict
+    // key or a string-list item that is converted through str().
     void nestingLimit_data()
     {
         QTest::addColumn<QString>("setup");
         QTest::addColumn<QString>("call");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("converted"); // what the outcome holds; empty: refused
 
         const QString lists = QStringLiteral("v = 1\nfor _ in range(%1):\n    v = [v]");
         const QString dicts = QStringLiteral("v = 1\nfor _ in range(%1):\n    v = {'k': v}");
-        QTest::newRow("lists at the limit") << lists.arg(64) << "t.describe_variant(v)" << false;
-        QTest::newRow("lists past the limit") << lists.arg(65) << "t.describe_variant(v)" << true;
-        QTest::newRow("lists far past the limit") << lists.arg(100000) << "t.describe_variant(v)" << true;
-        QTest::newRow("dicts at the limit") << dicts.arg(64) << "t.describe_map(v)" << false;
-        QTest::newRow("dicts past the limit") << dicts.arg(65) << "t.describe_map(v)" << true;
-        QTest::newRow("cyclic list") << "v = [1]\nv.append(v)" << "t.describe_variant(v)" << true;
-        QTest::newRow("cyclic dict") << "v = {}\nv['self'] = v" << "t.describe_map(v)" << true;
-        QTest::newRow("cycle through a tuple") << "v = [1]\nv.append((v,))" << "t.describe_variant(v)" << true;
+        const QString tuples = QStringLiteral("v = 1\nfor _ in range(%1):\n    v = (v,)");
+        const QString tupleKey = QStringLiteral("k = 1\nfor _ in range(%1):\n    k = (k,)\nv = {k: 1}");
+        const QString frozensetKey = QStringLiteral("k = 1\nfor _ in range(%1):\n    k = frozenset({k})\nv = {k: 1}");
+        const QString stringList = QStringLiteral("t.echo_str_list([v]) == [str(v)]");
+        QTest::newRow("lists at the limit") << lists.arg(64) << "t.describe_variant(v)" << "int:1";
+        QTest::newRow("lists past the limit") << lists.arg(65) << "t.describe_variant(v)" << "";
+        QTest::newRow("lists far past the limit") << lists.arg(100000) << "t.describe_variant(v)" << "";
+        QTest::newRow("dicts at the limit") << dicts.arg(64) << "t.describe_map(v)" << "int:1";
+        QTest::newRow("dicts past the limit") << dicts.arg(65) << "t.describe_map(v)" << "";
+        QTest::newRow("dicts far past the limit") << dicts.arg(100000) << "t.describe_map(v)" << "";
+        QTest::newRow("tuples far past the limit") << tuples.arg(100000) << "t.describe_variant(v)" << "";
+        QTest::newRow("cyclic list") << "v = [1]\nv.append(v)" << "t.describe_variant(v)" << "";
+        QTest::newRow("cyclic dict") << "v = {}\nv['self'] = v" << "t.describe_map(v)" << "";
+        QTest::newRow("cycle through a tuple") << "v = [1]\nv.append((v,))" << "t.describe_variant(v)" << "";
+        // The key's containers sit one level below its dict.
+        QTest::newRow("tuple key at the limit") << tupleKey.arg(63) << "t.describe_map(v)" << "int:1";
+        QTest::newRow("tuple key past the limit") << tupleKey.arg(64) << "t.describe_variant(v)" << "";
+        QTest::newRow("tuple key within Python's recursion limit") << tupleKey.arg(900) << "t.describe_map(v)" << "";
+        QTest::newRow("tuple key past Python's recursion limit") << tupleKey.arg(5000) << "t.describe_map(v)" << "";
+        QTest::newRow("frozenset key far past the limit") << frozensetKey.arg(5000) << "t.describe_variant([v])" << "";
+        QTest::newRow("tuple key inside a list of maps") << tupleKey.arg(63) << "t.echo_map_list([v])" << "";
+        // The list's items sit one level below the list.
+        QTest::newRow("string list item at the limit") << lists.arg(63) << stringList << "True";
+        QTest::newRow("string list item past the limit") << lists.arg(64) << stringList << "";
+        QTest::newRow("string list item far past the limit") << tuples.arg(100000) << stringList << "";
+        QTest::newRow("cyclic string list item") << "v = [1]\nv.append(v)" << stringList << "";
     }
 
     void nestingLimit()
     {
         QFETCH(QString, setup);
         QFETCH(QString, call);
-        QFETCH(bool, refused);
+        QFETCH(QString, converted);
         PY_VERIFY(py.exec(setup));
         const QString outcome = outcomeOf(call);
         const QStringList critical = py.messages(QtCriticalMsg);
-        if (!refused) {
-            QVERIFY2(outcome.contains(QLatin1String("int:1")), qPrintable(outcome.left(200)));
+        if (!converted.isEmpty()) {
+            QVERIFY2(outcome.contains(converted), qPrintable(outcome.left(200)));
             QCOMPARE(critical.size(), 0);
             return;
         }
         QVERIFY2(outcome.startsWith(QStringLiteral("'TypeError: Das an callback() übergebene Object ist tiefer als 64")),
-                 qPrintable(outcome));
+                 qPrintable(outcome.left(200)));
         QCOMPARE(critical.size(), 1);
         QVERIFY2(critical[0].contains(QStringLiteral("Verschachtelungstiefe über 64")), qPrintable(critical[0]));
         QCOMPARE(py.reports().size(), 0);

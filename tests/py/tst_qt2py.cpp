@@ -243,8 +243,10 @@ private Q_SLOTS:
         QTest::newRow("lists far past the limit") << nestedLists(100000) << "(64, None)" << true;
         QTest::newRow("maps at the limit") << nestedMaps(maxNestingDepth) << "(64, 1)" << false;
         QTest::newRow("maps past the limit") << nestedMaps(maxNestingDepth + 1) << "(64, None)" << true;
+        QTest::newRow("maps far past the limit") << nestedMaps(10000) << "(64, None)" << true;
         QTest::newRow("json at the limit") << QVariant(nestedJsonArrays(maxNestingDepth)) << "(64, 1.0)" << false;
         QTest::newRow("json past the limit") << QVariant(nestedJsonArrays(maxNestingDepth + 1)) << "(64, None)" << true;
+        QTest::newRow("json far past the limit") << QVariant(nestedJsonArrays(10000)) << "(64, None)" << true;
     }
 
     void depthLimit()

@@ -188,11 +188,8 @@ constexpr Py_ssize_t reserveLimit = 1024;
 // A text that could not be encoded has left its error set: stop converting.
 bool textErrorPending() { return PyErr_Occurred() != nullptr; }
 
-// Every container conversion gets its nesting depth; the outermost is 1.
-void refuseTooDeep(int depth)
+[[noreturn]] void refuseTooDeep()
 {
-    if (depth <= maxNestingDepth)
-        return;
     logCritical("castPy2Qt: Verschachtelungstiefe über %d (zyklische Struktur?), die Konvertierung wird abgebrochen",
                 maxNestingDepth);
     throw py::type_error(QStringLiteral("Das an callback() übergebene Object ist tiefer als %1 Ebenen "
@@ -201,10 +198,69 @@ void refuseTooDeep(int depth)
                              .toStdString());
 }
 
-QString textOfItem(py::handle item)
+// Every container conversion gets its nesting depth; the outermost is 1.
+void refuseTooDeep(int depth)
+{
+    if (depth > maxNestingDepth)
+        refuseTooDeep();
+}
+
+// Whether `object`, taken to sit at `depth`, holds a built-in container
+// (tuple, list, dict, set, frozenset) deeper than maxNestingDepth; a cycle
+// does. str() and repr() of these walk every item, however deep, so a text
+// is made of an object only after this check. Calls none of the objects'
+// own methods.
+bool nestsTooDeep(py::handle object, int depth)
+{
+    PyObject* raw = object.ptr();
+    const bool sequence = PyTuple_Check(raw) || PyList_Check(raw);
+    const bool mapping = !sequence && PyDict_Check(raw);
+    if (!sequence && !mapping && !PyAnySet_Check(raw))
+        return false;
+    if (depth > maxNestingDepth)
+        return true;
+    if (sequence) {
+        // Items held: a deeper check may allocate, and a collection then may run a finaliser.
+        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(raw); ++i) {
+            const py::object item = py::reinterpret_borrow<py::object>(PySequence_Fast_GET_ITEM(raw, i));
+            if (nestsTooDeep(item, depth + 1))
+                return true;
+        }
+        return false;
+    }
+    if (mapping) {
+        Py_ssize_t position = 0;
+        PyObject* key = nullptr;
+        PyObject* value = nullptr;
+        while (PyDict_Next(raw, &position, &key, &value)) {
+            const py::object keyRef = py::reinterpret_borrow<py::object>(key);
+            const py::object valueRef = py::reinterpret_borrow<py::object>(value);
+            if (nestsTooDeep(keyRef, depth + 1) || nestsTooDeep(valueRef, depth + 1))
+                return true;
+        }
+        return false;
+    }
+    // The set's own iterator, also for a subclass that defines __iter__.
+    const py::object items = py::reinterpret_steal<py::object>(PySet_Type.tp_iter(raw));
+    if (!items)
+        throw py::error_already_set();
+    while (PyObject* next = PyIter_Next(items.ptr())) {
+        if (nestsTooDeep(py::reinterpret_steal<py::object>(next), depth + 1))
+            return true;
+    }
+    if (PyErr_Occurred())
+        throw py::error_already_set();
+    return false;
+}
+
+// The text of a dict key or a list item sitting at `depth`: a str as it is,
+// anything else through str(), refused when it nests too deep.
+QString textOfItem(py::handle item, int depth)
 {
     if (PyUnicode_Check(item.ptr()))
         return castPy2Qt<QString>(item);
+    if (nestsTooDeep(item, depth))
+        refuseTooDeep();
     return castPy2Qt<QString>(py::str(py::reinterpret_borrow<py::object>(item)));
 }
 
@@ -224,11 +280,25 @@ py::object sequenceItem(py::handle sequence, Py_ssize_t index)
     return py::reinterpret_steal<py::object>(item);
 }
 
+QString typeNameForMessage(py::handle object)
+{
+    return QStringLiteral("<Objekt vom Typ %1>").arg(QString::fromUtf8(Py_TYPE(object.ptr())->tp_name));
+}
+
 // repr() or str() of an object for an error text. An object whose text
 // cannot be made (its __repr__ raises, or it nests deeper than Python's
-// recursion limit) is named by its type, and the error is cleared.
+// recursion limit) is named by its type, and the error is cleared; so is one
+// that nests deeper than the converters go.
 QString textForMessage(py::handle object, bool useRepr)
 {
+    bool tooDeep = true;
+    try {
+        tooDeep = nestsTooDeep(object, 1);
+    } catch (const py::error_already_set&) {
+    }
+    PyErr_Clear();
+    if (tooDeep)
+        return typeNameForMessage(object);
     PyObject* text = useRepr ? PyObject_Repr(object.ptr()) : PyObject_Str(object.ptr());
     if (text) {
         const QString result = castPy2Qt<QString>(text);
@@ -237,7 +307,7 @@ QString textForMessage(py::handle object, bool useRepr)
         return result;
     }
     PyErr_Clear();
-    return QStringLiteral("<Objekt vom Typ %1>").arg(QString::fromUtf8(Py_TYPE(object.ptr())->tp_name));
+    return typeNameForMessage(object);
 }
 
 [[noreturn]] void refuseUnsupported(py::handle object, py::handle root)
@@ -268,7 +338,7 @@ QVariantMap toVariantMap(py::handle object, int depth)
         // Held while Python code runs that might change the dict.
         const py::object keyRef = py::reinterpret_borrow<py::object>(key);
         const py::object valueRef = py::reinterpret_borrow<py::object>(value);
-        const QString text = textOfItem(keyRef);
+        const QString text = textOfItem(keyRef, depth + 1);
         if (textErrorPending())
             break;
         map.insert(text, toVariant(valueRef, valueRef, depth + 1));
@@ -407,7 +477,7 @@ QStringList castPy2Qt<QStringList>(py::handle object)
     QStringList texts;
     texts.reserve(std::min(size, reserveLimit));
     for (Py_ssize_t i = 0; i < size && !textErrorPending(); ++i)
-        texts.append(textOfItem(sequenceItem(object, i)));
+        texts.append(textOfItem(sequenceItem(object, i), 2));
     return texts;
 }
 

@@ -23,6 +23,9 @@
 #include <QVariantMap>
 
 // Containers nested deeper than this (cycles included) are not converted.
+// In the Python-to-Qt direction this counts the containers inside a dict key
+// or a string-list item too: such a value is refused with pybind11::type_error
+// before its str() is taken.
 inline constexpr int maxNestingDepth = 64;
 
 // castPy2Qt: a Python object as a Qt value (texts: text_conversion.h). Texts
@@ -42,7 +45,8 @@ QPointF castPy2Qt<QPointF>(pybind11::handle object);
 // iterables of these. Runs inside its own PY_ERROR_GUARD at every level: an
 // element that fails becomes an empty QVariant and the rest is still
 // converted. Anything else throws pybind11::type_error with a German text
-// naming the object and, when it is not `root` itself, the root.
+// naming the object and, when it is not `root` itself, the root (by its type
+// when the root nests too deep).
 template <>
 QVariant castPy2Qt<QVariant>(pybind11::handle object, pybind11::handle root);
 template <>
