@@ -237,6 +237,20 @@ bool BackendControl::setFromThread(const QString& key, const QVariant& value)
     return changed;
 }
 
+void BackendControl::setEachFromThread(const QString& key, const QVariantList& values)
+{
+    const Setter* setter = setterFor(key);
+    if (!setter)
+        return;
+    QVariantList plain;
+    for (const QVariant& value : values)
+        plain.append(value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value);
+    fromThread([&] {
+        for (const QVariant& value : std::as_const(plain))
+            (*setter)(value);
+    });
+}
+
 void BackendControl::setWifiScanResults(const QVariantMap& results)
 {
     fromThread([&] { Wifi::instance()->pySetScanResults(results); });
@@ -336,7 +350,9 @@ void BackendControl::toastNotify(const QString& text, int icon, int color, int d
 
 void BackendControl::setGuiReady() { Gui::instance()->setReady(); }
 
-void BackendControl::setChangelogs(const QVariantList& entries)
+namespace {
+
+ChangelogEntryList changelogsOf(const QVariantList& entries)
 {
     ChangelogEntryList list;
     for (const QVariant& item : entries) {
@@ -350,7 +366,26 @@ void BackendControl::setChangelogs(const QVariantList& entries)
         data.changes = map.value(QStringLiteral("changes")).toStringList();
         list.append(std::make_shared<ChangelogEntry>(Shell::instance(), data));
     }
-    Shell::instance()->setChangelogs(list);
+    return list;
+}
+
+} // namespace
+
+void BackendControl::setChangelogs(const QVariantList& entries)
+{
+    Shell::instance()->setChangelogs(changelogsOf(entries));
+}
+
+void BackendControl::growChangelogsFromThread(const QVariantList& entries)
+{
+    const ChangelogEntryList all = changelogsOf(entries);
+    fromThread([&all] {
+        ChangelogEntryList growing;
+        for (const ChangelogEntryList::Element& entry : all) {
+            growing.append(*entry);
+            Shell::instance()->setChangelogs(growing);
+        }
+    });
 }
 
 void BackendControl::appendShellOutput(const QStringList& texts, bool isError)

@@ -43,7 +43,7 @@ ColumnLayout {
     ConsoleDocument {
         id: consoleDocument
 
-        document: output.textDocument
+        textEdit: output
     }
 
     Item {

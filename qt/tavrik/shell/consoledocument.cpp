@@ -1,6 +1,7 @@
 #include "tavrik/shell/consoledocument.h"
 
 #include <QMetaObject>
+#include <QQuickTextDocument>
 #include <QColor>
 #include <QTextCharFormat>
 #include <QTextCursor>
@@ -25,18 +26,28 @@ QString oneLine(QString text)
 
 ConsoleDocument::ConsoleDocument(QObject* parent) : QObject(parent) {}
 
-void ConsoleDocument::setDocument(QQuickTextDocument* document)
+void ConsoleDocument::setTextEdit(QQuickItem* textEdit)
 {
-    if (m_document == document)
+    if (m_textEdit == textEdit)
         return;
-    m_document = document;
-    if (QTextDocument* text = textDocument())
-        text->setUndoRedoEnabled(false);
+    m_textEdit = textEdit;
+    if (m_textEdit) {
+        // Paragraphs out of view get no scene-graph nodes.
+        m_textEdit->setFlag(QQuickItem::ItemObservesViewport);
+        if (QTextDocument* document = textDocument())
+            document->setUndoRedoEnabled(false);
+    }
     m_revision = -1;
-    Q_EMIT documentChanged();
+    Q_EMIT textEditChanged();
 }
 
-QTextDocument* ConsoleDocument::textDocument() const { return m_document ? m_document->textDocument() : nullptr; }
+QTextDocument* ConsoleDocument::textDocument() const
+{
+    if (!m_textEdit)
+        return nullptr;
+    auto* document = m_textEdit->property("textDocument").value<QQuickTextDocument*>();
+    return document ? document->textDocument() : nullptr;
+}
 
 void ConsoleDocument::append(const QString& text, bool isError)
 {
