@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QLineSeries>
 #include <QRandomGenerator>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -511,6 +512,41 @@ private Q_SLOTS:
         QCOMPARE(axis.max(), 3.0);
         for (int i = 0; i < labels.size(); ++i)
             QCOMPARE(axis.endValue(labels[i]), double(i + 1));
+    }
+
+    // Every name gets its own category at its own end value, and its label
+    // (rich text, as the axis draws it) shows the name exactly as written.
+    void categoryLabelsShowEveryNameAsWritten_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("a repeated name") << QStringList{"Spülen", "Lauge", "Spülen", "Säure"};
+        QTest::newRow("twelve equal names") << QStringList(12, QStringLiteral("Ventil"));
+        QTest::newRow("empty names") << QStringList{"", "Lauge", "", ""};
+        QTest::newRow("markup") << QStringList{"<b>fett</b>", "<img src=\"file:///tmp/x.png\">", "<!--1-->", "<br>"};
+        QTest::newRow("ampersands") << QStringList{"Lauge & Säure", "&amp;", "&", "&nbsp;"};
+        QTest::newRow("blanks") << QStringList{"A  B", " vorn", "hinten ", "   ", "a \t b", "Zeile 1\nZeile 2"};
+        QTest::newRow("the same text after escaping") << QStringList{"&lt;", "<", "&lt;", "<"};
+    }
+
+    void categoryLabelsShowEveryNameAsWritten()
+    {
+        QFETCH(QStringList, names);
+        QCategoryAxis axis;
+        ChartPainter::setCategoriesLabels(&axis, {"alt"}, false);
+        ChartPainter::setCategoriesLabels(&axis, names, false);
+        const QStringList labels = axis.categoriesLabels();
+        QCOMPARE(labels.size(), names.size());
+        QCOMPARE(axis.max(), double(names.size()));
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(axis.endValue(labels[i]), double(i + 1));
+            QTextDocument shown;
+            shown.setHtml(labels[i]);
+            const QString text = shown.toRawText().replace(QChar::Nbsp, QLatin1Char(' '));
+            // A label is one line: tabs and line breaks are blanks like any other.
+            QString written = names[i];
+            written.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            QCOMPARE(text, written);
+        }
     }
 };
 

@@ -7,6 +7,7 @@
 #include <QLineSeries>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QValueAxis>
 
@@ -328,6 +329,25 @@ void ChartPainter::setTimeRange(double min, double max)
         m_timeAxis->setRange(min, max);
 }
 
+QString ChartPainter::categoryLabel(const QString& text)
+{
+    // Markup shown as written. A label is one line: every white space is a
+    // blank, and blanks the rich text would drop or merge (leading,
+    // trailing, in a run) become non-breaking spaces.
+    const QString escaped = text.toHtmlEscaped();
+    QString label;
+    label.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (!escaped[i].isSpace())
+            label += escaped[i];
+        else if (i == 0 || i == escaped.size() - 1 || escaped[i - 1].isSpace())
+            label += QStringLiteral("&nbsp;");
+        else
+            label += QLatin1Char(' ');
+    }
+    return label;
+}
+
 void ChartPainter::setCategoriesLabels(QCategoryAxis* axis, const QStringList& names, bool shortLabels)
 {
     if (!axis)
@@ -335,8 +355,16 @@ void ChartPainter::setCategoriesLabels(QCategoryAxis* axis, const QStringList& n
     for (const QString& label : axis->categoriesLabels())
         axis->remove(label);
     axis->setMax(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        axis->append(shortLabels ? QString::number(i + 1) : names[i], double(i + 1));
+    // The axis keys its categories by label: a label given before gets an
+    // invisible comment that makes it unique (escaped text holds no '<').
+    QSet<QString> used;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QString label = shortLabels ? QString::number(i + 1) : categoryLabel(names[i]);
+        if (used.contains(label))
+            label += QStringLiteral("<!--%1-->").arg(i);
+        used.insert(label);
+        axis->append(label, double(i + 1));
+    }
 }
 
 void ChartPainter::setAxisColors(QAbstractAxis* axis, const QColor& line, const QColor& grid, const QColor& label)

@@ -74,8 +74,11 @@ public:
     // The open end of steps and running actuators: 10000 or further.
     double openEndX() const;
 
-    // Labels the categories 1..n with the names, or with their numbers.
+    // Labels the categories 1..n with the names, or with their numbers; every
+    // category gets its own label, the names shown exactly as written.
     Q_INVOKABLE static void setCategoriesLabels(QCategoryAxis* axis, const QStringList& names, bool shortLabels);
+    // The rich text of an axis label that shows `text` as written.
+    static QString categoryLabel(const QString& text);
     // Axis colours: the line, the grid lines, the title and the labels.
     Q_INVOKABLE static void setAxisColors(QAbstractAxis* axis, const QColor& line, const QColor& grid,
                                           const QColor& label);
