@@ -514,6 +514,21 @@ private Q_SLOTS:
             QCOMPARE(axis.endValue(labels[i]), double(i + 1));
     }
 
+    // An axis takes the line colour for its line, the grid colour for its
+    // grid and the label colour for its labels and its title.
+    void axisColors()
+    {
+        QValueAxis values;
+        QCategoryAxis categories;
+        for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{&values, &categories}) {
+            ChartPainter::setAxisColors(axis, QColor("grey"), QColor("lightgrey"), QColor("white"));
+            QCOMPARE(axis->linePenColor(), QColor("grey"));
+            QCOMPARE(axis->gridLineColor(), QColor("lightgrey"));
+            QCOMPARE(axis->labelsColor(), QColor("white"));
+            QCOMPARE(axis->titleBrush().color(), QColor("white"));
+        }
+    }
+
     // Every name gets its own category at its own end value, and its label
     // (rich text, as the axis draws it) shows the name exactly as written.
     void categoryLabelsShowEveryNameAsWritten_data()

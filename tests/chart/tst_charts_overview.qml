@@ -294,6 +294,26 @@ Item {
             Common.theme = before
         }
 
+        // The chart's looks: the curve colours (and the option groups' in
+        // the same), no legend, antialiasing, the title in the window's font.
+        function test_looks() {
+            const chart = byName("chart")
+            verify(!chart.legend.visible, "no legend")
+            verify(chart.antialiasing, "antialiasing")
+            const font = Qt.application.font
+            compare([chart.titleFont.family, chart.titleFont.pointSize, chart.titleFont.bold],
+                    [font.family, font.pointSize, font.bold])
+            const colours = { lineP: Material.Green, lineLw: Material.Blue, lineStep: Material.Red }
+            for (const name of ["lineLIn", "lineSIn", "lineKalt", "lineHeiss", "lineKreis", "lineSOut", "lineLOut",
+                                "lineLuft", "lineCo2", "lineKanal", "linePumpe", "lineSteam"])
+                colours[name] = Material.Amber
+            for (const name in colours)
+                compare(byName(name).color, Material.color(colours[name]), name)
+            const groups = { optsLw: "lineLw", optsP: "lineP", optsValves: "lineLIn", optsSteps: "lineStep" }
+            for (const group in groups)
+                compare(byName(group).color, byName(groups[group]).color, group)
+        }
+
         function test_recordButton_data() {
             return [
                 { tag: "idle", run: false, recording: false, enabled: true, active: false,
