@@ -70,13 +70,10 @@ Item {
             return item
         }
 
+        // The curve the series draws, every point of it (the series holds
+        // only what the time window shows).
         function points(series) {
-            let list = []
-            for (let i = 0; i < series.count; ++i) {
-                const p = series.at(i)
-                list.push([p.x, p.y])
-            }
-            return list
+            return painter.curvePoints(series).map(p => [p.x, p.y])
         }
 
         // Waits for the frame that draws what the controller wrote.
@@ -172,12 +169,14 @@ Item {
             compare([byName("axisTime").min, byName("axisTime").max], [90, 150])
             compare([Chart.prevXMin, Chart.prevXMax], [90, 150])
             compare(byName("swShowAll").text, "Zeige alles (aktuell 90.0 bis 150.0 von 150.0 Sekunden)")
-            // Bindings to a series' count follow it, also while the window moves.
+            // Bindings to a series' count follow it, also while the window moves
+            // (the series holds the window's points and the one before it).
             pressureCountSpy.clear()
             BackendControl.addChartPoints("p", [[160, 1]])
             drawn()
             compare(pressureCountSpy.count, 1)
-            compare(pressureCountSpy.signalArguments[0][0], 5)
+            compare(pressureCountSpy.signalArguments[0][0], byName("lineP").count)
+            compare(byName("lineP").count, 4)
 
             // A whole list that comes after points not yet drawn replaces them.
             BackendControl.addChartPoints("p", [[160, 9]])
@@ -190,8 +189,10 @@ Item {
             // Clearing the chart empties every series.
             BackendControl.clearChart()
             drawn()
-            for (const name of ["lineP", "lineLw", "lineStep", "lineLIn"])
+            for (const name of ["lineP", "lineLw", "lineStep", "lineLIn"]) {
                 compare(byName(name).count, 0, name)
+                compare(points(byName(name)), [], name)
+            }
             compare(view.lastX, 0)
         }
 
