@@ -225,8 +225,13 @@ bool ChartPainter::take(Curve& curve)
         return true;
     }
     if (replaced) {
-        // The last whole list, then what was added to it since.
+        // The last whole list, then what was added to it since. A value
+        // curve shares the list with its line (no copy of a long curve).
         const qsizetype listSize = std::min(taken.listSize, taken.points.size());
+        if (listSize == taken.points.size()) {
+            drawWholeList(curve.kind, taken.points, curve.drawn);
+            return true;
+        }
         drawWholeList(curve.kind, taken.points.first(listSize), curve.drawn);
         drawPoints(curve.kind, taken.points.sliced(listSize), m_openEndX, curve.drawn);
         return true;
