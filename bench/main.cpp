@@ -113,7 +113,7 @@ int main(int argc, char* argv[])
     }
     figures.insert(figures.end() - 1, roads.begin(), roads.end()); // memory stays last
 
-    std::printf("Measuring the chart page (a live hour, a stored hour) ...\n");
+    std::printf("Measuring the chart page (a stored chart of 100 000 points, a live hour, a stored hour) ...\n");
     std::fflush(stdout);
     const std::vector<Figure> charts = measureCharts(QCoreApplication::applicationFilePath());
     if (charts.empty()) {
