@@ -312,8 +312,15 @@ private Q_SLOTS:
             QCOMPARE(difference.pixels, 0);
             return;
         }
+        // Antialiased, Qt Charts strokes every segment on its own and blends
+        // where they overlap: a column's edge pixels take the shade of all
+        // its segments, and four points give them fewer.
+        QEXPECT_FAIL("", "the edges of a reduced column are shaded lighter", Continue);
+        QCOMPARE(difference.visible, 0);
         // Without antialiasing, reduced columns cover the pixels that all
-        // their points cover.
+        // their points cover (the theme changes nothing there).
+        if (dark)
+            return;
         const auto [plainBuffered, plainFull] = bothWays(false);
         const Difference plain = compare(plainBuffered, plainFull, onBorder);
         qInfo("without antialiasing: %d pixels differ, by at most %d of 255; %d visibly, %d of them in runs",
@@ -321,11 +328,6 @@ private Q_SLOTS:
         // (A wide pen's square cap may reach one pixel further from a point
         // left out: single pixels, never a line.)
         QCOMPARE(plain.visibleInRuns, 0);
-        // Antialiased, Qt Charts strokes every segment on its own and blends
-        // where they overlap: a column's edge pixels take the shade of all
-        // its segments, and four points give them fewer.
-        QEXPECT_FAIL("", "the edges of a reduced column are shaded lighter", Continue);
-        QCOMPARE(difference.visible, 0);
     }
 };
 

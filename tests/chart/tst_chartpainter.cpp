@@ -511,7 +511,7 @@ private Q_SLOTS:
         Rig rig({ChartPainter::ValueCurve});
         Points points;
         for (int i = 0; i < 1000; ++i)
-            points.append({double(i), 1 + (i % 7)});
+            points.append({double(i), 1.0 + (i % 7)});
         rig.lines[0]->setData(points);
         rig.painter.flush();
         // The points from first to last, with the one before and the one after.
