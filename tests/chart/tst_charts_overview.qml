@@ -313,6 +313,16 @@ Item {
             const groups = { optsLw: "lineLw", optsP: "lineP", optsValves: "lineLIn", optsSteps: "lineStep" }
             for (const group in groups)
                 compare(byName(group).color, byName(groups[group]).color, group)
+            compare(chart.backgroundColor, Qt.color("transparent"))
+            const titles = { axisTime: "Zeit in Sekunden", axisValves: "Aktoren", axisSteps: "Schritt",
+                             axisP: "Druck in bar", axisLw: "Leitwert in mS/cm" }
+            for (const name in titles)
+                compare(byName(name).titleText, titles[name], name)
+            // Each category label on its end value, never shortened.
+            for (const name of ["axisValves", "axisSteps"]) {
+                compare(byName(name).labelsPosition, CategoryAxis.AxisLabelsPositionOnValue, name)
+                verify(!byName(name).truncateLabels, name)
+            }
         }
 
         function test_recordButton_data() {
