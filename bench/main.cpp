@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -57,9 +58,12 @@ private:
 
 void printTable(const std::vector<Figure>& figures)
 {
-    std::printf("%-32s %14s %14s %8s  %s\n", "figure", "value", "floor", "ratio", "unit");
+    int width = 32;
     for (const Figure& f : figures)
-        std::printf("%-32s %14.1f %14.1f %8.2f  %s\n", qPrintable(f.figure), f.value, f.floor, f.ratio(),
+        width = std::max(width, int(f.figure.size()));
+    std::printf("%-*s %14s %14s %8s  %s\n", width, "figure", "value", "floor", "ratio", "unit");
+    for (const Figure& f : figures)
+        std::printf("%-*s %14.1f %14.1f %8.2f  %s\n", width, qPrintable(f.figure), f.value, f.floor, f.ratio(),
                     qPrintable(f.unit));
     std::fflush(stdout);
 }
@@ -113,7 +117,7 @@ int main(int argc, char* argv[])
     }
     figures.insert(figures.end() - 1, roads.begin(), roads.end()); // memory stays last
 
-    std::printf("Measuring the chart page (a live hour, a stored hour) ...\n");
+    std::printf("Measuring the chart page (a stored chart of 100 000 points, a live hour, a stored hour) ...\n");
     std::fflush(stdout);
     const std::vector<Figure> charts = measureCharts(QCoreApplication::applicationFilePath());
     if (charts.empty()) {

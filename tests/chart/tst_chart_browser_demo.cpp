@@ -1,5 +1,6 @@
 #include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartpainter.h"
 
 #include <QJSValue>
 #include <QLineSeries>
@@ -32,6 +33,12 @@ class TestChartBrowserWithDemo : public DemoPanelTest
     {
         QQuickItem* row = rows().value(name);
         return row ? findItem(row, QStringLiteral("chartHeader"))->property("text").toString() : QString();
+    }
+
+    // The curve a series draws, every point (the series holds what the window shows).
+    QList<QPointF> drawn(QLineSeries* series) const
+    {
+        return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
     }
 
     template <typename T>
@@ -88,7 +95,7 @@ private Q_SLOTS:
         auto* pressure = part<QLineSeries>("series", "lineP");
         auto* time = part<QValueAxis>("axes", "axisTime");
         QVERIFY(pressure && time);
-        QTRY_COMPARE(pressure->points(), Chart::instance()->p()->data());
+        QTRY_COMPARE(drawn(pressure), Chart::instance()->p()->data());
         const double lastX = pressure->at(pressure->count() - 1).x();
         QTRY_COMPARE(time->max(), lastX);
 

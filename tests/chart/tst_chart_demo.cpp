@@ -1,5 +1,6 @@
 #include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartpainter.h"
 
 #include <QJSValue>
 #include <QLineSeries>
@@ -13,6 +14,12 @@ using namespace mainwindowtest;
 class TestChartWithDemo : public DemoPanelTest
 {
     Q_OBJECT
+
+    // The curve a series draws, every point (the series holds what the window shows).
+    QList<QPointF> drawn(QLineSeries* series) const
+    {
+        return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
+    }
 
     template <typename T>
     T* part(const char* map, const char* name)
@@ -59,8 +66,8 @@ private Q_SLOTS:
         touch(record);
         QTRY_VERIFY_WITH_TIMEOUT(!Chart::instance()->active(), 10000);
         QTRY_VERIFY(item(QStringLiteral("saveChartButton"))->isEnabled());
-        QTRY_COMPARE(pressure->points(), Chart::instance()->p()->data());
-        QTRY_COMPARE(conductivity->points(), Chart::instance()->lw()->data());
+        QTRY_COMPARE(drawn(pressure), Chart::instance()->p()->data());
+        QTRY_COMPARE(drawn(conductivity), Chart::instance()->lw()->data());
     }
 };
 

@@ -102,8 +102,6 @@ StackLayout {
             objectName: "chartPainter"
             view: chart
             timeAxis: axisTime
-            autoScroll: timeWindowBar.autoScroll
-            showAll: timeWindowBar.showAll
         }
 
         RowLayout {
