@@ -262,14 +262,10 @@ private Q_SLOTS:
         QFETCH(QStringList, methods);
         QFETCH(QStringList, properties);
 
-        // Private slots other than the listed ones are the class's own business.
+        // Every method at its index: nothing before, between or after the listed ones.
         QStringList seenMethods;
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            const QString signature = QString::fromLatin1(method.methodSignature());
-            if (method.access() != QMetaMethod::Private || methods.contains(signature))
-                seenMethods << signature;
-        }
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            seenMethods << QString::fromLatin1(meta->method(i).methodSignature());
         QCOMPARE(seenMethods, methods);
 
         QStringList seenProperties;

@@ -42,7 +42,10 @@ TavrikFlickable {
         Label {
             objectName: "interfaceLabel"
             Layout.fillWidth: true
+            // As high as the row, so that a text that wraps once the row is laid out gets its height.
+            Layout.fillHeight: true
             Layout.leftMargin: 5
+            verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
             textFormat: Text.StyledText
             text: "<b>" + Dialogs.escapeHtml(row.name) + "</b>"
