@@ -74,6 +74,9 @@ struct ChartWindowProbe
 std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe, const QString& label,
                                        const std::function<void(bool values, bool others)>& show, bool pinchAndSplits);
 
+// The program under a controller that floods it (bench/floodcontroller).
+std::vector<Figure> measureFloods(const QString& program);
+
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);
 // Starts the interpreter host with the controller package on PYTHONPATH, as

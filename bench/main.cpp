@@ -126,6 +126,15 @@ int main(int argc, char* argv[])
     }
     figures.insert(figures.end() - 1, charts.begin(), charts.end());
 
+    std::printf("Measuring the panel under a flooding controller ...\n");
+    std::fflush(stdout);
+    const std::vector<Figure> floods = measureFloods(QCoreApplication::applicationFilePath());
+    if (floods.empty()) {
+        std::fprintf(stderr, "The floods could not be measured: see bench-flood.log\n");
+        return 1;
+    }
+    figures.insert(figures.end() - 1, floods.begin(), floods.end());
+
     printTable(figures);
     const QString json = QDir(buildDir).filePath(QStringLiteral("bench.json"));
     if (!writeJson(figures, json)) {

@@ -1,4 +1,5 @@
 #include "bridgefixture.h"
+#include "core/handover.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/sensor/sensor.h"
 
@@ -234,7 +235,8 @@ private Q_SLOTS:
         clearLog();
         QSignalSpy reports(Gui::instance(), &Gui::exception);
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(QStringLiteral("raise")));
-        QCOMPARE(reports.count(), 1);
+        // Reports reach this thread with its next event.
+        QTRY_COMPARE(reports.count(), 1);
         QCOMPARE(reports.first().first().toMap().value(QStringLiteral("type")).toString(), QStringLiteral("ValueError"));
         QCOMPARE(logged(QtCriticalMsg).size(), 1);
         QVERIFY(logged(QtCriticalMsg).first().contains(QStringLiteral("Einstellung kaputt")));
@@ -244,6 +246,7 @@ private Q_SLOTS:
 
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(3));
         QCOMPARE(records().last(), json(R"(["settings_from_cpp", "SettingsEnum:8", 3])"));
+        tavrik::handover::flushAll();
         QCOMPARE(reports.count(), 1);
     }
 
@@ -252,7 +255,11 @@ private Q_SLOTS:
         clearLog();
         QSignalSpy reports(Gui::instance(), &Gui::exception);
         const QJSValue failing = js.toScriptValue(QVariantMap{{"fail", true}});
-        const auto report = [&](Gui::GuiValueEnum key, const QJSValue& value) { Q_EMIT Gui::instance()->toPy(key, value); };
+        // Each report as the GUI thread sees it, with what the controller answered.
+        const auto report = [&](Gui::GuiValueEnum key, const QJSValue& value) {
+            Q_EMIT Gui::instance()->toPy(key, value);
+            tavrik::handover::flushAll();
+        };
 
         report(Gui::DialogData, failing);
         report(Gui::DialogData, failing);
@@ -290,6 +297,7 @@ private Q_SLOTS:
                  qPrintable(lines[1]));
         QVERIFY2(lines[2].startsWith(QStringLiteral("py::cast_error:")) && lines[2].contains(QStringLiteral("WifiAction")),
                  qPrintable(lines[2]));
+        tavrik::handover::flushAll();
         QCOMPARE(reports.count(), 0);
         QCOMPARE(records(), QList<QJsonArray>{json(R"(["init", false])")});
 

@@ -285,6 +285,37 @@ private Q_SLOTS:
         QCOMPARE(replaced.replacements, first.replacements + 1);
     }
 
+    // A controller thread adding points flat out, with a whole list in
+    // between: on this thread every point added after the list arrives once,
+    // in order, and the list is announced; nothing is queued per point.
+    void pointsFromAThreadArriveEachOnceInOrder()
+    {
+        ChartLine* line = chart->lw();
+        QLineSeries series;
+        line->registerQmlLine(&series, nullptr);
+        QList<QPointF> added;
+        int wholeLists = 0;
+        QObject receiver;
+        connect(line, &ChartLine::pointAdded, &receiver, [&](QPointF point) {
+            QCOMPARE(QThread::currentThread(), thread());
+            added << point;
+        });
+        connect(line, &ChartLine::dataChanged, &receiver, [&] { ++wholeLists; });
+        constexpr int points = 100000;
+        std::async(std::launch::async, [line] {
+            line->setData({{-1, 0}});
+            for (int i = 0; i < points; ++i)
+                line->addPoint({double(i), double(i % 7)});
+        }).wait();
+        QCOMPARE(line->data().size(), points + 1);
+        QTRY_COMPARE(added.size(), points);
+        QCoreApplication::processEvents();
+        QCOMPARE(added.size(), points);
+        for (int i = 0; i < points; ++i)
+            QCOMPARE(added.at(i), QPointF(i, i % 7));
+        QCOMPARE(wholeLists, 1);
+    }
+
     void aDestroyedSeriesCountsAsNone()
     {
         auto series = std::make_unique<QLineSeries>();

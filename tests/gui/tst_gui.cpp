@@ -1,3 +1,4 @@
+#include "core/handover.h"
 #include "tavrik/gui/gui.h"
 
 #include "support/logcapture.h"
@@ -55,10 +56,12 @@ private Q_SLOTS:
         started.acquire();
         gui->setReady();
         racer.join();
+        // What the racer posted once ready reaches this thread in its hand-over.
+        tavrik::handover::flushAll();
 
         QMutexLocker lock(&mutex);
         // The early ones in posting order, all messages before every report; the
-        // racer's direct emissions may interleave with the flush.
+        // racer's later messages follow.
         QStringList early = order;
         early.removeIf([](const QString& item) { return item.startsWith(QLatin1String("m:r")); });
         QCOMPARE(early.size(), 100);
@@ -374,6 +377,34 @@ private Q_SLOTS:
         QCOMPARE(toast.first().at(1), url);
         QCOMPARE(toast.first().at(2).value<Gui::ColorEnum>(), Gui::ColorGreen);
         QCOMPARE(toast.first().at(3).toInt(), 700);
+    }
+
+    // Messages, questions, toasts and dialog closings from a thread that
+    // posts flat out: each arrives once, in the order posted.
+    void requestsFromAThreadArriveAllInOrder()
+    {
+        Gui* gui = Gui::instance();
+        QStringList arrived;
+        QObject receiver;
+        connect(gui, &Gui::message, &receiver, [&](const QString& title) { arrived << QStringLiteral("m") + title; });
+        connect(gui, &Gui::question, &receiver, [&](const QString& title) { arrived << QStringLiteral("q") + title; });
+        connect(gui, &Gui::toastNotify, &receiver, [&](const QString& text) { arrived << QStringLiteral("t") + text; });
+        connect(gui, &Gui::closeDialog, &receiver, [&](int id) { arrived << QStringLiteral("c%1").arg(id); });
+        constexpr int rounds = 5000;
+        std::thread([gui] {
+            for (int i = 0; i < rounds; ++i) {
+                const QString n = QString::number(i);
+                gui->postMessage(n, QString(), QStringLiteral("info"));
+                gui->questionFromPy(n, QString(), {});
+                gui->toastNotifyFromPy(n, Gui::IconInfo, Gui::ColorTransparent, 1);
+                tavrik::deliverTo(gui, [gui, i] { Q_EMIT gui->closeDialog(i, false); });
+            }
+        }).join();
+        QTRY_COMPARE(arrived.size(), 4 * rounds);
+        for (int i = 0; i < rounds; ++i) {
+            const QString n = QString::number(i);
+            QCOMPARE(arrived.mid(4 * i, 4), (QStringList{"m" + n, "q" + n, "t" + n, "c" + n}));
+        }
     }
 
     void toastIsQueuedAcrossThreads()

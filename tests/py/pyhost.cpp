@@ -1,5 +1,7 @@
 #include "pyhost.h"
 
+#include "core/handover.h"
+
 #include "core/log.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
@@ -126,6 +128,8 @@ void PyHost::captureLogs()
 void PyHost::onWorker(const std::function<void()>& work)
 {
     QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+    // What the code wrote reaches this thread's objects as at the next event here.
+    tavrik::handover::flushAll();
 }
 
 PyOutcome PyHost::runPython(const std::function<void(PyOutcome&)>& work)

@@ -109,8 +109,13 @@ QList<ChartMetaDataFields> Chart::metaDataFields() const
 
 void Chart::announceMetaDataListChange()
 {
-    m_served.invalidate();
-    Q_EMIT metaDataListChanged();
+    tavrik::notifyChanged(this, &Chart::metaDataListChanged, [this] { showCatalogue(); });
+}
+
+void Chart::showCatalogue()
+{
+    QMutexLocker lock(&m_mutex);
+    m_shown.show(metaDataFields());
 }
 
 QQmlListProperty<ChartMetaData> Chart::metaDataListQml()
@@ -122,14 +127,12 @@ qsizetype Chart::metaDataListCount(QQmlListProperty<ChartMetaData>* list)
 {
     auto* chart = static_cast<Chart*>(list->object);
     QMutexLocker lock(&chart->m_mutex);
-    chart->m_served.forgetStale();
-    return chart->m_metaDataList.size();
+    return chart->m_shown.size();
 }
 
 ChartMetaData* Chart::metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index)
 {
     auto* chart = static_cast<Chart*>(list->object);
     QMutexLocker lock(&chart->m_mutex);
-    const ChartMetaDataList& stored = chart->m_metaDataList;
-    return chart->m_served.at(chart, index, stored.size(), [&] { return new ChartMetaData(stored.at(index)); });
+    return chart->m_shown.at(chart, index, [](const ChartMetaDataFields& fields) { return new ChartMetaData(fields); });
 }
