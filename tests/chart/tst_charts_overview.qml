@@ -230,6 +230,18 @@ Item {
         }
 
         // The chart's name is shown as text, whatever markup it holds.
+        // A name far longer than the chart is wide reaches Qt Charts cut to
+        // what it can show at most: its start, with more than the chart holds.
+        function test_aVeryLongNameIsCutBeforeTheChartTakesIt() {
+            const chartItem = byName("chart")
+            const name = "Ein sehr langer Chartname ".repeat(800)
+            BackendControl.set("Chart.currentName", name)
+            verify(chartItem.title.length <= Math.max(64, Math.ceil(chartItem.width)), chartItem.title.length)
+            verify(chartItem.title.length >= chartItem.width / 2)
+            compare(chartItem.title, name.slice(0, chartItem.title.length))
+            BackendControl.set("Chart.currentName", "Kein Chart geladen")
+        }
+
         function test_titleShowsMarkupLiterally() {
             BackendControl.set("Chart.currentName", "<b>Fass</b> & <img src=\"x\">")
             compare(byName("chart").title, "&lt;b&gt;Fass&lt;/b&gt; &amp; &lt;img src=&quot;x&quot;&gt;")

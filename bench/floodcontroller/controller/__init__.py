@@ -9,6 +9,8 @@ bursts of list changes, and the memory a console line costs. Each figure is
 printed as "BENCH figure <name>|<value>|<floor>|<unit>"; then the process ends.
 """
 
+import ctypes
+import gc
 import os
 import sys
 import threading
@@ -17,7 +19,7 @@ import time
 from tavrik import Logger
 from tavrik.actuator import Actuator
 from tavrik.chart import Chart, ChartMetaData
-from tavrik.gui import Gui, GuiEnum
+from tavrik.gui import Gui, GuiEnum, PageEnum
 from tavrik.sensor import Sensor
 from tavrik.shell import ChangelogEntry, ChangelogEntryVector, Shell
 from tavrik.wifi import Wifi
@@ -36,7 +38,14 @@ def _figure(name, value, floor, unit):
     sys.stdout.flush()
 
 
+# Freed memory goes back to the system before each reading, so that a
+# figure is what is still held, not what an earlier step left in the heap.
+_malloc_trim = ctypes.CDLL("libc.so.6").malloc_trim
+
+
 def _rss_mib():
+    gc.collect()
+    _malloc_trim(0)
     with open("/proc/self/status") as status:
         for line in status:
             if line.startswith("VmRSS:"):
@@ -187,6 +196,14 @@ def _curves():
         line.data = points
 
 
+def _console_lines():
+    for i in range(CONSOLE_LINES):
+        if i % 10 == 0:
+            Shell.append_stderr(f"E: Zeile {i} der Konsole mit etwas Text")
+        else:
+            Shell.append_stdout(f"Zeile {i} der Konsole mit etwas Text, wie apt sie schreibt")
+
+
 # --- the run ---------------------------------------------------------------
 
 
@@ -212,14 +229,14 @@ def _run():
             answered, grown = _answer_after(burst)
             _figure(f"answer after {label}", answered, floor[0], "ms")
             _figure(f"memory after {label}", grown, 0, "MiB")
-        before = _rss_mib()
-        for i in range(CONSOLE_LINES):
-            if i % 10 == 0:
-                Shell.append_stderr(f"E: Zeile {i} der Konsole mit etwas Text")
-            else:
-                Shell.append_stdout(f"Zeile {i} der Konsole mit etwas Text, wie apt sie schreibt")
-        _settle()
-        _figure("memory per console line", (_rss_mib() - before) * 1024 * 1024 / CONSOLE_LINES, 0, "B")
+        for label, page in (("console hidden", None), ("console shown", PageEnum.UpdatesConsole)):
+            if page is not None:
+                Gui.page = page
+                _settle()
+            before = _rss_mib()
+            _console_lines()
+            _settle()
+            _figure(f"memory per console line, {label}", (_rss_mib() - before) * 1024 * 1024 / CONSOLE_LINES, 0, "B")
     except Exception as error:  # the bench must end, whatever failed
         Logger.critical(f"Messung abgebrochen: {error!r}")
     finally:
