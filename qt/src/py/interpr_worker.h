@@ -87,7 +87,14 @@ public Q_SLOTS:
     bool initInterpreter();
 
 private:
+    // The table of routes, one row each (routing.cpp).
+    struct Routes;
     void connectRoutes();
+    // The one body of the routing slots: calls the entry function of the slot's
+    // route with the key and payload, or logs that the function is missing.
+    // True when the call returned.
+    template <typename Slot, typename Key, typename Payload>
+    bool route(Slot slot, Key key, const Payload& payload, bool reportErrors = true);
     // Calls the entry function with the arguments built under the interpreter lock.
     // reportErrors false: a Python error is only logged, not shown. True when the call returned.
     bool callController(const pybind11::object& function, const std::function<pybind11::tuple()>& arguments,
