@@ -5,6 +5,7 @@
 #include "figures.h"
 
 #include "core/log.h"
+#include "hostconnections.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "support/pointbypoint.h"
@@ -545,7 +546,7 @@ int runChartProbe(int argc, char* argv[])
     for (const Figure& figure : measureChartWindow(pageWindow.get(), windowProbe))
         printFigure(figure.figure, figure.value, figure.floor, figure.unit);
 
-    Gui::instance()->bridge = nullptr;
+    startup::attachInterpreterHost(nullptr);
     std::fflush(stdout);
     _exit(0);
 }

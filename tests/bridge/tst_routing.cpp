@@ -93,7 +93,7 @@ class TestRouting : public QObject
             if (log.open(QIODevice::Append))
                 log.write("bridge stopped\n");
         });
-        Gui::instance()->bridge = bridge.get();
+        startup::attachInterpreterHost(bridge.get());
     }
 
 private Q_SLOTS:
@@ -110,7 +110,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Gui::instance()->bridge = nullptr;
+        startup::attachInterpreterHost(nullptr);
         bridge.reset();
     }
 

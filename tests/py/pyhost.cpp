@@ -1,6 +1,7 @@
 #include "pyhost.h"
 
 #include "core/log.h"
+#include "hostconnections.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/gui/gui.h"
@@ -57,6 +58,7 @@ PyHost::PyHost(const QStringList& interpreterArguments)
     // As the program: the backends belong to the main thread.
     startup::createBackendSingletons();
     startup::installLogging();
+    startup::connectExceptionReports();
     captureLogs();
 
     connect(

@@ -39,8 +39,7 @@ public:
     // False while a worker is alive.
     bool startInterpreter();
     // True when a running worker was stopped; runs the callbacks in any case.
-    // Virtual, so that Gui's power-off can call it without linking the host.
-    virtual bool stopInterpreter();
+    bool stopInterpreter();
     void addPreStopCallback(const std::function<void()>& callback);
     void addPostStopCallback(const std::function<void()>& callback);
 
