@@ -1,7 +1,6 @@
 #include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
 
-#include <QJSValue>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -32,13 +31,6 @@ class TestChartBrowserWithDemo : public DemoPanelTest
     {
         QQuickItem* row = rows().value(name);
         return row ? findItem(row, QStringLiteral("chartHeader"))->property("text").toString() : QString();
-    }
-
-    template <typename T>
-    T* part(const char* map, const char* name)
-    {
-        const QJSValue parts = item(QStringLiteral("chartView"))->property(map).value<QJSValue>();
-        return qobject_cast<T*>(parts.property(QString::fromUtf8(name)).toQObject());
     }
 
 private Q_SLOTS:

@@ -1,7 +1,6 @@
 #include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
 
-#include <QJSValue>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -13,13 +12,6 @@ using namespace mainwindowtest;
 class TestChartWithDemo : public DemoPanelTest
 {
     Q_OBJECT
-
-    template <typename T>
-    T* part(const char* map, const char* name)
-    {
-        const QJSValue parts = item(QStringLiteral("chartView"))->property(map).value<QJSValue>();
-        return qobject_cast<T*>(parts.property(QString::fromUtf8(name)).toQObject());
-    }
 
 private Q_SLOTS:
     void initTestCase()
