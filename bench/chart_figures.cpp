@@ -5,6 +5,7 @@
 #include "figures.h"
 
 #include "core/log.h"
+#include "hostconnections.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/chart/chart.h"
@@ -390,7 +391,7 @@ int runChartProbe(int argc, char* argv[])
                                                    [&](bool values, bool others) { curves.show(values, others); }, true))
         printFigure(figure.figure, figure.value, figure.floor, figure.unit);
 
-    Gui::instance()->bridge = nullptr;
+    startup::attachInterpreterHost(nullptr);
     std::fflush(stdout);
     _exit(0);
 }

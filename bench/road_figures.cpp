@@ -1,6 +1,7 @@
 #include "figures.h"
 
 #include "core/log.h"
+#include "hostconnections.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/actuator/actuator.h"
@@ -149,14 +150,15 @@ std::pair<double, double> bestRates(const char* code, int n, int lastValue)
 std::unique_ptr<Bridge> startController()
 {
     startup::createBackendSingletons();
+    startup::connectExceptionReports();
     logTimer.start();
     qInstallMessageHandler(messageHandler);
     Gui::instance()->setReady();
     auto bridge = std::make_unique<Bridge>(QStringList{startup::interpreterProgram}, false);
-    Gui::instance()->bridge = bridge.get();
+    startup::attachInterpreterHost(bridge.get());
     if (!QMetaObject::invokeMethod(_pyWorker, [] {}, Qt::BlockingQueuedConnection) || !Gui::instance()->controlsEnabled()) {
         qCritical("The controller did not start");
-        Gui::instance()->bridge = nullptr;
+        startup::attachInterpreterHost(nullptr);
         return nullptr;
     }
     return bridge;
@@ -186,7 +188,7 @@ std::vector<Figure> measureRoads(int toggles, int writes)
                                 .first;
     std::printf("Python property writes, the Python loop alone: %.0f/s\n", writeLoopRate);
 
-    Gui::instance()->bridge = nullptr;
+    startup::attachInterpreterHost(nullptr);
     return {
         {QStringLiteral("request road, median"), median(road), median(bare), QStringLiteral("us")},
         {QStringLiteral("request road, 99th percentile"), quantile(road, 0.99), quantile(bare, 0.99), QStringLiteral("us")},

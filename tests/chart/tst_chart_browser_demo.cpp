@@ -2,7 +2,6 @@
 #include "tavrik/chart/chart.h"
 #include "tavrik/chart/chartpainter.h"
 
-#include <QJSValue>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -39,13 +38,6 @@ class TestChartBrowserWithDemo : public DemoPanelTest
     QList<QPointF> drawn(QLineSeries* series) const
     {
         return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
-    }
-
-    template <typename T>
-    T* part(const char* map, const char* name)
-    {
-        const QJSValue parts = item(QStringLiteral("chartView"))->property(map).value<QJSValue>();
-        return qobject_cast<T*>(parts.property(QString::fromUtf8(name)).toQObject());
     }
 
 private Q_SLOTS:

@@ -2,7 +2,6 @@
 #include "tavrik/chart/chart.h"
 #include "tavrik/chart/chartpainter.h"
 
-#include <QJSValue>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -21,12 +20,6 @@ class TestChartWithDemo : public DemoPanelTest
         return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
     }
 
-    template <typename T>
-    T* part(const char* map, const char* name)
-    {
-        const QJSValue parts = item(QStringLiteral("chartView"))->property(map).value<QJSValue>();
-        return qobject_cast<T*>(parts.property(QString::fromUtf8(name)).toQObject());
-    }
 
 private Q_SLOTS:
     void initTestCase()

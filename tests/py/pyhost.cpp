@@ -3,6 +3,7 @@
 #include "core/handover.h"
 
 #include "core/log.h"
+#include "hostconnections.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/gui/gui.h"
@@ -59,6 +60,7 @@ PyHost::PyHost(const QStringList& interpreterArguments)
     // As the program: the backends belong to the main thread.
     startup::createBackendSingletons();
     startup::installLogging();
+    startup::connectExceptionReports();
     captureLogs();
 
     connect(

@@ -34,11 +34,7 @@ Chart::Chart()
     qRegisterMetaType<Chart::ChartEnum>("Chart::ChartEnum");
 }
 
-void Chart::setShownSecs(double secs)
-{
-    if (secs != m_shownSecs)
-        m_shownSecs = secs;
-}
+void Chart::setShownSecs(double secs) { m_shownSecs = secs; }
 
 ChartLine* Chart::lineFromActuatorEnum(ActuatorEnums::ActuatorEnum output) const
 {

@@ -1,7 +1,5 @@
 #include "tavrik/gui/gui.h"
 
-#include "py/interpr_worker.h"
-
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -183,8 +181,8 @@ void Gui::reboot() { runPowerCommand(QStringLiteral("reboot"), QStringLiteral("R
 void Gui::runPowerCommand(const QString& command, const QString& title)
 {
     // The controller and the GPIO thread end in their normal order first.
-    if (bridge)
-        bridge->stopInterpreter();
+    if (stopInterpreter)
+        stopInterpreter();
     const int result = QProcess::execute(command, {});
     if (result == 0) {
         QCoreApplication::quit();
