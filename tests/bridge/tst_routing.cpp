@@ -220,14 +220,18 @@ private Q_SLOTS:
 
     void roadOfOneRequest()
     {
+        // Earlier tests' toggles finish first: their change signals must not
+        // be taken for this one's.
+        QVERIFY(drainWorker());
+        tavrik::handover::flushAll();
         DOut* kalt = Actuator::instance()->dout_from_enum(ActuatorEnums::MvKalt);
         const bool before = kalt->state();
         bool seenOnGuiThread = false;
-        connect(kalt, &DOut::stateChanged, this, [&] { seenOnGuiThread = QThread::currentThread() == thread(); });
+        QObject receiver; // the connection ends with this scope, however the test ends
+        connect(kalt, &DOut::stateChanged, &receiver, [&] { seenOnGuiThread = QThread::currentThread() == thread(); });
         kalt->toggle(); // returns at once; the controller answers through tavrik.actuator
         QTRY_VERIFY(seenOnGuiThread);
         QCOMPARE(kalt->state(), !before);
-        disconnect(kalt, nullptr, this, nullptr);
     }
 
     void raisingRouteIsReportedAndTheNextIsRouted()
