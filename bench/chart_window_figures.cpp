@@ -1,7 +1,6 @@
-// The time window on a loaded stored hour: window changes by a mouse drag and
+// The time window on a loaded stored chart: window changes by a mouse drag and
 // by a two-finger pinch through the page's gesture area, each until the
-// window is drawn again, beside the same windows set the way the Part puts
-// it (the axis minimum, then its maximum).
+// window is drawn again, beside the same gesture with no curve shown.
 
 #include "figures.h"
 
@@ -12,14 +11,15 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QValueAxis>
-#include <QXYSeries>
 #include <QJSValue>
+#include <functional>
 #include <QtTest/qtestmouse.h>
 #include <QtTest/qtesttouch.h>
 
 namespace {
 
 constexpr int changes = 20;
+constexpr int rounds = 3;
 constexpr int stepPx = 4;
 
 struct Change
@@ -32,6 +32,13 @@ struct Run
 {
     std::vector<Change> changes;
     std::vector<std::pair<double, double>> windows; // the axis after each change
+
+    Run& operator+=(const Run& other)
+    {
+        changes.insert(changes.end(), other.changes.begin(), other.changes.end());
+        windows.insert(windows.end(), other.windows.begin(), other.windows.end());
+        return *this;
+    }
 };
 
 class WindowRun
@@ -109,6 +116,11 @@ Run pinch(QQuickWindow* window, const ChartWindowProbe& probe, QPoint centre, QP
 {
     WindowRun runner(window, probe);
     Run run;
+    // One finger first: the first update with two is then ignored, as
+    // after any drag.
+    QTest::touchEvent(window, touchScreen).press(0, centre);
+    QTest::touchEvent(window, touchScreen).move(0, centre + QPoint(1, 0));
+    QTest::touchEvent(window, touchScreen).release(0, centre + QPoint(1, 0));
     middleWindow(window, probe);
     const QPoint left = centre - QPoint(150, 0);
     const QPoint right = centre + QPoint(150, 0);
@@ -125,21 +137,6 @@ Run pinch(QQuickWindow* window, const ChartWindowProbe& probe, QPoint centre, QP
     const QPoint last(1 + changes * stepPx, 0);
     QTest::touchEvent(window, touchScreen).release(0, left - last).release(1, right + last);
     probe.settle(window, 100);
-    return run;
-}
-
-// The same windows, each set as the axis minimum and then its maximum.
-Run minimumThenMaximum(QQuickWindow* window, const ChartWindowProbe& probe, const Run& gesture)
-{
-    WindowRun runner(window, probe);
-    Run run;
-    middleWindow(window, probe);
-    for (const auto& [min, max] : gesture.windows) {
-        runner.record(run, runner.measure([&] {
-            runner.axis()->setMin(min);
-            runner.axis()->setMax(max);
-        }));
-    }
     return run;
 }
 
@@ -161,7 +158,8 @@ std::vector<double> range(const Run& run)
 
 } // namespace
 
-std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe)
+std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe, const QString& label,
+                                       const std::function<void(bool values, bool others)>& show, bool pinchAndSplits)
 {
     auto* area = window->findChild<QQuickItem*>(QStringLiteral("chartGestures"));
     if (!area || !window->findChild<ChartPainter*>())
@@ -170,46 +168,48 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
     QPointingDevice* touchScreen = QTest::createTouchDevice();
 
     std::vector<Figure> figures;
-    const auto report = [&](const QString& gesture, const Run& page, const Run& part) {
-        if (page.windows != part.windows || page.windows.size() != std::size_t(changes)) {
+    const auto report = [&](const QString& gesture, const Run& shown, const Run& none) {
+        if (shown.windows != none.windows || shown.windows.size() != std::size_t(rounds * changes)) {
             qCritical("%s: the windows compared differ", qPrintable(gesture));
             return;
         }
-        const std::vector<double> pageMs = cpu(page);
-        const std::vector<double> partMs = cpu(part);
-        figures.push_back({QStringLiteral("chart %1, window change until drawn, median").arg(gesture),
-                           median(pageMs), median(partMs), QStringLiteral("ms")});
-        figures.push_back({QStringLiteral("chart %1, window change until drawn, max").arg(gesture),
-                           quantile(pageMs, 1), quantile(partMs, 1), QStringLiteral("ms")});
-        figures.push_back({QStringLiteral("chart %1, range update of the time axis, median").arg(gesture),
-                           median(range(page)), median(range(part)), QStringLiteral("ms")});
+        const std::vector<double> shownMs = cpu(shown);
+        const std::vector<double> noneMs = cpu(none);
+        figures.push_back({QStringLiteral("%1 %2, window change until drawn, median").arg(label, gesture),
+                           median(shownMs), median(noneMs), QStringLiteral("ms")});
+        figures.push_back({QStringLiteral("%1 %2, window change until drawn, max").arg(label, gesture),
+                           quantile(shownMs, 1), quantile(noneMs, 1), QStringLiteral("ms")});
+        figures.push_back({QStringLiteral("%1 %2, range update of the time axis, median").arg(label, gesture),
+                           median(range(shown)), median(range(none)), QStringLiteral("ms")});
     };
-
-    const Run dragged = drag(window, probe, centre);
-    report(QStringLiteral("drag"), dragged, minimumThenMaximum(window, probe, dragged));
-    const Run pinched = pinch(window, probe, centre, touchScreen);
-    report(QStringLiteral("pinch"), pinched, minimumThenMaximum(window, probe, pinched));
+    // Each gesture with every curve shown, beside the same with none, in
+    // turns, so that a busy machine weighs on both alike.
+    const auto measure = [&](const QString& gesture, const std::function<Run()>& run) {
+        Run shown;
+        Run none;
+        for (int round = 0; round < rounds; ++round) {
+            show(true, true);
+            shown += run();
+            show(false, false);
+            none += run();
+        }
+        show(true, true);
+        report(gesture, shown, none);
+    };
+    measure(QStringLiteral("drag"), [&] { return drag(window, probe, centre); });
+    if (pinchAndSplits)
+        measure(QStringLiteral("pinch"), [&] { return pinch(window, probe, centre, touchScreen); });
+    if (!pinchAndSplits)
+        return figures;
 
     // Where a drag's time goes: without antialiasing, with the value curves
     // alone, with the actuator and step curves alone.
     QObject* chart = window->findChild<QObject*>(QStringLiteral("chart"));
-    const QList<QObject*> valueGroups{window->findChild<QObject*>(QStringLiteral("optsP")),
-                                      window->findChild<QObject*>(QStringLiteral("optsLw"))};
-    const QList<QObject*> otherGroups{window->findChild<QObject*>(QStringLiteral("optsValves")),
-                                      window->findChild<QObject*>(QStringLiteral("optsSteps"))};
-    const auto show = [&](bool values, bool others) {
-        for (QObject* group : valueGroups)
-            group->setProperty("showLine", values);
-        for (QObject* group : otherGroups)
-            group->setProperty("showLine", others);
-    };
     const auto split = [&](const QString& what) {
         const Run run = drag(window, probe, centre);
-        const std::vector<double> total = cpu(run);
-        const std::vector<double> ranges = range(run);
-        figures.push_back({QStringLiteral("chart drag, %1: range update").arg(what), median(ranges), 0,
+        figures.push_back({QStringLiteral("%1 drag, %2: range update").arg(label, what), median(range(run)), 0,
                            QStringLiteral("ms")});
-        figures.push_back({QStringLiteral("chart drag, %1: until drawn").arg(what), median(total), 0,
+        figures.push_back({QStringLiteral("%1 drag, %2: until drawn").arg(label, what), median(cpu(run)), 0,
                            QStringLiteral("ms")});
     };
     chart->setProperty("antialiasing", false);
@@ -219,28 +219,6 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
     split(QStringLiteral("value curves alone"));
     show(false, true);
     split(QStringLiteral("actuators and steps alone"));
-    show(false, false);
-    split(QStringLiteral("no curves shown"));
     show(true, true);
-
-    // What the goal would take: the value curves holding only the points
-    // near the window (measured only; the page keeps every point).
-    const QJSValue series = window->findChild<QObject*>(QStringLiteral("chartView"))->property("series").value<QJSValue>();
-    std::vector<std::pair<QXYSeries*, QList<QPointF>>> kept;
-    const double middle = window->findChild<ChartPainter*>()->lastX() / 2;
-    for (const char* name : {"lineP", "lineLw"}) {
-        auto* line = qobject_cast<QXYSeries*>(series.property(QString::fromLatin1(name)).toQObject());
-        QList<QPointF> near;
-        for (const QPointF& p : line->points()) {
-            if (p.x() > middle - 120 && p.x() < middle + 120)
-                near.append(p);
-        }
-        kept.emplace_back(line, line->points());
-        line->replace(near);
-    }
-    split(QStringLiteral("value curves cut to 240 s around the window"));
-    for (auto& [line, points] : kept)
-        line->replace(points);
-    probe.settle(window, 100);
     return figures;
 }

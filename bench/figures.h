@@ -69,8 +69,15 @@ struct ChartWindowProbe
     std::function<std::int64_t()> cpuNs;
     std::function<void(QQuickWindow*, int quietMs)> settle;
 };
-// Window changes by drag and by pinch on the page in `window`, with a loaded chart.
-std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe);
+// Window changes on the page in `window` with a loaded chart, named after
+// `label`: drags (and pinches, with where the time goes) with every curve
+// shown beside the same with none; `show` shows the value curves and the
+// others.
+std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowProbe& probe, const QString& label,
+                                       const std::function<void(bool values, bool others)>& show, bool pinchAndSplits);
+
+// The program under a controller that floods it (bench/floodcontroller).
+std::vector<Figure> measureFloods(const QString& program);
 
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);

@@ -15,6 +15,7 @@
 #include <QJsonObject>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
@@ -59,9 +60,12 @@ private:
 
 void printTable(const std::vector<Figure>& figures)
 {
-    std::printf("%-32s %14s %14s %8s  %s\n", "figure", "value", "floor", "ratio", "unit");
+    int width = 32;
     for (const Figure& f : figures)
-        std::printf("%-32s %14.1f %14.1f %8.2f  %s\n", qPrintable(f.figure), f.value, f.floor, f.ratio(),
+        width = std::max(width, int(f.figure.size()));
+    std::printf("%-*s %14s %14s %8s  %s\n", width, "figure", "value", "floor", "ratio", "unit");
+    for (const Figure& f : figures)
+        std::printf("%-*s %14.1f %14.1f %8.2f  %s\n", width, qPrintable(f.figure), f.value, f.floor, f.ratio(),
                     qPrintable(f.unit));
     std::fflush(stdout);
 }
@@ -126,7 +130,7 @@ int main(int argc, char* argv[])
     }
     figures.insert(figures.end() - 1, roads.begin(), roads.end()); // memory stays last
 
-    std::printf("Measuring the chart page (a live hour, a stored hour) ...\n");
+    std::printf("Measuring the chart page (a stored chart of 100 000 points, a live hour, a stored hour) ...\n");
     std::fflush(stdout);
     const std::vector<Figure> charts = measureCharts(QCoreApplication::applicationFilePath());
     if (charts.empty()) {
@@ -134,6 +138,15 @@ int main(int argc, char* argv[])
         return 1;
     }
     figures.insert(figures.end() - 1, charts.begin(), charts.end());
+
+    std::printf("Measuring the panel under a flooding controller ...\n");
+    std::fflush(stdout);
+    const std::vector<Figure> floods = measureFloods(QCoreApplication::applicationFilePath());
+    if (floods.empty()) {
+        std::fprintf(stderr, "The floods could not be measured: see bench-flood.log\n");
+        return 1;
+    }
+    figures.insert(figures.end() - 1, floods.begin(), floods.end());
 
     printTable(figures);
     const QString json = QDir(buildDir).filePath(QStringLiteral("bench.json"));

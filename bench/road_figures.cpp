@@ -1,6 +1,7 @@
 #include "figures.h"
 
 #include "core/log.h"
+#include "hostconnections.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/actuator/actuator.h"
@@ -77,25 +78,25 @@ struct PythonTimes
 };
 
 // Runs Python code on the interpreter's thread in a namespace that holds
-// `noop` and `n`; the total ends once `signals` of Gui's controlHeightChanged
-// have run on this thread and the code has ended.
-PythonTimes timePython(const char* code, int n, int signals)
+// `noop` and `n`; the total ends once the code has ended and, for a
+// `lastValue` >= 0, this thread has seen Gui's controlHeight change to it.
+PythonTimes timePython(const char* code, int n, int lastValue)
 {
     QObject receiver;
     QEventLoop loop;
-    int received = 0;
+    bool seen = lastValue < 0;
     std::int64_t finished = 0;
     bool codeEnded = false;
     const auto maybeDone = [&] {
-        if (codeEnded && received >= signals) {
+        if (codeEnded && seen) {
             finished = monotonicNs();
             loop.quit();
         }
     };
     QMetaObject::Connection counting;
-    if (signals > 0)
+    if (lastValue >= 0)
         counting = QObject::connect(Gui::instance(), &Gui::controlHeightChanged, &receiver, [&] {
-            ++received;
+            seen = Gui::instance()->controlHeight() == lastValue;
             maybeDone();
         });
     std::atomic<std::int64_t> loopEnded{0};
@@ -130,11 +131,14 @@ PythonTimes timePython(const char* code, int n, int signals)
 }
 
 // The best of three runs, as rates: of the whole, and of the Python loop alone.
-std::pair<double, double> bestRates(const char* code, int n, int signals)
+std::pair<double, double> bestRates(const char* code, int n, int lastValue)
 {
     double total = 0, loop = 0;
     for (int run = 0; run < 3; ++run) {
-        const PythonTimes times = timePython(code, n, signals);
+        // Each run starts from a value none of its writes has.
+        if (lastValue >= 0)
+            Gui::instance()->setControlHeight(-1);
+        const PythonTimes times = timePython(code, n, lastValue);
         total = std::max(total, n / times.total);
         loop = std::max(loop, n / times.loop);
     }
@@ -146,14 +150,15 @@ std::pair<double, double> bestRates(const char* code, int n, int signals)
 std::unique_ptr<Bridge> startController()
 {
     startup::createBackendSingletons();
+    startup::connectExceptionReports();
     logTimer.start();
     qInstallMessageHandler(messageHandler);
     Gui::instance()->setReady();
     auto bridge = std::make_unique<Bridge>(QStringList{startup::interpreterProgram}, false);
-    Gui::instance()->bridge = bridge.get();
+    startup::attachInterpreterHost(bridge.get());
     if (!QMetaObject::invokeMethod(_pyWorker, [] {}, Qt::BlockingQueuedConnection) || !Gui::instance()->controlsEnabled()) {
         qCritical("The controller did not start");
-        Gui::instance()->bridge = nullptr;
+        startup::attachInterpreterHost(nullptr);
         return nullptr;
     }
     return bridge;
@@ -171,18 +176,19 @@ std::vector<Figure> measureRoads(int toggles, int writes)
     const std::vector<double>& road = samples.road;
     const std::vector<double>& bare = samples.bare;
 
-    // The values differ from the current one, so every write emits.
+    // The values differ from the current one, so every write changes the
+    // property; the GUI thread sees the last one.
     const auto [writeRate, writeLoopRate] = bestRates("from tavrik.gui import Gui\n"
                                       "for i in range(100000, 100000 + n):\n"
                                       "    Gui.control_height = i\n",
-                                      writes, writes);
+                                      writes, 100000 + writes - 1);
     const double noopRate = bestRates("for i in range(100000, 100000 + n):\n"
                                      "    noop(i)\n",
-                                     writes, 0)
+                                     writes, -1)
                                 .first;
     std::printf("Python property writes, the Python loop alone: %.0f/s\n", writeLoopRate);
 
-    Gui::instance()->bridge = nullptr;
+    startup::attachInterpreterHost(nullptr);
     return {
         {QStringLiteral("request road, median"), median(road), median(bare), QStringLiteral("us")},
         {QStringLiteral("request road, 99th percentile"), quantile(road, 0.99), quantile(bare, 0.99), QStringLiteral("us")},

@@ -8,7 +8,8 @@
 # ICONS names Bootstrap Icons (Debian's bootstrap-icons package); each one is
 # compiled in as qrc:/tavrik/<name>/img/<icon>.svg.
 # A module's Python submodule, py<name>.cpp in its folder, is part of the
-# target; the embedded module `tavrik` calls its init function.
+# target; the embedded module `tavrik` calls its init function for every
+# backend module of the list in qt/CMakeLists.txt.
 set(LAVORIX_ICON_DIR /usr/share/bootstrap-icons/svg CACHE PATH "Folder of the Bootstrap Icons SVG files")
 
 function(tavrik_add_module name)

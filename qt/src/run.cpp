@@ -1,6 +1,7 @@
 #include "run.h"
 
 #include "core/log.h"
+#include "hostconnections.h"
 #include "networkguard.h"
 #include "py/interpr_worker.h"
 #include "singleinstance.h"
@@ -160,6 +161,7 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
 {
     startup::createBackendSingletons();
     startup::installLogging();
+    startup::connectExceptionReports();
     startup::importEnvironmentFile(QStringLiteral("/etc/environment"));
     qputenv("QT_IM_MODULE", "qtvirtualkeyboard");
     startup::setApplicationIdentity();
@@ -183,7 +185,7 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
 
         // The worker thread starts the interpreter while the GUI thread goes on.
         Bridge bridge(arguments.interpreter, stubMode);
-        Gui::instance()->bridge = &bridge;
+        startup::attachInterpreterHost(&bridge);
         if (!stubMode)
             exitCode = loadAndRun(app, mainDocument, commandLine, bridge);
 
@@ -191,6 +193,6 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         engine.reset();
         // ~Bridge stops the worker thread; the interpreter is finalised on it.
     }
-    Gui::instance()->bridge = nullptr;
+    startup::attachInterpreterHost(nullptr);
     return exitCode;
 }

@@ -336,8 +336,8 @@ private Q_SLOTS:
             << 1;
     }
 
-    // The model changes on its own thread after the call; a failure part way
-    // keeps the outputs before it.
+    // The model changes on its own thread, at its next event after the call;
+    // a failure part way keeps the outputs before it.
     void setDoutModel()
     {
         QFETCH(QString, argument);
@@ -352,8 +352,6 @@ private Q_SLOTS:
         if (error.isEmpty())
             QCOMPARE(outcome.value, QStringLiteral("None"));
         QVERIFY2(outcome.pendingError.isEmpty(), qPrintable(outcome.pendingError));
-        QCOMPARE(modelNames(), QStringList{"Wasser kalt"});
-        QCoreApplication::sendPostedEvents(model(), QEvent::MetaCall);
         QCOMPARE(modelNames(), shown);
 
         const QStringList criticals = py.messages(QtCriticalMsg);
@@ -371,7 +369,6 @@ private Q_SLOTS:
         }
         // Nothing is left behind for the next call.
         PY_VERIFY(py.exec("Actuator.set_dout_model([Actuator.mv_co2])"));
-        QCoreApplication::sendPostedEvents(model(), QEvent::MetaCall);
         QCOMPARE(modelNames(), QStringList{"CO2"});
     }
 };

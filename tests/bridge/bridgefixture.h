@@ -4,6 +4,7 @@
 // on PYTHONPATH; one start per process.
 
 #include "core/log.h"
+#include "hostconnections.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "support/logcapture.h"
@@ -30,6 +31,7 @@ inline void clearLog() { processLog->clear(); }
 inline void prepareProcess()
 {
     startup::createBackendSingletons();
+    startup::connectExceptionReports();
     logTimer.start();
     qInstallMessageHandler(messageHandler);
     processLog = std::make_unique<LogCapture>(LogCapture::PassOn);

@@ -1,4 +1,5 @@
 #include "bridgefixture.h"
+#include "core/handover.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/sensor/sensor.h"
 
@@ -93,7 +94,7 @@ class TestRouting : public QObject
             if (log.open(QIODevice::Append))
                 log.write("bridge stopped\n");
         });
-        Gui::instance()->bridge = bridge.get();
+        startup::attachInterpreterHost(bridge.get());
     }
 
 private Q_SLOTS:
@@ -110,7 +111,7 @@ private Q_SLOTS:
 
     void cleanupTestCase()
     {
-        Gui::instance()->bridge = nullptr;
+        startup::attachInterpreterHost(nullptr);
         bridge.reset();
     }
 
@@ -219,14 +220,18 @@ private Q_SLOTS:
 
     void roadOfOneRequest()
     {
+        // Earlier tests' toggles finish first: their change signals must not
+        // be taken for this one's.
+        QVERIFY(drainWorker());
+        tavrik::handover::flushAll();
         DOut* kalt = Actuator::instance()->dout_from_enum(ActuatorEnums::MvKalt);
         const bool before = kalt->state();
         bool seenOnGuiThread = false;
-        connect(kalt, &DOut::stateChanged, this, [&] { seenOnGuiThread = QThread::currentThread() == thread(); });
+        QObject receiver; // the connection ends with this scope, however the test ends
+        connect(kalt, &DOut::stateChanged, &receiver, [&] { seenOnGuiThread = QThread::currentThread() == thread(); });
         kalt->toggle(); // returns at once; the controller answers through tavrik.actuator
         QTRY_VERIFY(seenOnGuiThread);
         QCOMPARE(kalt->state(), !before);
-        disconnect(kalt, nullptr, this, nullptr);
     }
 
     void raisingRouteIsReportedAndTheNextIsRouted()
@@ -234,7 +239,8 @@ private Q_SLOTS:
         clearLog();
         QSignalSpy reports(Gui::instance(), &Gui::exception);
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(QStringLiteral("raise")));
-        QCOMPARE(reports.count(), 1);
+        // Reports reach this thread with its next event.
+        QTRY_COMPARE(reports.count(), 1);
         QCOMPARE(reports.first().first().toMap().value(QStringLiteral("type")).toString(), QStringLiteral("ValueError"));
         QCOMPARE(logged(QtCriticalMsg).size(), 1);
         QVERIFY(logged(QtCriticalMsg).first().contains(QStringLiteral("Einstellung kaputt")));
@@ -244,6 +250,7 @@ private Q_SLOTS:
 
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(3));
         QCOMPARE(records().last(), json(R"(["settings_from_cpp", "SettingsEnum:8", 3])"));
+        tavrik::handover::flushAll();
         QCOMPARE(reports.count(), 1);
     }
 
@@ -252,7 +259,11 @@ private Q_SLOTS:
         clearLog();
         QSignalSpy reports(Gui::instance(), &Gui::exception);
         const QJSValue failing = js.toScriptValue(QVariantMap{{"fail", true}});
-        const auto report = [&](Gui::GuiValueEnum key, const QJSValue& value) { Q_EMIT Gui::instance()->toPy(key, value); };
+        // Each report as the GUI thread sees it, with what the controller answered.
+        const auto report = [&](Gui::GuiValueEnum key, const QJSValue& value) {
+            Q_EMIT Gui::instance()->toPy(key, value);
+            tavrik::handover::flushAll();
+        };
 
         report(Gui::DialogData, failing);
         report(Gui::DialogData, failing);
@@ -290,6 +301,7 @@ private Q_SLOTS:
                  qPrintable(lines[1]));
         QVERIFY2(lines[2].startsWith(QStringLiteral("py::cast_error:")) && lines[2].contains(QStringLiteral("WifiAction")),
                  qPrintable(lines[2]));
+        tavrik::handover::flushAll();
         QCOMPARE(reports.count(), 0);
         QCOMPARE(records(), QList<QJsonArray>{json(R"(["init", false])")});
 
@@ -322,6 +334,51 @@ private Q_SLOTS:
                      "Python-Funktion wifi_action_from_cpp() nicht gefunden -  pyWifiValue ( Wifi::Connect ).",
                      "Python-Funktion shell_action_from_cpp() nicht gefunden -  pyShellValueQJs ( Shell::ToggleTesting ).",
                  }));
+    }
+
+    // Every route names its entry function, its slot and its key; the payload
+    // only where it holds no secret and its route shows one.
+    void everyRouteLogsItsMissingFunction_data()
+    {
+        QTest::addColumn<std::function<void()>>("emitAction");
+        QTest::addColumn<QString>("line");
+        const auto missing = [](const char* function, const char* rest) {
+            return QStringLiteral("Python-Funktion %1() nicht gefunden -  %2").arg(QLatin1String(function), QLatin1String(rest));
+        };
+        QTest::newRow("actuator") << std::function<void()>([] { Q_EMIT Actuator::instance()->toggle(ActuatorEnums::MvKalt); })
+                                  << missing("actuator_toggle_from_cpp", "pyActuatorToggle ( ActuatorEnums::MvKalt ).");
+        QTest::newRow("auto") << std::function<void()>([] { Q_EMIT Auto::instance()->toPy(Auto::ToggleAuto, QJSValue(true)); })
+                              << missing("auto_value_from_cpp", "pyAutoValueQJs ( Auto::ToggleAuto , \"true\" ).");
+        QTest::newRow("chart") << std::function<void()>([] {
+            Q_EMIT Chart::instance()->toPy(Chart::ChartLoad, QJSValue(QStringLiteral("Kurve")));
+        }) << missing("chart_action_from_cpp", "pyChartActionQJs ( Chart::ChartLoad ).");
+        QTest::newRow("gui") << std::function<void()>([] { Q_EMIT Gui::instance()->toPy(Gui::Ready, QJSValue(1)); })
+                             << missing("gui_value_from_cpp", "pyGuiValueQJs ( Gui::Ready , \"1\" ).");
+        QTest::newRow("gui variant") << std::function<void()>([] { Q_EMIT Gui::instance()->_toPyQVar(Gui::FlashPico, 2); })
+                                     << missing("gui_value_from_cpp", "pyGuiValueQVar ( Gui::FlashPico , QVariant(int, 2) ).");
+        QTest::newRow("sensor") << std::function<void()>([] {
+            Q_EMIT Sensor::instance()->stateChangeRequested(SensorEnums::StopBtn, true);
+        }) << missing("sensor_value_from_cpp", "pyDInStateChange ( SensorEnums::StopBtn , true ).");
+        QTest::newRow("settings") << std::function<void()>([] { Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(2.5)); })
+                                  << missing("settings_from_cpp", "pySettingsQJs ( Settings::SecsPump , \"2.5\" ).");
+        QTest::newRow("shell") << std::function<void()>([] {
+            Q_EMIT Shell::instance()->toPy(Shell::Update, QJSValue(QStringLiteral("apt")));
+        }) << missing("shell_action_from_cpp", "pyShellValueQJs ( Shell::Update ).");
+        QTest::newRow("simulator") << std::function<void()>([] { Q_EMIT Simulator::instance()->toPy(Simulator::SimLw, QJSValue(50)); })
+                                   << missing("simulator_value_from_cpp", "pySimulatorValueQJs ( Simulator::SimLw , \"50\" ).");
+        QTest::newRow("wifi") << std::function<void()>([] {
+            Q_EMIT Wifi::instance()->toPy(Wifi::Disconnect, QJSValue(QStringLiteral("wlan0")));
+        }) << missing("wifi_action_from_cpp", "pyWifiValue ( Wifi::Disconnect , \"wlan0\" ).");
+    }
+
+    void everyRouteLogsItsMissingFunction()
+    {
+        QFETCH(std::function<void()>, emitAction);
+        QFETCH(QString, line);
+        clearLog();
+        emitAction();
+        QVERIFY(drainWorker());
+        QCOMPARE(logged(QtCriticalMsg), QStringList{line});
     }
 
     void poweroffFailureIsReported()

@@ -18,6 +18,7 @@
 
 using Step = std::function<void(ChartMetaData&)>;
 Q_DECLARE_METATYPE(Step)
+Q_DECLARE_METATYPE(const QMetaObject*)
 
 namespace {
 
@@ -105,6 +106,53 @@ private Q_SLOTS:
         const QMetaProperty list = meta->property(meta->indexOfProperty("metaDataList"));
         QVERIFY(!list.isWritable());
         QCOMPARE(list.notifySignal().name(), QByteArray("metaDataListChanged"));
+    }
+
+    // The meta-objects' own methods and properties in their fixed order
+    // (name and type): the indices are part of the interface.
+    void metaObjectOrder_data()
+    {
+        QTest::addColumn<const QMetaObject*>("meta");
+        QTest::addColumn<QByteArrayList>("methods");
+        QTest::addColumn<QByteArrayList>("properties");
+        QByteArrayList chartProperties;
+        for (const char* line : {"co2", "heiss", "kalt", "kanal", "kreis", "lIn", "lOut", "luft", "lw", "p", "pumpe",
+                                 "sIn", "sOut", "steam", "step"})
+            chartProperties << QByteArray(line) + " ChartLine*";
+        chartProperties << "shownSecs double" << "prevXMin double" << "prevXMax double" << "active bool"
+                        << "savable bool" << "currentName QString" << "assignedNames QStringList"
+                        << "stepNames QStringList" << "actuatorNames QStringList"
+                        << "metaDataList QQmlListProperty<ChartMetaData>";
+        QTest::newRow("Chart") << &Chart::staticMetaObject
+                               << QByteArrayList{"activeChanged()", "savableChanged()", "currentNameChanged()",
+                                                 "assignedNamesChanged()", "stepNamesChanged()",
+                                                 "actuatorNamesChanged()", "metaDataListChanged()",
+                                                 "toPy(Chart::ChartEnum,QJSValue)"}
+                               << chartProperties;
+        QTest::newRow("ChartLine") << &ChartLine::staticMetaObject
+                                   << QByteArrayList{"dataChanged()", "nameChanged()", "pointAdded(QPointF)",
+                                                     "registerQmlLine(QLineSeries*,QValueAxis*)"}
+                                   << QByteArrayList{"data QList<QPointF>", "name QString"};
+        QTest::newRow("ChartMetaData") << &ChartMetaData::staticMetaObject
+                                       << QByteArrayList{"nameChanged()", "resultChanged()", "statusChanged()",
+                                                         "dateTimeStrChanged()", "durationChanged()"}
+                                       << QByteArrayList{"name QString", "result QString", "status QString",
+                                                         "dateTimeStr QString", "duration int"};
+    }
+
+    void metaObjectOrder()
+    {
+        QFETCH(const QMetaObject*, meta);
+        QFETCH(QByteArrayList, methods);
+        QFETCH(QByteArrayList, properties);
+        QByteArrayList ownMethods;
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            ownMethods << meta->method(i).methodSignature();
+        QCOMPARE(ownMethods.mid(0, methods.size()), methods);
+        QByteArrayList ownProperties;
+        for (int i = meta->propertyOffset(); i < meta->propertyCount(); ++i)
+            ownProperties << QByteArray(meta->property(i).name()) + ' ' + meta->property(i).typeName();
+        QCOMPARE(ownProperties.mid(0, properties.size()), properties);
     }
 
     void timeWindowWritesEmitNothing()
@@ -235,6 +283,37 @@ private Q_SLOTS:
         QCOMPARE(replaced.points, QList<QPointF>());
         QCOMPARE(replaced.size, 1);
         QCOMPARE(replaced.replacements, first.replacements + 1);
+    }
+
+    // A controller thread adding points flat out, with a whole list in
+    // between: on this thread every point added after the list arrives once,
+    // in order, and the list is announced; nothing is queued per point.
+    void pointsFromAThreadArriveEachOnceInOrder()
+    {
+        ChartLine* line = chart->lw();
+        QLineSeries series;
+        line->registerQmlLine(&series, nullptr);
+        QList<QPointF> added;
+        int wholeLists = 0;
+        QObject receiver;
+        connect(line, &ChartLine::pointAdded, &receiver, [&](QPointF point) {
+            QCOMPARE(QThread::currentThread(), thread());
+            added << point;
+        });
+        connect(line, &ChartLine::dataChanged, &receiver, [&] { ++wholeLists; });
+        constexpr int points = 100000;
+        std::async(std::launch::async, [line] {
+            line->setData({{-1, 0}});
+            for (int i = 0; i < points; ++i)
+                line->addPoint({double(i), double(i % 7)});
+        }).wait();
+        QCOMPARE(line->data().size(), points + 1);
+        QTRY_COMPARE(added.size(), points);
+        QCoreApplication::processEvents();
+        QCOMPARE(added.size(), points);
+        for (int i = 0; i < points; ++i)
+            QCOMPARE(added.at(i), QPointF(i, i % 7));
+        QCOMPARE(wholeLists, 1);
     }
 
     void aDestroyedSeriesCountsAsNone()

@@ -1,7 +1,7 @@
 #include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartpainter.h"
 
-#include <QJSValue>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -34,11 +34,10 @@ class TestChartBrowserWithDemo : public DemoPanelTest
         return row ? findItem(row, QStringLiteral("chartHeader"))->property("text").toString() : QString();
     }
 
-    template <typename T>
-    T* part(const char* map, const char* name)
+    // The curve a series draws, every point (the series holds what the window shows).
+    QList<QPointF> drawn(QLineSeries* series) const
     {
-        const QJSValue parts = item(QStringLiteral("chartView"))->property(map).value<QJSValue>();
-        return qobject_cast<T*>(parts.property(QString::fromUtf8(name)).toQObject());
+        return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
     }
 
 private Q_SLOTS:
@@ -88,7 +87,7 @@ private Q_SLOTS:
         auto* pressure = part<QLineSeries>("series", "lineP");
         auto* time = part<QValueAxis>("axes", "axisTime");
         QVERIFY(pressure && time);
-        QTRY_COMPARE(pressure->points(), Chart::instance()->p()->data());
+        QTRY_COMPARE(drawn(pressure), Chart::instance()->p()->data());
         const double lastX = pressure->at(pressure->count() - 1).x();
         QTRY_COMPARE(time->max(), lastX);
 

@@ -1,7 +1,7 @@
 #include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartpainter.h"
 
-#include <QJSValue>
 #include <QLineSeries>
 #include <QValueAxis>
 
@@ -14,12 +14,12 @@ class TestChartWithDemo : public DemoPanelTest
 {
     Q_OBJECT
 
-    template <typename T>
-    T* part(const char* map, const char* name)
+    // The curve a series draws, every point (the series holds what the window shows).
+    QList<QPointF> drawn(QLineSeries* series) const
     {
-        const QJSValue parts = item(QStringLiteral("chartView"))->property(map).value<QJSValue>();
-        return qobject_cast<T*>(parts.property(QString::fromUtf8(name)).toQObject());
+        return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
     }
+
 
 private Q_SLOTS:
     void initTestCase()
@@ -59,8 +59,8 @@ private Q_SLOTS:
         touch(record);
         QTRY_VERIFY_WITH_TIMEOUT(!Chart::instance()->active(), 10000);
         QTRY_VERIFY(item(QStringLiteral("saveChartButton"))->isEnabled());
-        QTRY_COMPARE(pressure->points(), Chart::instance()->p()->data());
-        QTRY_COMPARE(conductivity->points(), Chart::instance()->lw()->data());
+        QTRY_COMPARE(drawn(pressure), Chart::instance()->p()->data());
+        QTRY_COMPARE(drawn(conductivity), Chart::instance()->lw()->data());
     }
 };
 

@@ -305,15 +305,19 @@ Item {
             compareWindow([100, 158], "refused past the end")
         }
 
+        // A leftward drag, which the drag rule would take (later times, the
+        // window's width kept), changes nothing while everything is shown.
         function test_noGesturesWhileAllIsShown() {
             mouseClick(bar.swShowAll)
+            compare(window(), [0, 300])
             const y = area.height / 2
             mousePress(area, 300, y)
-            mouseMove(area, 320, y)
-            mouseMove(area, 340, y)
-            mouseRelease(area, 340, y)
+            mouseMove(area, 280, y)
+            mouseMove(area, 260, y)
+            mouseRelease(area, 260, y)
             compare(window(), [0, 300])
             compare(kept(), [100, 160])
+            compare(Chart.shownSecs, 60)
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "tavrik/chart/chart.h"
 #include "tavrik/chart/chartline.h"
 #include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/charttimewindow.h"
 
 #include <QApplication>
 #include <QCategoryAxis>
@@ -11,6 +12,7 @@
 #include <QPainter>
 #include <QLineSeries>
 #include <QRandomGenerator>
+#include <QTextDocument>
 #include <QValueAxis>
 #include <QtTest>
 
@@ -46,6 +48,7 @@ struct Rig
             painter.attach(lines.back().get(), series.back().get(), axes.back().get(), kind);
         }
         painter.setTimeAxis(&timeAxis);
+        timeWindow.setPainter(&painter);
         painter.flush();
     }
 
@@ -58,13 +61,15 @@ struct Rig
                 lines[e.curve]->addPoint(p);
     }
 
-    Points drawn(int curve = 0) const { return series[curve]->points(); }
+    // The curve as drawn (its series holds what the window shows of it).
+    Points drawn(int curve = 0) const { return painter.curvePoints(series[curve].get()); }
 
     std::vector<std::unique_ptr<ChartLine>> lines;
     std::vector<std::unique_ptr<QLineSeries>> series;
     std::vector<std::unique_ptr<QValueAxis>> axes;
     QValueAxis timeAxis;
     ChartPainter painter;
+    ChartTimeWindow timeWindow;
 };
 
 // The rules applied one event at a time, one series operation each.
@@ -376,7 +381,7 @@ private Q_SLOTS:
         chart.setPrevXMax(60);
         Rig rig({ChartPainter::ValueCurve, ChartPainter::ValueCurve, ChartPainter::StepCurve});
         rig.timeAxis.setRange(0, 60);
-        rig.painter.setAutoScroll(autoScroll);
+        rig.timeWindow.setAutoScroll(autoScroll);
         QSignalSpy ranges(&rig.timeAxis, &QValueAxis::rangeChanged);
         for (const Event& e : events)
             rig.apply(e);
@@ -399,8 +404,9 @@ private Q_SLOTS:
         ChartPainter painter;
         painter.setTimeAxis(&time);
         painter.attach(pressure, &series, &axis, ChartPainter::ValueCurve);
-        painter.setAutoScroll(false);
-        painter.setShowAll(true);
+        ChartTimeWindow timeWindow;
+        timeWindow.setPainter(&painter);
+        timeWindow.setShowAll(true);
         pressure->addPoint({150, 1});
         painter.flush();
         QCOMPARE(painter.lastX(), 150.0);
@@ -437,7 +443,10 @@ private Q_SLOTS:
             QImage image(400, 300, QImage::Format_ARGB32);
             image.fill(Qt::white);
             QPainter painter(&image);
-            scene.render(&painter);
+            // As the chart view renders it: the chart's own rectangle, not
+            // the scene's, which grows with a series' points beyond the plot.
+            const QRectF area(0, 0, 400, 300);
+            scene.render(&painter, area, area);
             scene.removeItem(&chart);
             return image;
         };
@@ -462,7 +471,9 @@ private Q_SLOTS:
         Plot drawn;
         ChartLine line(nullptr);
         ChartPainter painter;
-        painter.setAutoScroll(autoScroll);
+        ChartTimeWindow timeWindow;
+        timeWindow.setPainter(&painter);
+        timeWindow.setAutoScroll(autoScroll);
         painter.setTimeAxis(drawn.time);
         painter.attach(&line, drawn.series, drawn.values, ChartPainter::ValueCurve);
         painter.flush();
@@ -488,8 +499,120 @@ private Q_SLOTS:
         plain.series->replace(points);
         plain.time->setRange(drawn.time->min(), drawn.time->max());
         plain.values->setRange(drawn.values->min(), drawn.values->max());
-        QCOMPARE(drawn.series->points(), points);
+        QCOMPARE(painter.curvePoints(drawn.series), points);
         QCOMPARE(shown, render(plain.chart));
+    }
+
+    // A series holds the points inside the time window and the nearest one
+    // beyond each edge, whoever moves the window; the curve keeps them all.
+    void seriesHoldWhatTheWindowShows()
+    {
+        Chart::instance()->setShownSecs(60);
+        Rig rig({ChartPainter::ValueCurve});
+        Points points;
+        for (int i = 0; i < 1000; ++i)
+            points.append({double(i), 1.0 + (i % 7)});
+        rig.lines[0]->setData(points);
+        rig.painter.flush();
+        // The points from first to last, with the one before and the one after.
+        const auto window = [&](int first, int last) {
+            return points.mid(std::max(0, first - 1), std::min(last + 1, 999) - std::max(0, first - 1) + 1);
+        };
+        QCOMPARE(rig.series[0]->points(), window(939, 999));
+        QCOMPARE(rig.drawn(), points);
+        rig.painter.setWindow(100, 160);
+        QCOMPARE(rig.series[0]->points(), window(100, 160));
+        rig.timeAxis.setRange(500.5, 560.5);
+        QCOMPARE(rig.series[0]->points(), window(501, 560));
+        // A point beyond the window changes nothing the series shows.
+        rig.timeWindow.setAutoScroll(false);
+        rig.painter.setWindow(0, 60);
+        rig.lines[0]->addPoint({1000, 3});
+        rig.painter.flush();
+        QCOMPARE(rig.series[0]->points(), window(0, 60));
+        QCOMPARE(rig.drawn().size(), 1001);
+    }
+
+    // A hidden curve's series holds nothing, however its curve grows, until
+    // it is shown again.
+    void hiddenSeriesHoldNothing()
+    {
+        Chart::instance()->setShownSecs(60);
+        Rig rig({ChartPainter::ValueCurve, ChartPainter::ActuatorCurve});
+        rig.series[1]->setVisible(false);
+        rig.lines[0]->setData({{0, 1}, {10, 2}});
+        rig.lines[1]->setData({{1, 3}, {5, 0}});
+        rig.painter.flush();
+        QCOMPARE(rig.series[1]->count(), 0);
+        rig.lines[1]->addPoint({8, 3});
+        rig.lines[0]->addPoint({20, 1});
+        rig.painter.flush();
+        QCOMPARE(rig.series[1]->count(), 0);
+        const Points actuator{{1, 0}, {1, 3}, {5, 3}, {5, 0}, {8, 0}, {8, 3}, {10000, 3}};
+        QCOMPARE(rig.drawn(1), actuator);
+        rig.series[1]->setVisible(true);
+        QCOMPARE(rig.series[1]->points(), actuator);
+        rig.series[0]->setVisible(false);
+        QCOMPARE(rig.series[0]->count(), 0);
+        QCOMPARE(rig.drawn(0), (Points{{0, 1}, {10, 2}, {20, 1}}));
+
+        // Hidden when it registers (the page's step and actuator curves at start).
+        ChartLine step(nullptr);
+        step.setData({{2, 1}});
+        QLineSeries hidden;
+        hidden.setVisible(false);
+        QValueAxis levels;
+        rig.painter.attach(&step, &hidden, &levels, ChartPainter::StepCurve);
+        rig.painter.flush();
+        QCOMPARE(hidden.count(), 0);
+        QCOMPARE(rig.painter.curvePoints(&hidden), (Points{{2, 0}, {2, 1}}));
+    }
+
+    // The value axis' maximum and the chart's length come from the curves,
+    // not from what the series hold of them.
+    void figuresComeFromTheCurves()
+    {
+        Chart::instance()->setShownSecs(60);
+        ChartLine* pressure = Chart::instance()->p();
+        pressure->setData({});
+        QLineSeries series;
+        QValueAxis axis;
+        QValueAxis time;
+        ChartPainter painter;
+        ChartTimeWindow timeWindow;
+        timeWindow.setPainter(&painter);
+        timeWindow.setAutoScroll(false);
+        painter.setTimeAxis(&time);
+        painter.attach(pressure, &series, &axis, ChartPainter::ValueCurve);
+        Points points{{0, 1}, {10, 9}};
+        for (int i = 20; i <= 300; ++i)
+            points.append({double(i), 2});
+        pressure->setData(points);
+        painter.flush();
+        QCOMPARE(time.min(), 0.0);
+        QCOMPARE(time.max(), 60.0);
+        QCOMPARE(series.points().last(), QPointF(61, 2));
+        QCOMPARE(painter.lastX(), 300.0);
+        QCOMPARE(timeWindow.showAllText(), QStringLiteral("Zeige alles (aktuell 0.0 bis 60.0 von 300.0 Sekunden)"));
+        painter.setWindow(200, 260);
+        QCOMPARE(axis.max(), 9.0);
+        QCOMPARE(axis.property("maxY").toDouble(), 9.0);
+        pressure->setData({});
+    }
+
+    // A curve whose points go back in time is held whole: there is no
+    // window to cut it to.
+    void aCurveOutOfOrderIsHeldWhole()
+    {
+        Chart::instance()->setShownSecs(60);
+        Rig rig({ChartPainter::ValueCurve});
+        const Points points{{500, 1}, {100, 2}, {300, 3}, {50, 4}, {600, 1}};
+        rig.lines[0]->setData(points);
+        rig.painter.flush();
+        QCOMPARE(rig.series[0]->points(), points);
+        rig.lines[0]->setData({{10, 1}, {20, 1}, {500, 1}, {600, 1}});
+        rig.painter.flush();
+        QCOMPARE(rig.series[0]->points(), (Points{{500, 1}, {600, 1}}));
     }
 
     void categoryLabels_data()
@@ -511,6 +634,56 @@ private Q_SLOTS:
         QCOMPARE(axis.max(), 3.0);
         for (int i = 0; i < labels.size(); ++i)
             QCOMPARE(axis.endValue(labels[i]), double(i + 1));
+    }
+
+    // An axis takes the line colour for its line, the grid colour for its
+    // grid and the label colour for its labels and its title.
+    void axisColors()
+    {
+        QValueAxis values;
+        QCategoryAxis categories;
+        for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{&values, &categories}) {
+            ChartPainter::setAxisColors(axis, QColor("grey"), QColor("lightgrey"), QColor("white"));
+            QCOMPARE(axis->linePenColor(), QColor("grey"));
+            QCOMPARE(axis->gridLineColor(), QColor("lightgrey"));
+            QCOMPARE(axis->labelsColor(), QColor("white"));
+            QCOMPARE(axis->titleBrush().color(), QColor("white"));
+        }
+    }
+
+    // Every name gets its own category at its own end value, and its label
+    // (rich text, as the axis draws it) shows the name exactly as written.
+    void categoryLabelsShowEveryNameAsWritten_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("a repeated name") << QStringList{"Spülen", "Lauge", "Spülen", "Säure"};
+        QTest::newRow("twelve equal names") << QStringList(12, QStringLiteral("Ventil"));
+        QTest::newRow("empty names") << QStringList{"", "Lauge", "", ""};
+        QTest::newRow("markup") << QStringList{"<b>fett</b>", "<img src=\"file:///tmp/x.png\">", "<!--1-->", "<br>"};
+        QTest::newRow("ampersands") << QStringList{"Lauge & Säure", "&amp;", "&", "&nbsp;"};
+        QTest::newRow("blanks") << QStringList{"A  B", " vorn", "hinten ", "   ", "a \t b", "Zeile 1\nZeile 2"};
+        QTest::newRow("the same text after escaping") << QStringList{"&lt;", "<", "&lt;", "<"};
+    }
+
+    void categoryLabelsShowEveryNameAsWritten()
+    {
+        QFETCH(QStringList, names);
+        QCategoryAxis axis;
+        ChartPainter::setCategoriesLabels(&axis, {"alt"}, false);
+        ChartPainter::setCategoriesLabels(&axis, names, false);
+        const QStringList labels = axis.categoriesLabels();
+        QCOMPARE(labels.size(), names.size());
+        QCOMPARE(axis.max(), double(names.size()));
+        for (int i = 0; i < labels.size(); ++i) {
+            QCOMPARE(axis.endValue(labels[i]), double(i + 1));
+            QTextDocument shown;
+            shown.setHtml(labels[i]);
+            const QString text = shown.toRawText().replace(QChar::Nbsp, QLatin1Char(' '));
+            // A label is one line: tabs and line breaks are blanks like any other.
+            QString written = names[i];
+            written.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            QCOMPARE(text, written);
+        }
     }
 };
 

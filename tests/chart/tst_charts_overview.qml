@@ -78,13 +78,10 @@ Item {
             return item
         }
 
+        // The curve the series draws, every point of it (the series holds
+        // only what the time window shows).
         function points(series) {
-            let list = []
-            for (let i = 0; i < series.count; ++i) {
-                const p = series.at(i)
-                list.push([p.x, p.y])
-            }
-            return list
+            return painter.curvePoints(series).map(p => [p.x, p.y])
         }
 
         // Waits for the frame that draws what the controller wrote.
@@ -205,12 +202,14 @@ Item {
             compare([byName("axisTime").min, byName("axisTime").max], [90, 150])
             compare([Chart.prevXMin, Chart.prevXMax], [90, 150])
             compare(byName("swShowAll").text, "Zeige alles (aktuell 90.0 bis 150.0 von 150.0 Sekunden)")
-            // Bindings to a series' count follow it, also while the window moves.
+            // Bindings to a series' count follow it, also while the window moves
+            // (the series holds the window's points and the one before it).
             pressureCountSpy.clear()
             BackendControl.addChartPoints("p", [[160, 1]])
             drawn()
             compare(pressureCountSpy.count, 1)
-            compare(pressureCountSpy.signalArguments[0][0], 5)
+            compare(pressureCountSpy.signalArguments[0][0], byName("lineP").count)
+            compare(byName("lineP").count, 4)
 
             // A whole list that comes after points not yet drawn replaces them.
             BackendControl.addChartPoints("p", [[160, 9]])
@@ -223,12 +222,26 @@ Item {
             // Clearing the chart empties every series.
             BackendControl.clearChart()
             drawn()
-            for (const name of ["lineP", "lineLw", "lineStep", "lineLIn"])
+            for (const name of ["lineP", "lineLw", "lineStep", "lineLIn"]) {
                 compare(byName(name).count, 0, name)
+                compare(points(byName(name)), [], name)
+            }
             compare(view.lastX, 0)
         }
 
         // The chart's name is shown as text, whatever markup it holds.
+        // A name far longer than the chart is wide reaches Qt Charts cut to
+        // what it can show at most: its start, with more than the chart holds.
+        function test_aVeryLongNameIsCutBeforeTheChartTakesIt() {
+            const chartItem = byName("chart")
+            const name = "Ein sehr langer Chartname ".repeat(800)
+            BackendControl.set("Chart.currentName", name)
+            verify(chartItem.title.length <= Math.max(64, Math.ceil(chartItem.width)), chartItem.title.length)
+            verify(chartItem.title.length >= chartItem.width / 2)
+            compare(chartItem.title, name.slice(0, chartItem.title.length))
+            BackendControl.set("Chart.currentName", "Kein Chart geladen")
+        }
+
         function test_titleShowsMarkupLiterally() {
             BackendControl.set("Chart.currentName", "<b>Fass</b> & <img src=\"x\">")
             compare(byName("chart").title, "&lt;b&gt;Fass&lt;/b&gt; &amp; &lt;img src=&quot;x&quot;&gt;")
@@ -325,6 +338,36 @@ Item {
             }
             compare(byName("chart").titleColor, Qt.color(data.label))
             Common.theme = before
+        }
+
+        // The chart's looks: the curve colours (and the option groups' in
+        // the same), no legend, antialiasing, the title in the window's font.
+        function test_looks() {
+            const chart = byName("chart")
+            verify(!chart.legend.visible, "no legend")
+            verify(chart.antialiasing, "antialiasing")
+            const font = Qt.application.font
+            compare([chart.titleFont.family, chart.titleFont.pointSize, chart.titleFont.bold],
+                    [font.family, font.pointSize, font.bold])
+            const colours = { lineP: Material.Green, lineLw: Material.Blue, lineStep: Material.Red }
+            for (const name of ["lineLIn", "lineSIn", "lineKalt", "lineHeiss", "lineKreis", "lineSOut", "lineLOut",
+                                "lineLuft", "lineCo2", "lineKanal", "linePumpe", "lineSteam"])
+                colours[name] = Material.Amber
+            for (const name in colours)
+                compare(byName(name).color, Material.color(colours[name]), name)
+            const groups = { optsLw: "lineLw", optsP: "lineP", optsValves: "lineLIn", optsSteps: "lineStep" }
+            for (const group in groups)
+                compare(byName(group).color, byName(groups[group]).color, group)
+            compare(chart.backgroundColor, Qt.color("transparent"))
+            const titles = { axisTime: "Zeit in Sekunden", axisValves: "Aktoren", axisSteps: "Schritt",
+                             axisP: "Druck in bar", axisLw: "Leitwert in mS/cm" }
+            for (const name in titles)
+                compare(byName(name).titleText, titles[name], name)
+            // Each category label on its end value, never shortened.
+            for (const name of ["axisValves", "axisSteps"]) {
+                compare(byName(name).labelsPosition, CategoryAxis.AxisLabelsPositionOnValue, name)
+                verify(!byName(name).truncateLabels, name)
+            }
         }
 
         function test_recordButton_data() {

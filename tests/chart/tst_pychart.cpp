@@ -171,7 +171,14 @@ private Q_SLOTS:
         QCOMPARE(namesOf(chart->metaDataFields()), (QStringList{"abc", "ABC"}));
         QCOMPARE(log.emitted(), QByteArrayList());
 
+        // Views read the version last announced, its count and its elements alike.
         QQmlListProperty<ChartMetaData> qml = chart->metaDataListQml();
+        QCOMPARE(qml.count(&qml), 0);
+        QCOMPARE(qml.at(&qml, 0), nullptr);
+        PY_VERIFY(py.exec("Chart.emit_meta_data_list_changed()"));
+        QCOMPARE(log.emitted(), QByteArrayList{"metaDataListChanged"});
+        log.clear();
+        QCOMPARE(qml.count(&qml), 2);
         QCOMPARE(qml.at(&qml, 1)->status(), QStringLiteral("ok"));
         PY_VERIFY(py.exec("found = Chart.find_meta_data_by_name('ABC')\nfound.status = 'geändert'\n"
                           "missing = Chart.find_meta_data_by_name('Abc')"));

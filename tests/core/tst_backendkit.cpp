@@ -204,22 +204,135 @@ private Q_SLOTS:
                                                                          .arg(refusal)});
     }
 
-    void concurrentWritersLoseNoChange()
+    // Writes from other threads emit nothing there: each property changed
+    // since is notified once on the object's thread, where the latest value
+    // is read. Nothing pending grows with the number of writes.
+    void writesFromOtherThreadsMergeIntoOneNotification()
     {
         Fixture* f = Fixture::instance();
         f->setCount(0);
-        QSignalSpy spy(f, &Fixture::countChanged);
+        f->setText(QStringLiteral("a"));
+        QList<int> seenCounts;
+        QStringList seenTexts;
+        QObject receiver;
+        connect(f, &Fixture::countChanged, &receiver, [&] {
+            QVERIFY(QThread::currentThread() == f->thread());
+            seenCounts.append(f->count());
+        });
+        connect(f, &Fixture::textChanged, &receiver, [&] { seenTexts.append(f->text()); });
         auto writer = [f](int offset) {
-            for (int i = 1; i <= 2000; ++i)
+            for (int i = 1; i <= 20000; ++i) {
                 f->setCount(offset + i);
+                f->setText(QString::number(offset + i));
+            }
         };
         std::thread a(writer, 0), b(writer, 100000);
         a.join();
         b.join();
-        // Every call wrote a value different from the stored one, so each emitted once.
-        QCOMPARE(spy.count(), 4000);
+        QVERIFY(seenCounts.isEmpty() && seenTexts.isEmpty());
+        QCOMPARE(tavrik::handover::pendingObjects(), 1);
+        QTRY_COMPARE(seenCounts.size(), 1);
+        QCoreApplication::processEvents();
+        QCOMPARE(seenTexts.size(), 1);
+        QCOMPARE(tavrik::handover::pendingObjects(), 0);
+        // The last value either writer stored.
+        QVERIFY(seenCounts.first() == 20000 || seenCounts.first() == 120000);
+        QCOMPARE(seenTexts.first(), QString::number(f->count()));
+    }
+
+    // A write on the object's own thread emits at once, also while a change
+    // from another thread waits for its hand-over.
+    void aWriteOnTheObjectsThreadEmitsAtOnce()
+    {
+        Fixture* f = Fixture::instance();
+        f->setCount(0);
+        QSignalSpy spy(f, &Fixture::countChanged);
+        f->setCount(1);
+        QCOMPARE(spy.count(), 1);
+        std::thread([f] { f->setCount(2); }).join();
+        QCOMPARE(spy.count(), 1);
+        f->setCount(3);
+        QCOMPARE(spy.count(), 2);
+        QTRY_COMPARE(spy.count(), 3);
+        QCOMPARE(f->count(), 3);
+    }
+
+    // Deliveries keep every item and their order, behind and between the
+    // merged notifications.
+    void deliveriesKeepEveryItemInOrder()
+    {
+        Fixture* f = Fixture::instance();
+        f->setCount(0);
+        QList<int> delivered;
+        QList<int> countsSeenBetween;
+        QObject receiver;
+        connect(f, &Fixture::countChanged, &receiver, [&] { countsSeenBetween.append(delivered.size()); });
+        constexpr int items = 50000;
+        std::thread([&] {
+            for (int i = 0; i < items; ++i) {
+                tavrik::deliverTo(f, [&delivered, i] { delivered.append(i); });
+                if (i == 10)
+                    f->setCount(1);
+            }
+        }).join();
+        QVERIFY(delivered.isEmpty());
+        QTRY_COMPARE(delivered.size(), items);
+        for (int i = 0; i < items; ++i)
+            QCOMPARE(delivered.at(i), i);
+        // The notification takes the place of the first change.
+        QCOMPARE(countsSeenBetween, QList<int>{11});
+    }
+
+    // An object that dies with a hand-over pending takes it with it.
+    void aHandOverOfADeadObjectIsDropped()
+    {
+        auto* object = new QObject;
+        bool ran = false;
+        std::thread([&] { tavrik::handover::deliver(object, [&] { ran = true; }); }).join();
+        delete object;
+        QCoreApplication::processEvents();
+        QVERIFY(!ran);
     }
 };
 
-QTEST_GUILESS_MAIN(TestBackendKit)
+// A value object announces its changes on the writer's thread, at once.
+class Entry : public QObject
+{
+    Q_OBJECT
+    TAVRIK_PROPERTY(int, number, setNumber, 0)
+
+public:
+    static constexpr bool notifiesOnWritersThread = true;
+
+private:
+    mutable QRecursiveMutex m_mutex;
+};
+
+class TestValueObjects : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void notifyOnTheWritersThread()
+    {
+        Entry entry;
+        QThread* emittedOn = nullptr;
+        connect(&entry, &Entry::numberChanged, &entry, [&] { emittedOn = QThread::currentThread(); },
+                Qt::DirectConnection);
+        QThread* writer = nullptr;
+        std::thread([&] {
+            writer = QThread::currentThread();
+            entry.setNumber(1);
+        }).join();
+        QCOMPARE(emittedOn, writer);
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    TestBackendKit kit;
+    TestValueObjects values;
+    return QTest::qExec(&kit, argc, argv) | QTest::qExec(&values, argc, argv);
+}
 #include "tst_backendkit.moc"

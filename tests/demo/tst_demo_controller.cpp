@@ -1,3 +1,4 @@
+#include "core/handover.h"
 #include "pyhost.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/auto/auto.h"
@@ -185,6 +186,8 @@ private Q_SLOTS:
         QCOMPARE(run->lwLaugeMin(), 30);
         QCOMPARE(Gui::instance()->status(), intense ? "Intensivreinigung läuft" : "Automatikbetrieb läuft");
         QTRY_VERIFY_WITH_TIMEOUT(!run->active(), 30000);
+        // What the run wrote last reaches this thread with its next event.
+        tavrik::handover::flushAll();
 
         QCOMPARE(run->progress(), 100);
         QCOMPARE(run->progressStr(), QStringLiteral("100 %"));
@@ -194,8 +197,10 @@ private Q_SLOTS:
         QCOMPARE(Sensor::instance()->druck(), 0.05);
         QCOMPARE(Gui::instance()->status3(), QString());
 
+        // Merged on this thread: as many values as it saw, the last one 100.
         const QVariantList values = progress.values();
-        QVERIFY(values.size() > 50);
+        QVERIFY(values.size() > 1);
+        QCOMPARE(values.last().toInt(), 100);
         for (qsizetype i = 1; i < values.size(); ++i)
             QVERIFY2(values[i - 1].toInt() <= values[i].toInt(), "progress only rises");
         QVERIFY(pump.values().contains(true));
@@ -563,7 +568,7 @@ private Q_SLOTS:
         QCOMPARE(err.at(0).at(0).toString(), QStringLiteral("Es läuft bereits eine Aktualisierung."));
         QTRY_VERIFY(!shell->locked());
         QCOMPARE(shell->upgradables().size(), 3);
-        QCOMPARE(out.count(), 4);
+        QTRY_COMPARE(out.count(), 4);
 
         PY_VERIFY(py.exec(R"(
             controller.shell_action_from_cpp(ShellActionEnum.Changelog, 'lavorix')
@@ -578,7 +583,9 @@ private Q_SLOTS:
         QVERIFY(shell->getUrgencyColor(QStringLiteral("high")).isValid());
         QVERIFY(shell->testingRepoEnabled());
         QVERIFY(!shell->locked());
-        QCOMPARE(locked.count(), 6);
+        // Notifications are merged per hand-over: at least the search's start
+        // and, with or merged into the short requests', its end.
+        QVERIFY(locked.count() >= 2);
         QVERIFY(py.messages(QtInfoMsg).contains(QStringLiteral("Software-Update: Update")));
         for (const QString& text : visibleTexts(out, err))
             QVERIFY2(!text.contains(QLatin1String("Testpasswort")), qPrintable(text));

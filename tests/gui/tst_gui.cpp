@@ -1,10 +1,9 @@
+#include "core/handover.h"
 #include "tavrik/gui/gui.h"
 
 #include "support/logcapture.h"
 #include "support/signallog.h"
 
-#include <QMutex>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -18,66 +17,9 @@ class TestGui : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    // Runs first: the queue only exists until setReady.
-    void earlyMessagesAndReportsComeOutInOrder()
-    {
-        Gui* gui = Gui::instance();
-        QMutex mutex;
-        QStringList order;
-        const auto record = [&](const QString& item) {
-            QMutexLocker lock(&mutex);
-            order << item;
-        };
-        connect(gui, &Gui::message, this, [&](const QString& title) { record(QStringLiteral("m:") + title); },
-                Qt::DirectConnection);
-        connect(gui, &Gui::exception, this,
-                [&](const QVariantMap& e) { record(QStringLiteral("e:") + e.value("type").toString()); },
-                Qt::DirectConnection);
-
-        // Posted from another thread, interleaved, before the window is loaded.
-        std::thread([gui] {
-            for (int i = 0; i < 50; ++i) {
-                gui->postMessage(QString::number(i), QStringLiteral("text"), QStringLiteral("info"));
-                gui->postException({{QStringLiteral("type"), QString::number(i)}});
-            }
-        }).join();
-        QVERIFY(order.isEmpty());
-
-        // A second poster races with setReady: each of its messages arrives exactly once.
-        QSemaphore started;
-        std::thread racer([gui, &started] {
-            for (int i = 0; i < 500; ++i) {
-                gui->postMessage(QStringLiteral("r%1").arg(i), QString(), QString());
-                if (i == 20)
-                    started.release();
-            }
-        });
-        started.acquire();
-        gui->setReady();
-        racer.join();
-
-        QMutexLocker lock(&mutex);
-        // The early ones in posting order, all messages before every report; the
-        // racer's direct emissions may interleave with the flush.
-        QStringList early = order;
-        early.removeIf([](const QString& item) { return item.startsWith(QLatin1String("m:r")); });
-        QCOMPARE(early.size(), 100);
-        for (int i = 0; i < 50; ++i) {
-            QCOMPARE(early[i], QStringLiteral("m:%1").arg(i));
-            QCOMPARE(early[50 + i], QStringLiteral("e:%1").arg(i));
-        }
-        for (int i = 0; i < 500; ++i)
-            QCOMPARE(order.count(QStringLiteral("m:r%1").arg(i)), 1);
-        QCOMPARE(order.size(), 600);
-        lock.unlock();
-
-        // Once ready, nothing waits any more.
-        gui->postMessage(QStringLiteral("late"), QString(), QStringLiteral("error"));
-        QCOMPARE(order.last(), QStringLiteral("m:late"));
-        gui->setReady();
-        QCOMPARE(order.size(), 601);
-        disconnect(gui, nullptr, this, nullptr);
-    }
+    // As after the main window's load: nothing is held back any more (the
+    // queue before it is tst_gui_early's).
+    void initTestCase() { Gui::instance()->setReady(); }
 
     void messageCarriesCategoryAndIdZero()
     {
@@ -374,6 +316,34 @@ private Q_SLOTS:
         QCOMPARE(toast.first().at(1), url);
         QCOMPARE(toast.first().at(2).value<Gui::ColorEnum>(), Gui::ColorGreen);
         QCOMPARE(toast.first().at(3).toInt(), 700);
+    }
+
+    // Messages, questions, toasts and dialog closings from a thread that
+    // posts flat out: each arrives once, in the order posted.
+    void requestsFromAThreadArriveAllInOrder()
+    {
+        Gui* gui = Gui::instance();
+        QStringList arrived;
+        QObject receiver;
+        connect(gui, &Gui::message, &receiver, [&](const QString& title) { arrived << QStringLiteral("m") + title; });
+        connect(gui, &Gui::question, &receiver, [&](const QString& title) { arrived << QStringLiteral("q") + title; });
+        connect(gui, &Gui::toastNotify, &receiver, [&](const QString& text) { arrived << QStringLiteral("t") + text; });
+        connect(gui, &Gui::closeDialog, &receiver, [&](int id) { arrived << QStringLiteral("c%1").arg(id); });
+        constexpr int rounds = 5000;
+        std::thread([gui] {
+            for (int i = 0; i < rounds; ++i) {
+                const QString n = QString::number(i);
+                gui->postMessage(n, QString(), QStringLiteral("info"));
+                gui->questionFromPy(n, QString(), {});
+                gui->toastNotifyFromPy(n, Gui::IconInfo, Gui::ColorTransparent, 1);
+                tavrik::deliverTo(gui, [gui, i] { Q_EMIT gui->closeDialog(i, false); });
+            }
+        }).join();
+        QTRY_COMPARE(arrived.size(), 4 * rounds);
+        for (int i = 0; i < rounds; ++i) {
+            const QString n = QString::number(i);
+            QCOMPARE(arrived.mid(4 * i, 4), (QStringList{"m" + n, "q" + n, "t" + n, "c" + n}));
+        }
     }
 
     void toastIsQueuedAcrossThreads()

@@ -8,6 +8,8 @@
 #include "bridge/bridgefixture.h"
 #include "main/mainwindowfixture.h"
 
+#include <QJSValue>
+
 namespace mainwindowtest {
 
 class DemoPanelTest : public QObject
@@ -55,6 +57,15 @@ protected:
     }
 
     QQuickItem* item(const QString& name) const { return findItem(window->contentItem(), name); }
+
+    // A series or axis of the chart page's view by its name in the view's map
+    // ("series", "axes").
+    template <typename T>
+    T* part(const char* map, const char* name) const
+    {
+        const QJSValue parts = item(QStringLiteral("chartView"))->property(map).value<QJSValue>();
+        return qobject_cast<T*>(parts.property(QString::fromUtf8(name)).toQObject());
+    }
 
     // The tab bar's button at `index` (0 "Automatik", 1 "Chart", 2 "Settings").
     QQuickItem* tab(int index) const

@@ -100,6 +100,17 @@ Item {
             compare(tileText(row.tile), row.text)
         }
 
+        // A controller thread writing flat out: the header shows the last
+        // value each tile was given.
+        function test_aBurstOfWritesEndsWithTheLastValue() {
+            const texts = Array.from({ length: 20000 }, (_, i) => "Schritt " + i)
+            const pressures = Array.from({ length: 20000 }, (_, i) => i / 1000)
+            BackendControl.setEachFromThread("Gui.status2", texts)
+            BackendControl.setEachFromThread("Sensor.druck", pressures)
+            tryCompare(findChild(root.window, "statusTile").children[0], "text", "Schritt 19999")
+            tryVerify(() => tileText("pressureTile") === "Druck:\n20.00 bar", 5000, tileText("pressureTile"))
+        }
+
         // Markup in a status text is shown, not applied: a line break tag
         // stays on the one line.
         function test_statusMarkupShowsLiterally_data() {

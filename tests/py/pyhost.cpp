@@ -1,6 +1,9 @@
 #include "pyhost.h"
 
+#include "core/handover.h"
+
 #include "core/log.h"
+#include "hostconnections.h"
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/gui/gui.h"
@@ -57,6 +60,7 @@ PyHost::PyHost(const QStringList& interpreterArguments)
     // As the program: the backends belong to the main thread.
     startup::createBackendSingletons();
     startup::installLogging();
+    startup::connectExceptionReports();
     captureLogs();
 
     connect(
@@ -126,6 +130,8 @@ void PyHost::captureLogs()
 void PyHost::onWorker(const std::function<void()>& work)
 {
     QMetaObject::invokeMethod(m_context, work, Qt::BlockingQueuedConnection);
+    // What the code wrote reaches this thread's objects as at the next event here.
+    tavrik::handover::flushAll();
 }
 
 PyOutcome PyHost::runPython(const std::function<void(PyOutcome&)>& work)

@@ -70,6 +70,20 @@ private Q_SLOTS:
                  QStringLiteral("[5, 6, 5]"));
     }
 
+    // The build's module list makes the submodules, in its order, and keeps
+    // the order in which the controller finds them.
+    void submodulesFollowTheModuleList()
+    {
+        PY_VERIFY(py.exec("import tavrik, types\n"
+                          "created = [n for n, v in vars(tavrik).items() if isinstance(v, types.ModuleType)]"));
+        QCOMPARE(py.eval("','.join(created)").value, QStringLiteral("'%1'").arg(QLatin1String(LAVORIX_BACKEND_MODULES)));
+        QCOMPARE(py.eval("[n for n in created if n in ('actuator', 'auto', 'gpio', 'gui', 'chart', 'config', 'sensor', "
+                         "'shell', 'settings', 'simulator', 'wifi')]")
+                     .value,
+                 QStringLiteral("['actuator', 'auto', 'gpio', 'gui', 'chart', 'config', 'sensor', 'shell', 'settings', "
+                                "'simulator', 'wifi']"));
+    }
+
     void forwardException()
     {
         PY_VERIFY(py.exec(R"(

@@ -193,14 +193,6 @@ BackendControl::BackendControl()
     for (const auto& [key, setter] : runSetters)
         m_setters.insert(key, setter);
 
-    // Direct: runs on the thread that changes the page, while Gui holds the value.
-    connect(
-        gui, &Gui::pageChanged, this,
-        [this, gui] {
-            QMutexLocker lock(&m_pageReportsMutex);
-            m_pageReports.append(int(gui->page()));
-        },
-        Qt::DirectConnection);
 }
 
 BackendControl::~BackendControl() = default;
@@ -245,6 +237,20 @@ bool BackendControl::setFromThread(const QString& key, const QVariant& value)
     return changed;
 }
 
+void BackendControl::setEachFromThread(const QString& key, const QVariantList& values)
+{
+    const Setter* setter = setterFor(key);
+    if (!setter)
+        return;
+    QVariantList plain;
+    for (const QVariant& value : values)
+        plain.append(value.metaType() == QMetaType::fromType<QJSValue>() ? value.value<QJSValue>().toVariant() : value);
+    fromThread([&] {
+        for (const QVariant& value : std::as_const(plain))
+            (*setter)(value);
+    });
+}
+
 void BackendControl::setWifiScanResults(const QVariantMap& results)
 {
     fromThread([&] { Wifi::instance()->pySetScanResults(results); });
@@ -267,8 +273,8 @@ void BackendControl::setDoutModel(const QStringList& outputs)
         douts.append(dout);
     }
     fromThread([&] { Actuator::instance()->set_dout_model(douts); });
-    // The model takes the list now, through the queued call as it arrives.
-    QCoreApplication::sendPostedEvents(Actuator::instance()->doutModel(), QEvent::MetaCall);
+    // The model takes the list now, through the hand-over as it arrives.
+    QCoreApplication::sendPostedEvents(Actuator::instance(), QEvent::MetaCall);
 }
 
 void BackendControl::sendLoginData(const QString& ssid, const QString& psk)
@@ -308,6 +314,12 @@ QVariantList BackendControl::pageReports() const
     return m_pageReports;
 }
 
+void BackendControl::recordPage(int page)
+{
+    QMutexLocker lock(&m_pageReportsMutex);
+    m_pageReports.append(page);
+}
+
 void BackendControl::clearPageReports()
 {
     QMutexLocker lock(&m_pageReportsMutex);
@@ -338,7 +350,9 @@ void BackendControl::toastNotify(const QString& text, int icon, int color, int d
 
 void BackendControl::setGuiReady() { Gui::instance()->setReady(); }
 
-void BackendControl::setChangelogs(const QVariantList& entries)
+namespace {
+
+ChangelogEntryList changelogsOf(const QVariantList& entries)
 {
     ChangelogEntryList list;
     for (const QVariant& item : entries) {
@@ -352,7 +366,26 @@ void BackendControl::setChangelogs(const QVariantList& entries)
         data.changes = map.value(QStringLiteral("changes")).toStringList();
         list.append(std::make_shared<ChangelogEntry>(Shell::instance(), data));
     }
-    Shell::instance()->setChangelogs(list);
+    return list;
+}
+
+} // namespace
+
+void BackendControl::setChangelogs(const QVariantList& entries)
+{
+    Shell::instance()->setChangelogs(changelogsOf(entries));
+}
+
+void BackendControl::growChangelogsFromThread(const QVariantList& entries)
+{
+    const ChangelogEntryList all = changelogsOf(entries);
+    fromThread([&all] {
+        ChangelogEntryList growing;
+        for (const ChangelogEntryList::Element& entry : all) {
+            growing.append(*entry);
+            Shell::instance()->setChangelogs(growing);
+        }
+    });
 }
 
 void BackendControl::appendShellOutput(const QStringList& texts, bool isError)

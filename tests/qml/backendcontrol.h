@@ -35,6 +35,8 @@ public:
     // The same write made on a thread of its own, as the controller's threads
     // make it: the change signals reach QML queued. Returns once it is made.
     Q_INVOKABLE bool setFromThread(const QString& key, const QVariant& value);
+    // Every value in turn, flat out from one thread: a burst of writes.
+    Q_INVOKABLE void setEachFromThread(const QString& key, const QVariantList& values);
 
     // Wifi's scan answers as the controller gives them, from a thread of their own.
     Q_INVOKABLE void setWifiScanResults(const QVariantMap& results);
@@ -53,6 +55,9 @@ public:
     // Shell's changelog list from maps with the entry's texts (name, date,
     // distribution, version, urgencyStr, changes), as the controller sets it.
     Q_INVOKABLE void setChangelogs(const QVariantList& entries);
+    // The list rebuilt entry by entry from a thread: the first entry, the
+    // first two, …, all of them, each set as a whole.
+    Q_INVOKABLE void growChangelogsFromThread(const QVariantList& entries);
     // The controller's console output, from a thread of its own as
     // append_stdout and append_stderr give it: it reaches QML queued, in order.
     Q_INVOKABLE void appendShellOutput(const QStringList& texts, bool isError);
@@ -102,9 +107,12 @@ public:
     Q_INVOKABLE QStringList capturedMessages() const;
     Q_INVOKABLE void clearCapturedMessages();
 
-    // Every value Gui.page took, in order, read as its change was signalled
-    // (on the signalling thread); clearPageReports() starts afresh.
+    // Every value Gui.page took, in order, read as its change was signalled;
+    // clearPageReports() starts afresh.
     Q_INVOKABLE QVariantList pageReports() const;
+    // Called by the recorder that the runner connects to Gui.pageChanged first
+    // of every handler (main.cpp).
+    Q_INVOKABLE void recordPage(int page);
     Q_INVOKABLE void clearPageReports();
 
 private:

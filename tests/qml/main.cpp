@@ -28,9 +28,27 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral(":/"));
         engine->setNetworkAccessManagerFactory(&m_networkGuard);
+        recordPageReports(engine);
     }
 
 private:
+    // Every value Gui.page takes, in the order of the changes: QML runs its
+    // handlers before C++ receivers and in the order they were connected, so
+    // the recorder is a QML handler connected before any document of a test
+    // exists. A page that reports itself while handling a change then comes
+    // after that change.
+    static void recordPageReports(QQmlEngine* engine)
+    {
+        QQmlComponent recorder(engine);
+        recorder.setData("import QtQml\nimport tavrik.gui\nimport tavrik.test\n"
+                         "Connections { target: Gui; function onPageChanged() { BackendControl.recordPage(Gui.page) } }",
+                         QUrl(QStringLiteral("qrc:/pagerecorder.qml")));
+        QObject* object = recorder.create();
+        if (!object)
+            qFatal("Cannot create the page recorder: %s", qPrintable(recorder.errorString()));
+        object->setParent(engine);
+    }
+
     BackendControl m_control;
     OfflineNetworkAccessManagerFactory m_networkGuard;
 };

@@ -168,7 +168,9 @@ private Q_SLOTS:
         const QMetaObject* meta = Settings::instance()->metaObject();
         QSignalSpy changed(Settings::instance(), meta->property(meta->indexOfProperty(setting)).notifySignal());
 
-        PY_VERIFY(py.exec(code));
+        // One statement at a time: the GUI thread hears of each before the next.
+        for (const QString& statement : code.split(QLatin1Char('\n')))
+            PY_VERIFY(py.exec(statement));
         QCOMPARE(py.messages(QtCriticalMsg), critical);
         QCOMPARE(changed.count(), signals);
         QCOMPARE(py.eval(result).value, value);

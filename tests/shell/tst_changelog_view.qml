@@ -35,9 +35,11 @@ Item {
         name: "ChangelogView"
         when: windowShown
 
+        // The blocks in view (a few entries fit whole).
         function blocks() {
-            const repeater = findChild(changelog, "changelogBlocks")
-            return Array.from({ length: repeater.count }, (_, i) => repeater.itemAt(i))
+            const view = findChild(changelog, "changelogBlocks")
+            view.forceLayout()
+            return Array.from({ length: view.count }, (_, i) => view.itemAtIndex(i))
         }
 
         // A block's heading and its change rows (number, text).

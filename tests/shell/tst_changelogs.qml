@@ -69,6 +69,24 @@ Item {
                       "the copies of the earlier list are freed")
         }
 
+        // The controller rebuilds the list entry by entry from its thread: the
+        // view ends with the whole list, each element from the version whose
+        // count it read, and no copy of a list no longer shown stays.
+        function test_aBurstOfListsEndsWithTheLastOne() {
+            view.model = Qt.binding(() => Shell.changelogs)
+            gc()
+            wait(0)
+            const before = BackendControl.liveChangelogEntries()
+            BackendControl.growChangelogsFromThread(entries(300))
+            tryCompare(view, "count", 300)
+            for (let i = 0; i < 300; ++i) {
+                verify(view.itemAt(i).entry, "element " + i)
+                compare(view.itemAt(i).name, "paket" + i)
+            }
+            tryVerify(() => { gc(); return BackendControl.liveChangelogEntries() === before + 300 }, 5000,
+                      "only the shown list's copies are left")
+        }
+
         function test_qmlCreatesEntriesOfTheShell() {
             const entry = Qt.createQmlObject("import tavrik.shell; ChangelogEntry {}", root)
             compare(entry.name, "")

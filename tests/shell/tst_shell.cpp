@@ -262,14 +262,10 @@ private Q_SLOTS:
         QFETCH(QStringList, methods);
         QFETCH(QStringList, properties);
 
-        // Private slots other than the listed ones are the class's own business.
+        // Every method at its index: nothing before, between or after the listed ones.
         QStringList seenMethods;
-        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
-            const QMetaMethod method = meta->method(i);
-            const QString signature = QString::fromLatin1(method.methodSignature());
-            if (method.access() != QMetaMethod::Private || methods.contains(signature))
-                seenMethods << signature;
-        }
+        for (int i = meta->methodOffset(); i < meta->methodCount(); ++i)
+            seenMethods << QString::fromLatin1(meta->method(i).methodSignature());
         QCOMPARE(seenMethods, methods);
 
         QStringList seenProperties;
@@ -322,11 +318,11 @@ private Q_SLOTS:
         QCOMPARE(first->parent(), shell);
         QCOMPARE(QJSEngine::objectOwnership(first), QJSEngine::CppOwnership);
 
-        // A view showing it follows a colour change of the Shell.
+        // An entry keeps the colour it was made with: a later colour of the Shell recolours no entry.
         QSignalSpy recoloured(first.get(), &ChangelogEntry::colorChanged);
         shell->setColorUrgencyLow(Qt::cyan);
-        QCOMPARE(recoloured.count(), 1);
-        QCOMPARE(first->color(), QColor(Qt::cyan));
+        QCOMPARE(recoloured.count(), 0);
+        QCOMPARE(first->color(), green);
 
         // A new list: the next read serves new copies, the old ones go once the views had their turn.
         shell->setChangelogs(entryList({entryData("tzdata", "2025b")}));

@@ -124,6 +124,40 @@ Item {
             compare(html.match(/color:#ff0000/g).length, 1, "only the standard-error text is red")
         }
 
+        // An empty first text is the first paragraph, also after clearing.
+        function test_anEmptyFirstTextIsAParagraph() {
+            append(["", "zwei"], false)
+            compare(plainText().split("\u2029"), ["", "zwei"])
+            mouseClick(byName("clearButton"))
+            compare(output.length, 0)
+            append(["", "", "drei"], true)
+            compare(plainText().split("\u2029"), ["", "", "drei"])
+        }
+
+        // The console draws only the paragraphs in view: scrolled back to
+        // its start, the first lines are drawn again.
+        function test_scrolledBackTheFirstLinesAreDrawn() {
+            const lines = []
+            for (let line = 1; line <= 80; ++line)
+                lines.push("Zeile " + line + " mit etwas Text")
+            append(lines, false)
+            verify(flick.contentY > output.height / 2, "the end is in view")
+            flick.contentY = 0
+            const litAtTop = () => {
+                const image = grabImage(output)
+                let lit = 0
+                for (let y = 0; y < 20; y += 2) {
+                    for (let x = 0; x < 200; x += 2) {
+                        const c = image.pixel(x, y)
+                        if (c.r > 0.7 && c.g > 0.7 && c.b > 0.7)
+                            ++lit
+                    }
+                }
+                return lit
+            }
+            tryVerify(() => litAtTop() > 20, 2000, "the first line is drawn")
+        }
+
         function test_textColourFollowsTheTheme() {
             compare(output.color, Qt.color("white"))
             Common.theme = Material.Light

@@ -77,11 +77,15 @@ private Q_SLOTS:
         QCOMPARE(named("updatesLabel")->property("text").toString(),
                  QStringLiteral("Es sind Updates für 3 Tavrik-Pakete verfügbar"));
         QVERIFY(named("upgradeButton")->isEnabled());
+        // The console shows the last lines once the GUI thread has taken them.
         QQuickItem* console = named("consoleText");
-        QString text;
-        QMetaObject::invokeMethod(console, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
-                                  Q_ARG(int, console->property("length").toInt()));
-        QVERIFY2(text.endsWith(QStringLiteral("3 Aktualisierungen verfügbar.")), qPrintable(text));
+        const auto consoleText = [console] {
+            QString text;
+            QMetaObject::invokeMethod(console, "getText", Q_RETURN_ARG(QString, text), Q_ARG(int, 0),
+                                      Q_ARG(int, console->property("length").toInt()));
+            return text;
+        };
+        QTRY_VERIFY2(consoleText().endsWith(QStringLiteral("3 Aktualisierungen verfügbar.")), qPrintable(consoleText()));
         QVERIFY(!named("consoleBusy")->property("running").toBool());
     }
 
@@ -105,7 +109,10 @@ private Q_SLOTS:
         QQuickItem* changelog = tab->property("changelogView").value<QQuickItem*>();
         auto* blocks = changelog->findChild<QQuickItem*>(QStringLiteral("changelogBlocks"));
         QCOMPARE(blocks->property("count").toInt(), 2);
-        QQuickItem* heading = itemAt(blocks, 0)->childItems().first()->childItems().first();
+        QQuickItem* first = nullptr;
+        QMetaObject::invokeMethod(blocks, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+        QVERIFY(first);
+        QQuickItem* heading = first->childItems().first()->childItems().first();
         QCOMPARE(heading->objectName(), QStringLiteral("changelogHeading"));
         QVERIFY(heading->property("text").toString().startsWith(QStringLiteral("<b>lavorix</b> / bookworm")));
         QCOMPARE(Gui::instance()->page(), Gui::PageUpdatesAvailable);

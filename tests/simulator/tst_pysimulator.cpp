@@ -108,7 +108,9 @@ private Q_SLOTS:
         QFETCH(QStringList, critical);
         QFETCH(int, signals);
         QSignalSpy changed(Simulator::instance(), &Simulator::simAIn0Changed);
-        PY_VERIFY(py.exec(code));
+        // One statement at a time: the GUI thread hears of each before the next.
+        for (const QString& statement : code.split(QLatin1Char('\n')))
+            PY_VERIFY(py.exec(statement));
         QCOMPARE(Simulator::instance()->simAIn0(), stored);
         QCOMPARE(py.eval("Simulator.a_in_0").value, QString::number(stored));
         QCOMPARE(py.messages(QtCriticalMsg), critical);

@@ -141,6 +141,28 @@ private Q_SLOTS:
         QCOMPARE(afterResize, 600);
         QCOMPARE(factorAfterScale, 1.0);
     }
+
+    // Without a controller package the import fails: its exception report
+    // reaches the panel and is shown once the main window is loaded.
+    void failedControllerStartIsReportedAfterTheLoad()
+    {
+        QStringList types;
+        bool windowExisted = false;
+        QObject context;
+        connect(Gui::instance(), &Gui::titleChanged, &context,
+                [] { QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); }); });
+        connect(Gui::instance(), &Gui::exception, &context, [&](const QVariantMap& report) {
+            types << report.value(QStringLiteral("type")).toString();
+            windowExisted = !QGuiApplication::topLevelWindows().isEmpty();
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
+
+        char program[] = "lavorix";
+        char* argv[] = {program, nullptr};
+        QCOMPARE(runPanel(1, argv), 0);
+        QCOMPARE(types, QStringList{QStringLiteral("ModuleNotFoundError")});
+        QVERIFY(windowExisted);
+    }
 };
 
 QTEST_APPLESS_MAIN(TestStartupInProcess)

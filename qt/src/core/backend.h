@@ -3,8 +3,11 @@
 // The backend pattern, written once: every property of a backend object sits
 // behind the object's recursive mutex; getters lock and copy, setters lock,
 // compare, assign and emit the change signal while still holding the lock,
-// and an equal value emits nothing.
+// and an equal value emits nothing. A write from another thread than the
+// object's own emits nothing itself: the change is merged into the object's
+// next hand-over (core/handover.h), which emits it on the object's thread.
 
+#include "core/handover.h"
 #include "core/log.h"
 
 #include <QJSEngine>
@@ -94,7 +97,7 @@ bool lockedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& value,
     if (field == value)
         return false;
     field = value;
-    Q_EMIT(owner->*changed)();
+    notifyChanged(owner, changed);
     return true;
 }
 
@@ -129,7 +132,7 @@ bool clampedWrite(Owner* owner, QRecursiveMutex& mutex, T& field, const T& minim
         value = maximum;
     }
     field = value;
-    Q_EMIT(owner->*changed)();
+    notifyChanged(owner, changed);
     return true;
 }
 

@@ -95,12 +95,9 @@ PYBIND11_EMBEDDED_MODULE(tavrik, module)
     bindLevel("fatal", QtFatalMsg);
 
     using InitFunction = void (*)(py::module_&);
-    const std::pair<const char*, InitFunction> submodules[] = {
-        {"actuator", initActuatorPyModule}, {"auto", initAutoPyModule},           {"gpio", initGpioPyModule},
-        {"gui", initGuiPyModule},           {"chart", initChartPyModule},         {"config", initConfigPyModule},
-        {"sensor", initSensorPyModule},     {"shell", initShellPyModule},         {"settings", initSettingsPyModule},
-        {"simulator", initSimulatorPyModule}, {"wifi", initWifiPyModule},
-    };
+#define TAVRIK_PY_SUBMODULE_ROW(name, init) {#name, init},
+    const std::pair<const char*, InitFunction> submodules[] = {TAVRIK_PY_SUBMODULES(TAVRIK_PY_SUBMODULE_ROW)};
+#undef TAVRIK_PY_SUBMODULE_ROW
     for (const auto& [name, init] : submodules) {
         py::module_ submodule = module.def_submodule(name);
         init(submodule);

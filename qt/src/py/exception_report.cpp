@@ -2,16 +2,19 @@
 
 #include "core/log.h"
 #include "py/text_conversion.h"
-#include "tavrik/gui/gui.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <utility>
+
 namespace py = pybind11;
 
 namespace {
+
+std::function<void(const QVariantMap&)> reportReceiver;
 
 // str() of an object as Qt text; a text that cannot be encoded becomes the
 // conversion error text, and its encoding error is dropped with it.
@@ -67,6 +70,11 @@ QString messageOf(py::handle value, int line, const char* file)
 
 } // namespace
 
+void setExceptionReportReceiver(std::function<void(const QVariantMap&)> receiver)
+{
+    reportReceiver = std::move(receiver);
+}
+
 void handle_py_exception(py::error_already_set* error, int line, const char* file)
 {
     py::object type;
@@ -100,5 +108,6 @@ void handle_py_exception(py::error_already_set* error, int line, const char* fil
         report.insert(QStringLiteral("trace"), traceFrames(traceback, workingDirectory));
     report.insert(QStringLiteral("type"), textOf(type.attr("__name__")));
     report.insert(QStringLiteral("text"), messageOf(value, line, file));
-    Gui::instance()->postException(report);
+    if (reportReceiver)
+        reportReceiver(report);
 }

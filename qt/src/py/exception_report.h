@@ -9,7 +9,16 @@
 
 #include <pybind11/pybind11.h>
 
-// Builds the report and posts it to Gui::postException.
+#include <QVariantMap>
+
+#include <functional>
+
+// Where the reports go: start-up connects it to the panel before the
+// interpreter starts. Without a receiver a report goes nowhere (the failure
+// it reports is logged where it was caught).
+void setExceptionReportReceiver(std::function<void(const QVariantMap&)> receiver);
+
+// Builds the report and hands it to the receiver.
 // error: the caught error, or null for the exception being handled right now
 // (sys.exc_info() inside an except block). line/file: where the program caught
 // it; file null means no position. The error itself is left as it is. Needs

@@ -43,6 +43,12 @@ constexpr char insertScriptDirectory[] =
     "sys.path.insert(0, os.path.abspath(os.path.dirname(sys.argv[0])) "
     "if sys.argv and os.path.exists(sys.argv[0]) else '')\n";
 
+// The worker takes the interpreter lock for every operator action, and the
+// GUI thread waits for most of them: a controller thread that computes flat
+// out holds the lock for at most this long at a time (Python's default is
+// 5 ms, which several busy threads multiply into a wait an operator feels).
+constexpr char shortSwitchInterval[] = "import sys\nsys.setswitchinterval(0.001)\n";
+
 // The module's attribute, refused unless it can be called.
 py::object callableAttribute(const py::object& module, const char* name)
 {
@@ -99,6 +105,7 @@ void initializeInterpreter(const QStringList& arguments)
     if (PyStatus_Exception(status))
         throw std::runtime_error(status.err_msg ? status.err_msg : "Failed to init CPython");
     PyRun_SimpleString(insertScriptDirectory);
+    PyRun_SimpleString(shortSwitchInterval);
     PyDateTime_IMPORT;
 }
 

@@ -39,8 +39,7 @@ public:
     // False while a worker is alive.
     bool startInterpreter();
     // True when a running worker was stopped; runs the callbacks in any case.
-    // Virtual, so that Gui's power-off can call it without linking the host.
-    virtual bool stopInterpreter();
+    bool stopInterpreter();
     void addPreStopCallback(const std::function<void()>& callback);
     void addPostStopCallback(const std::function<void()>& callback);
 
@@ -87,7 +86,14 @@ public Q_SLOTS:
     bool initInterpreter();
 
 private:
+    // The table of routes, one row each (routing.cpp).
+    struct Routes;
     void connectRoutes();
+    // The one body of the routing slots: calls the entry function of the slot's
+    // route with the key and payload, or logs that the function is missing.
+    // True when the call returned.
+    template <typename Slot, typename Key, typename Payload>
+    bool route(Slot slot, Key key, const Payload& payload, bool reportErrors = true);
     // Calls the entry function with the arguments built under the interpreter lock.
     // reportErrors false: a Python error is only logged, not shown. True when the call returned.
     bool callController(const pybind11::object& function, const std::function<pybind11::tuple()>& arguments,

@@ -8,141 +8,217 @@
 
 #include <pybind11/pybind11.h>
 
+#include <QByteArray>
+
+#include <cstddef>
+#include <tuple>
+#include <type_traits>
+
 namespace py = pybind11;
 
 namespace {
 
-// The critical line of a route whose entry function is missing:
-// text, slot, "(", key[, ",", value], ").".
-template <typename Enum>
-QDebug missingFunction(const char* text, const char* slot, Enum key)
+constexpr Qt::ConnectionType automatic = Qt::AutoConnection;
+constexpr Qt::ConnectionType blocking = Qt::BlockingQueuedConnection;
+
+// Which payloads the line of a missing entry function shows.
+constexpr auto payloadShown = [](auto) { return true; };
+constexpr auto payloadHidden = [](auto) { return false; };
+// The login data of Connect carries the WLAN passphrase.
+constexpr auto payloadHiddenOnConnect = [](Wifi::WifiAction key) { return key != Wifi::Connect; };
+
+// The payload of a route whose signal carries only the key.
+struct NoPayload
 {
-    QDebug line = logCriticalStream();
-    line << text << slot << "(" << key;
-    return line;
+};
+
+// One route: the backend's signal, the slot that takes it on the worker
+// thread, the entry function that slot calls, and which payloads the line of
+// a missing entry function shows. Signal and slot share their parameters.
+template <typename Sender, typename Field, typename Shown, typename Key, typename... Payload>
+struct Route
+{
+    using Slot = void (PyWorker::*)(Key, Payload...);
+
+    constexpr Route(void (Sender::*signal)(Key, Payload...), Qt::ConnectionType connection,
+                    void (PyWorker::*slot)(Key, Payload...), const char* slotName, Field function,
+                    const char* functionName, Shown showsPayload)
+        : signal(signal), connection(connection), slot(slot), slotName(slotName), function(function),
+          functionName(functionName), showsPayload(showsPayload)
+    {
+    }
+
+    static Sender* sender() { return Sender::instance(); }
+
+    void (Sender::*signal)(Key, Payload...);
+    Qt::ConnectionType connection;
+    Slot slot;
+    const char* slotName;
+    Field function; // the worker's field of the entry function
+    const char* functionName;
+    Shown showsPayload;
+};
+
+template <typename Key>
+py::tuple pythonArguments(Key key, NoPayload)
+{
+    return py::make_tuple(key);
+}
+
+template <typename Key>
+py::tuple pythonArguments(Key key, bool state)
+{
+    return py::make_tuple(key, py::bool_(state));
+}
+
+template <typename Key, typename Payload>
+py::tuple pythonArguments(Key key, const Payload& value)
+{
+    return py::make_tuple(key, castQt2Py(value));
+}
+
+// A QJSValue is logged by its string form, anything else by Qt's debug form.
+QString shownInLog(const QJSValue& value) { return value.toString(); }
+
+template <typename Payload>
+const Payload& shownInLog(const Payload& value)
+{
+    return value;
 }
 
 } // namespace
+
+struct PyWorker::Routes
+{
+    // In the order of connection.
+    static constexpr auto table = std::make_tuple(
+        Route{&Actuator::toggle, automatic, &PyWorker::pyActuatorToggle, "pyActuatorToggle",
+              &EntryFunctions::actuatorToggle, "actuator_toggle_from_cpp", payloadHidden},
+        Route{&Auto::toPy, blocking, &PyWorker::pyAutoValueQJs, "pyAutoValueQJs", &EntryFunctions::autoValue,
+              "auto_value_from_cpp", payloadShown},
+        Route{&Chart::toPy, blocking, &PyWorker::pyChartActionQJs, "pyChartActionQJs", &EntryFunctions::chartAction,
+              "chart_action_from_cpp", payloadHidden},
+        Route{&Gui::toPy, blocking, &PyWorker::pyGuiValueQJs, "pyGuiValueQJs", &EntryFunctions::guiValue,
+              "gui_value_from_cpp", payloadShown},
+        Route{&Gui::_toPyQVar, automatic, &PyWorker::pyGuiValueQVar, "pyGuiValueQVar", &EntryFunctions::guiValue,
+              "gui_value_from_cpp", payloadShown},
+        Route{&Sensor::stateChangeRequested, automatic, &PyWorker::pyDInStateChange, "pyDInStateChange",
+              &EntryFunctions::sensorValue, "sensor_value_from_cpp", payloadShown},
+        Route{&Settings::toPy, blocking, &PyWorker::pySettingsQJs, "pySettingsQJs", &EntryFunctions::settings,
+              "settings_from_cpp", payloadShown},
+        // Only the request: a ToggleTesting payload is the testing password.
+        Route{&Shell::toPy, blocking, &PyWorker::pyShellValueQJs, "pyShellValueQJs", &EntryFunctions::shellAction,
+              "shell_action_from_cpp", payloadHidden},
+        Route{&Simulator::toPy, blocking, &PyWorker::pySimulatorValueQJs, "pySimulatorValueQJs",
+              &EntryFunctions::simulatorValue, "simulator_value_from_cpp", payloadShown},
+        Route{&Wifi::toPy, blocking, &PyWorker::pyWifiValue, "pyWifiValue", &EntryFunctions::wifiAction,
+              "wifi_action_from_cpp", payloadHiddenOnConnect});
+
+    using Table = std::remove_const_t<decltype(table)>;
+    static constexpr std::size_t count = std::tuple_size_v<Table>;
+
+    template <typename Slot, std::size_t from = 0>
+    static constexpr std::size_t indexOf()
+    {
+        if constexpr (from == count)
+            return count;
+        else if constexpr (std::is_same_v<typename std::tuple_element_t<from, Table>::Slot, Slot>)
+            return from;
+        else
+            return indexOf<Slot, from + 1>();
+    }
+
+    // The row of the slot's route, found by the slot's type: no two slots take the same parameters.
+    template <typename Slot>
+    static constexpr const auto& rowOf()
+    {
+        constexpr std::size_t index = indexOf<Slot>();
+        static_assert(index < count, "no route has this slot");
+        static_assert(indexOf<Slot, index + 1>() == count, "two routes have slots of the same type");
+        return std::get<index>(table);
+    }
+};
 
 void PyWorker::connectRoutes()
 {
     qRegisterMetaType<QJSValue>("QJSValue");
     qRegisterMetaType<QVariant>("QVariant");
-    const auto blocking = Qt::BlockingQueuedConnection;
-    connect(Actuator::instance(), &Actuator::toggle, this, &PyWorker::pyActuatorToggle);
-    connect(Auto::instance(), &Auto::toPy, this, &PyWorker::pyAutoValueQJs, blocking);
-    connect(Chart::instance(), &Chart::toPy, this, &PyWorker::pyChartActionQJs, blocking);
-    connect(Gui::instance(), &Gui::toPy, this, &PyWorker::pyGuiValueQJs, blocking);
-    connect(Gui::instance(), &Gui::_toPyQVar, this, &PyWorker::pyGuiValueQVar);
-    connect(Sensor::instance(), &Sensor::stateChangeRequested, this, &PyWorker::pyDInStateChange);
-    connect(Settings::instance(), &Settings::toPy, this, &PyWorker::pySettingsQJs, blocking);
-    connect(Shell::instance(), &Shell::toPy, this, &PyWorker::pyShellValueQJs, blocking);
-    connect(Simulator::instance(), &Simulator::toPy, this, &PyWorker::pySimulatorValueQJs, blocking);
-    connect(Wifi::instance(), &Wifi::toPy, this, &PyWorker::pyWifiValue, blocking);
+    const auto connectRoute = [this](const auto& row) {
+        connect(row.sender(), row.signal, this, row.slot, row.connection);
+    };
+    std::apply([&](const auto&... row) { (connectRoute(row), ...); }, Routes::table);
+}
+
+template <typename Slot, typename Key, typename Payload>
+bool PyWorker::route(Slot, Key key, const Payload& payload, bool reportErrors)
+{
+    const auto& row = Routes::rowOf<Slot>();
+    const py::object& function = m_functions.*row.function;
+    if (!function) {
+        // Without the interpreter lock: text, slot, "(", key[, ",", payload], ").".
+        const QByteArray text = "Python-Funktion " + QByteArray(row.functionName) + "() nicht gefunden - ";
+        QDebug line = logCriticalStream();
+        line << text.constData() << row.slotName << "(" << key;
+        if constexpr (!std::is_same_v<Payload, NoPayload>) {
+            if (row.showsPayload(key))
+                line << "," << shownInLog(payload);
+        }
+        line << ").";
+        return false;
+    }
+    return callController(function, [&] { return pythonArguments(key, payload); }, reportErrors);
 }
 
 void PyWorker::pyActuatorToggle(ActuatorEnums::ActuatorEnum key)
 {
-    if (!m_functions.actuatorToggle) {
-        missingFunction("Python-Funktion actuator_toggle_from_cpp() nicht gefunden - ", "pyActuatorToggle", key) << ").";
-        return;
-    }
-    callController(m_functions.actuatorToggle, [key] { return py::make_tuple(key); });
+    route(&PyWorker::pyActuatorToggle, key, NoPayload());
 }
 
 void PyWorker::pyAutoValueQJs(Auto::AutoEnum key, const QJSValue& value)
 {
-    if (!m_functions.autoValue) {
-        missingFunction("Python-Funktion auto_value_from_cpp() nicht gefunden - ", "pyAutoValueQJs", key)
-            << "," << value.toString() << ").";
-        return;
-    }
-    callController(m_functions.autoValue, [&] { return py::make_tuple(key, castQt2Py(value)); });
+    route(&PyWorker::pyAutoValueQJs, key, value);
 }
 
 void PyWorker::pyChartActionQJs(Chart::ChartEnum key, const QJSValue& value)
 {
-    if (!m_functions.chartAction) {
-        missingFunction("Python-Funktion chart_action_from_cpp() nicht gefunden - ", "pyChartActionQJs", key) << ").";
-        return;
-    }
-    callController(m_functions.chartAction, [&] { return py::make_tuple(key, castQt2Py(value)); });
+    route(&PyWorker::pyChartActionQJs, key, value);
 }
 
 void PyWorker::pyDInStateChange(SensorEnums::SensorEnum key, bool state)
 {
-    if (!m_functions.sensorValue) {
-        missingFunction("Python-Funktion sensor_value_from_cpp() nicht gefunden - ", "pyDInStateChange", key)
-            << "," << state << ").";
-        return;
-    }
-    callController(m_functions.sensorValue, [=] { return py::make_tuple(key, py::bool_(state)); });
+    route(&PyWorker::pyDInStateChange, key, state);
 }
 
 void PyWorker::pyGuiValueQJs(Gui::GuiValueEnum key, const QJSValue& value)
 {
-    if (!m_functions.guiValue) {
-        missingFunction("Python-Funktion gui_value_from_cpp() nicht gefunden - ", "pyGuiValueQJs", key)
-            << "," << value.toString() << ").";
-        return;
-    }
+    // A failing dialog-state report is shown once per streak, not for every dialog it opens.
     const bool dialogReport = key == Gui::DialogData || key == Gui::PopupOpened;
-    const bool called = callController(
-        m_functions.guiValue, [&] { return py::make_tuple(key, castQt2Py(value)); },
-        !(dialogReport && m_dialogReportFailing));
+    const bool called = route(&PyWorker::pyGuiValueQJs, key, value, !(dialogReport && m_dialogReportFailing));
     if (dialogReport)
         m_dialogReportFailing = !called;
 }
 
 void PyWorker::pyGuiValueQVar(Gui::GuiValueEnum key, const QVariant& value)
 {
-    if (!m_functions.guiValue) {
-        missingFunction("Python-Funktion gui_value_from_cpp() nicht gefunden - ", "pyGuiValueQVar", key)
-            << "," << value << ").";
-        return;
-    }
-    callController(m_functions.guiValue, [&] { return py::make_tuple(key, castQt2Py(value)); });
+    route(&PyWorker::pyGuiValueQVar, key, value);
 }
 
 void PyWorker::pyShellValueQJs(Shell::ShellAction key, const QJSValue& value)
 {
-    if (!m_functions.shellAction) {
-        // Only the request: a ToggleTesting payload is the testing password.
-        missingFunction("Python-Funktion shell_action_from_cpp() nicht gefunden - ", "pyShellValueQJs", key) << ").";
-        return;
-    }
-    callController(m_functions.shellAction, [&] { return py::make_tuple(key, castQt2Py(value)); });
+    route(&PyWorker::pyShellValueQJs, key, value);
 }
 
 void PyWorker::pySimulatorValueQJs(Simulator::SimEnum key, const QJSValue& value)
 {
-    if (!m_functions.simulatorValue) {
-        missingFunction("Python-Funktion simulator_value_from_cpp() nicht gefunden - ", "pySimulatorValueQJs", key)
-            << "," << value.toString() << ").";
-        return;
-    }
-    callController(m_functions.simulatorValue, [&] { return py::make_tuple(key, castQt2Py(value)); });
+    route(&PyWorker::pySimulatorValueQJs, key, value);
 }
 
 void PyWorker::pySettingsQJs(Settings::SettingsEnum key, const QJSValue& value)
 {
-    if (!m_functions.settings) {
-        missingFunction("Python-Funktion settings_from_cpp() nicht gefunden - ", "pySettingsQJs", key)
-            << "," << value.toString() << ").";
-        return;
-    }
-    callController(m_functions.settings, [&] { return py::make_tuple(key, castQt2Py(value)); });
+    route(&PyWorker::pySettingsQJs, key, value);
 }
 
 void PyWorker::pyWifiValue(Wifi::WifiAction key, const QJSValue& value)
 {
-    if (!m_functions.wifiAction) {
-        QDebug line = missingFunction("Python-Funktion wifi_action_from_cpp() nicht gefunden - ", "pyWifiValue", key);
-        // The login data of Connect carries the passphrase.
-        if (key != Wifi::Connect)
-            line << "," << value.toString();
-        line << ").";
-        return;
-    }
-    callController(m_functions.wifiAction, [&] { return py::make_tuple(key, castQt2Py(value)); });
+    route(&PyWorker::pyWifiValue, key, value);
 }

@@ -55,5 +55,27 @@ void Actuator::unblock_all_except_of(const OutputSet& except)
 
 void Actuator::set_dout_model(const QList<DOut*>& douts)
 {
+    if (tavrik::handover::onOwnThread(&m_doutModel)) {
+        Q_EMIT m_doutModel._setDoutsSignal(douts);
+        return;
+    }
+    // A list replaces the whole model: one still waiting for the GUI thread is superseded.
+    QMutexLocker lock(&m_mutex);
+    const bool posted = m_pendingDoutModel.has_value();
+    m_pendingDoutModel = douts;
+    if (!posted)
+        tavrik::handover::deliver(this, [this] { showPendingDoutModel(); });
+}
+
+void Actuator::showPendingDoutModel()
+{
+    QList<DOut*> douts;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_pendingDoutModel)
+            return;
+        douts = std::move(*m_pendingDoutModel);
+        m_pendingDoutModel.reset();
+    }
     Q_EMIT m_doutModel._setDoutsSignal(douts);
 }

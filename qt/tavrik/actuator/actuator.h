@@ -9,6 +9,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <array>
+#include <optional>
 #include <unordered_set>
 
 // The 13 outputs in the order they are built (the steam valve before the heater):
@@ -74,8 +75,11 @@ Q_SIGNALS:
 private:
     Actuator();
     void setBlockedWhere(const OutputSet& ids, bool blockedIfListed);
+    void showPendingDoutModel();
 
     TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_MEMBER)
     std::array<DOut*, ActuatorEnums::outputCount> m_doutsByEnum{};
     DOutModel m_doutModel{this};
+    // The last list set from another thread and not yet shown.
+    std::optional<QList<DOut*>> m_pendingDoutModel;
 };

@@ -102,8 +102,6 @@ StackLayout {
             objectName: "chartPainter"
             view: chart
             timeAxis: axisTime
-            autoScroll: timeWindowBar.autoScroll
-            showAll: timeWindowBar.showAll
         }
 
         RowLayout {
@@ -230,8 +228,11 @@ StackLayout {
             antialiasing: true
             legend.visible: false
             backgroundColor: "transparent"
-            // Qt Charts reads the title as rich text.
-            title: Dialogs.escapeHtml(Chart.currentName)
+            // Qt Charts reads the title as rich text, and cuts one wider than
+            // the chart short by trying every shorter text (memory grows with
+            // the square of its length): it gets no more characters than the
+            // chart has pixels, which it cuts short all the same.
+            title: Dialogs.escapeHtml(Chart.currentName.slice(0, Math.max(64, Math.ceil(width))))
             titleColor: chartView.labelColor
             titleFont: ApplicationWindow.window ? ApplicationWindow.window.font : Qt.application.font
 

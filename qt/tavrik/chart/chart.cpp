@@ -34,11 +34,7 @@ Chart::Chart()
     qRegisterMetaType<Chart::ChartEnum>("Chart::ChartEnum");
 }
 
-void Chart::setShownSecs(double secs)
-{
-    if (secs != m_shownSecs)
-        m_shownSecs = secs;
-}
+void Chart::setShownSecs(double secs) { m_shownSecs = secs; }
 
 ChartLine* Chart::lineFromActuatorEnum(ActuatorEnums::ActuatorEnum output) const
 {
@@ -109,8 +105,13 @@ QList<ChartMetaDataFields> Chart::metaDataFields() const
 
 void Chart::announceMetaDataListChange()
 {
-    m_served.invalidate();
-    Q_EMIT metaDataListChanged();
+    tavrik::notifyChanged(this, &Chart::metaDataListChanged, [this] { showCatalogue(); });
+}
+
+void Chart::showCatalogue()
+{
+    QMutexLocker lock(&m_mutex);
+    m_shown.show(metaDataFields());
 }
 
 QQmlListProperty<ChartMetaData> Chart::metaDataListQml()
@@ -122,14 +123,12 @@ qsizetype Chart::metaDataListCount(QQmlListProperty<ChartMetaData>* list)
 {
     auto* chart = static_cast<Chart*>(list->object);
     QMutexLocker lock(&chart->m_mutex);
-    chart->m_served.forgetStale();
-    return chart->m_metaDataList.size();
+    return chart->m_shown.size();
 }
 
 ChartMetaData* Chart::metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index)
 {
     auto* chart = static_cast<Chart*>(list->object);
     QMutexLocker lock(&chart->m_mutex);
-    const ChartMetaDataList& stored = chart->m_metaDataList;
-    return chart->m_served.at(chart, index, stored.size(), [&] { return new ChartMetaData(stored.at(index)); });
+    return chart->m_shown.at(chart, index, [](const ChartMetaDataFields& fields) { return new ChartMetaData(fields); });
 }

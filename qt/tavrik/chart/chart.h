@@ -2,7 +2,7 @@
 
 #include "core/backend.h"
 #include "core/elementlist.h"
-#include "core/servedcopies.h"
+#include "core/shownlist.h"
 #include "tavrik/actuator/actuatorenums.h"
 #include "tavrik/chart/chartline.h"
 #include "tavrik/chart/chartmetadata.h"
@@ -49,7 +49,8 @@ using ChartMetaDataList = tavrik::ElementList<ChartMetaData>;
 // The catalogue's elements never move (ChartMetaDataList): an element the
 // controller holds in Python stays a valid object whatever later happens to
 // the list. Python edits the list in place under the Chart's lock; QML reads
-// copies the Chart owns until the list is next announced as changed.
+// copies of the version last announced, which the Chart owns
+// (core/shownlist.h).
 class Chart : public QObject
 {
     Q_OBJECT
@@ -134,12 +135,13 @@ private:
 
     static qsizetype metaDataListCount(QQmlListProperty<ChartMetaData>* list);
     static ChartMetaData* metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index);
-    // Called with the lock held: the next reads serve new copies.
+    // Called with the lock held.
     void announceMetaDataListChange();
+    // Takes the catalogue as the version the views read, right before metaDataListChanged.
+    void showCatalogue();
 
     ChartMetaDataList m_metaDataList{&m_mutex};
-    // What QML was given of the list.
-    tavrik::ServedCopies<ChartMetaData> m_served;
+    tavrik::ShownList<ChartMetaData, ChartMetaDataFields> m_shown;
 
     double m_shownSecs = 60.0;
     TAVRIK_CHART_LINES(TAVRIK_CHART_LINE_MEMBER)

@@ -31,7 +31,9 @@ bool ChartLine::setData(const QList<QPointF>& data)
     m_data = data;
     ++m_replacements;
     m_listSize = data.size();
-    Q_EMIT dataChanged();
+    // The new list's points come with dataChanged, not one by one.
+    m_announced = m_data.size();
+    tavrik::notifyChanged(this, &ChartLine::dataChanged);
     return true;
 }
 
@@ -46,11 +48,31 @@ void ChartLine::addPoint(const QPointF& point)
 {
     QMutexLocker lock(&m_mutex);
     m_data.append(point);
-    Q_EMIT pointAdded(point);
+    if (tavrik::handover::onOwnThread(this)) {
+        m_announced = m_data.size();
+        Q_EMIT pointAdded(point);
+    } else if (!m_announcing) {
+        // The points themselves wait in m_data: one hand-over announces all added until it runs.
+        m_announcing = true;
+        tavrik::handover::deliver(this, [this] { announceAddedPoints(); });
+    }
     if (!m_series) {
         logCriticalStream() << "Der ChartLine" << m_name << "wurde noch keine LineSeries zugeordnet, daher kann der Punkt"
                             << point << "nicht hinzugefügt werden";
     }
+}
+
+void ChartLine::announceAddedPoints()
+{
+    QList<QPointF> added;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_announcing = false;
+        added = m_data.mid(m_announced);
+        m_announced = m_data.size();
+    }
+    for (const QPointF& point : std::as_const(added))
+        Q_EMIT pointAdded(point);
 }
 
 void ChartLine::registerQmlLine(QLineSeries* series, QValueAxis* axis)

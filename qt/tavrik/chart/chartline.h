@@ -75,4 +75,10 @@ private:
     QPointer<QValueAxis> m_axis;
     quint64 m_replacements = 0;
     qsizetype m_listSize = 0;
+    // Points up to here have been announced by pointAdded or dataChanged.
+    qsizetype m_announced = 0;
+    bool m_announcing = false;
+
+    // On this object's thread: pointAdded for every point added since the last announcement.
+    void announceAddedPoints();
 };

@@ -39,6 +39,9 @@ class ChartMetaData : public QObject
     TAVRIK_PROPERTY(int, duration, setDuration, 0)
 
 public:
+    // A value object: its changes are announced on the writer's thread.
+    static constexpr bool notifiesOnWritersThread = true;
+
     ChartMetaData();
     ChartMetaData(const QString& name, const QString& result, const QString& status, const QString& dateTimeStr,
                   int duration);

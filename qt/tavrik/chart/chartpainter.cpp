@@ -2,11 +2,14 @@
 
 #include "tavrik/chart/chart.h"
 #include "tavrik/chart/chartline.h"
+#include "tavrik/chart/charttimewindow.h"
 
 #include <QCategoryAxis>
 #include <QLineSeries>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopedValueRollback>
+#include <QSet>
 #include <QSignalBlocker>
 #include <QValueAxis>
 
@@ -49,8 +52,16 @@ struct ChartPainter::Curve
     bool pending = false;
     // The axis maximum this curve set last (value curves).
     double axisMaxY = 0;
+    // The series is visible: it holds its buffer; else nothing.
+    bool shown = false;
+    seriesbuffer::Buffer buffer;
+    // How many points of `drawn` are as the buffer last saw them.
+    qsizetype unchanged = 0;
+    // The drawn points are in x order (else the series holds all of them).
+    bool ordered = true;
     QMetaObject::Connection pointAdded;
     QMetaObject::Connection dataChanged;
+    QMetaObject::Connection visibility;
 };
 
 ChartPainter::ChartPainter(QObject* parent) : QObject(parent)
@@ -65,6 +76,7 @@ ChartPainter::~ChartPainter()
     for (const auto& curve : m_curves) {
         disconnect(curve->pointAdded);
         disconnect(curve->dataChanged);
+        disconnect(curve->visibility);
     }
 }
 
@@ -75,10 +87,13 @@ void ChartPainter::setView(QQuickItem* view)
     if (m_view == view)
         return;
     if (m_view)
-        disconnect(m_view, &QQuickItem::windowChanged, this, nullptr);
+        disconnect(m_view, nullptr, this, nullptr);
     m_view = view;
-    if (view)
+    if (view) {
         connect(view, &QQuickItem::windowChanged, this, &ChartPainter::watchWindow);
+        if (view->metaObject()->indexOfSignal("plotAreaChanged(QRectF)") >= 0)
+            connect(view, SIGNAL(plotAreaChanged(QRectF)), this, SLOT(plotAreaChanged()));
+    }
     watchWindow(view ? view->window() : nullptr);
     Q_EMIT viewChanged();
 }
@@ -105,25 +120,27 @@ void ChartPainter::setTimeAxis(QValueAxis* axis)
 {
     if (m_timeAxis == axis)
         return;
+    disconnect(m_rangeConnection);
     m_timeAxis = axis;
+    if (axis)
+        m_rangeConnection = connect(axis, &QValueAxis::rangeChanged, this, &ChartPainter::timeAxisRangeChanged);
     Q_EMIT timeAxisChanged();
+    schedule();
 }
 
-void ChartPainter::setAutoScroll(bool on)
+ChartTimeWindow* ChartPainter::timeWindow() const { return m_timeWindow.data(); }
+
+void ChartPainter::setTimeWindow(ChartTimeWindow* timeWindow)
 {
-    if (m_autoScroll == on)
+    if (m_timeWindow == timeWindow)
         return;
-    m_autoScroll = on;
-    Q_EMIT autoScrollChanged();
+    m_timeWindow = timeWindow;
+    Q_EMIT timeWindowChanged();
 }
 
-void ChartPainter::setShowAll(bool on)
-{
-    if (m_showAll == on)
-        return;
-    m_showAll = on;
-    Q_EMIT showAllChanged();
-}
+bool ChartPainter::autoScroll() const { return m_timeWindow ? m_timeWindow->autoScroll() : true; }
+
+bool ChartPainter::showAll() const { return m_timeWindow && m_timeWindow->showAll(); }
 
 void ChartPainter::attach(ChartLine* line, QLineSeries* series, QValueAxis* axis, CurveKind kind)
 {
@@ -139,6 +156,11 @@ void ChartPainter::attach(ChartLine* line, QLineSeries* series, QValueAxis* axis
         curve->replacements = 0;
         curve->fresh = true;
         curve->axisMaxY = 0;
+        curve->buffer = {};
+        curve->unchanged = 0;
+        disconnect(curve->visibility);
+        if (curve->series && curve->series != series)
+            curve->series->replace(QList<QPointF>());
     } else {
         m_curves.push_back(std::make_unique<Curve>());
         curve = m_curves.back().get();
@@ -155,6 +177,13 @@ void ChartPainter::attach(ChartLine* line, QLineSeries* series, QValueAxis* axis
     curve->series = series;
     curve->axis = axis;
     curve->kind = drawingKind(kind);
+    curve->shown = series && series->isVisible();
+    if (series) {
+        curve->visibility = connect(series, &QAbstractSeries::visibleChanged, this,
+                                    [this, curve] { seriesVisibilityChanged(*curve); });
+        if (series->count() > 0)
+            series->replace(QList<QPointF>());
+    }
     curve->pending = true;
     schedule();
 }
@@ -181,6 +210,11 @@ bool ChartPainter::take(Curve& curve)
     curve.taken = taken.size;
     curve.replacements = taken.replacements;
 
+    // What of the drawing stays as it was: an open end gives way to new points.
+    const qsizetype kept = curve.drawn.points.size() - (curve.drawn.openEnd ? 1 : 0);
+    if (fresh || replaced)
+        curve.unchanged = 0;
+
     if (fresh) {
         // Points that came before the page: one whole list, if any.
         if (taken.points.isEmpty())
@@ -191,14 +225,20 @@ bool ChartPainter::take(Curve& curve)
         return true;
     }
     if (replaced) {
-        // The last whole list, then what was added to it since.
+        // The last whole list, then what was added to it since. A value
+        // curve shares the list with its line (no copy of a long curve).
         const qsizetype listSize = std::min(taken.listSize, taken.points.size());
+        if (listSize == taken.points.size()) {
+            drawWholeList(curve.kind, taken.points, curve.drawn);
+            return true;
+        }
         drawWholeList(curve.kind, taken.points.first(listSize), curve.drawn);
         drawPoints(curve.kind, taken.points.sliced(listSize), m_openEndX, curve.drawn);
         return true;
     }
     if (taken.points.isEmpty())
         return false;
+    curve.unchanged = std::min(curve.unchanged, kept);
     drawPoints(curve.kind, taken.points, m_openEndX, curve.drawn);
     return true;
 }
@@ -228,6 +268,15 @@ void ChartPainter::updateLastX()
 
 double ChartPainter::openEndX() const { return m_openEndX; }
 
+QList<QPointF> ChartPainter::curvePoints(QAbstractSeries* series) const
+{
+    for (const auto& curve : m_curves) {
+        if (series && curve->series == series)
+            return curve->drawn.points;
+    }
+    return {};
+}
+
 void ChartPainter::flush()
 {
     m_scheduled = false;
@@ -248,39 +297,124 @@ void ChartPainter::flush()
         maxX = std::max(maxX, curve->drawn.maxX);
     m_openEndX = std::max(chartdrawing::minOpenEndX, maxX);
     for (const auto& curve : m_curves) {
-        if (chartdrawing::moveOpenEnd(curve->drawn, m_openEndX)
-            && std::find(changed.begin(), changed.end(), curve.get()) == changed.end())
-            changed.push_back(curve.get());
+        if (chartdrawing::moveOpenEnd(curve->drawn, m_openEndX)) {
+            curve->unchanged = std::min(curve->unchanged, curve->drawn.points.size() - 1);
+            if (std::find(changed.begin(), changed.end(), curve.get()) == changed.end())
+                changed.push_back(curve.get());
+        }
+    }
+    for (Curve* curve : changed) {
+        // Order is checked from the first point that may have changed.
+        const QList<QPointF>& points = curve->drawn.points;
+        if (curve->unchanged == 0)
+            curve->ordered = true;
+        for (qsizetype i = std::max<qsizetype>(1, curve->unchanged); curve->ordered && i < points.size(); ++i)
+            curve->ordered = points[i].x() >= points[i - 1].x();
     }
 
     updateLastX();
-    // The window the last value point asks for. Every series hangs on the
-    // time axis, and a range change recomputes each series' geometry from its
-    // points (unless they or its domain are empty): a series replaced just
-    // before need not be recomputed twice.
+    // The window the last value point asks for; without one the window stays.
     const Curve* follow = std::exchange(m_follow, nullptr);
-    const double xLast = !follow ? 0 : follow->drawn.points.isEmpty() ? 1.0 : follow->drawn.points.last().x();
-    const bool windowMoves = follow && windowClearlyMoves(windowFor(xLast));
-    std::vector<QLineSeries*> quietlyReplaced;
-    for (Curve* curve : changed) {
-        if (curve->series && windowMoves && !curve->drawn.points.isEmpty() && curve->axis
-            && curve->axis->max() > curve->axis->min()) {
-            const QSignalBlocker quiet(curve->series);
-            curve->series->replace(curve->drawn.points);
-            quietlyReplaced.push_back(curve->series);
-        } else if (curve->series) {
-            curve->series->replace(curve->drawn.points);
-        }
-        updateValueAxis(*curve);
+    if (follow) {
+        const double xLast = follow->drawn.points.isEmpty() ? 1.0 : follow->drawn.points.last().x();
+        const auto [xMin, xMax] = followedWindow(xLast);
+        Chart::instance()->setPrevXMin(xMin);
+        Chart::instance()->setPrevXMax(xMax);
+        const auto [min, max] = windowFor(xLast);
+        showWindow(min, max, changed);
+    } else if (m_timeAxis) {
+        showWindow(m_timeAxis->min(), m_timeAxis->max(), changed);
+    } else {
+        showWindow(0, 0, changed);
     }
-    if (follow)
-        followUp(xLast);
+    Q_EMIT drawn();
+}
+
+seriesbuffer::Columns ChartPainter::columnsFor(double min, double max) const
+{
+    seriesbuffer::Columns columns{min, max, 0, 0};
+    if (!m_timeAxis)
+        return {};
+    if (m_view) {
+        const QRectF plot = m_view->property("plotArea").toRectF();
+        const double ratio = m_view->window() ? m_view->window()->devicePixelRatio() : 1.0;
+        if (plot.width() > 0) {
+            columns.left = plot.left() * ratio;
+            columns.width = plot.width() * ratio;
+        }
+    }
+    return columns;
+}
+
+bool ChartPainter::refill(Curve& curve, const seriesbuffer::Columns& columns)
+{
+    // A curve out of x order is held whole: there is no window to cut it to.
+    const seriesbuffer::Columns cut = curve.ordered ? columns : seriesbuffer::Columns{};
+    const bool changed = seriesbuffer::update(curve.buffer, curve.drawn.points, curve.unchanged, cut);
+    curve.unchanged = curve.drawn.points.size();
+    return changed;
+}
+
+void ChartPainter::showWindow(double min, double max, const std::vector<Curve*>& redrawn)
+{
+    const seriesbuffer::Columns columns = columnsFor(min, max);
+    // A range change recomputes each series' geometry from its points
+    // (unless they or its domain are empty): a series replaced just before
+    // need not be recomputed twice.
+    const bool windowMoves = windowClearlyMoves({min, max});
+    std::vector<QLineSeries*> quietlyReplaced;
+    for (const auto& owned : m_curves) {
+        Curve& curve = *owned;
+        if (curve.series && curve.shown && refill(curve, columns)) {
+            if (windowMoves && !curve.buffer.points.isEmpty() && curve.axis && curve.axis->max() > curve.axis->min()) {
+                const QSignalBlocker quiet(curve.series);
+                curve.series->replace(curve.buffer.points);
+                quietlyReplaced.push_back(curve.series);
+            } else {
+                curve.series->replace(curve.buffer.points);
+            }
+        }
+        if (std::find(redrawn.begin(), redrawn.end(), &curve) != redrawn.end())
+            updateValueAxis(curve);
+    }
+    if (m_timeAxis) {
+        const QScopedValueRollback<bool> own(m_settingRange, true);
+        m_timeAxis->setRange(min, max);
+    }
     // What the blocked replace did not tell: the QML series' count.
     for (QLineSeries* series : quietlyReplaced) {
         if (series->metaObject()->indexOfSignal("countChanged(int)") >= 0)
             QMetaObject::invokeMethod(series, "countChanged", Q_ARG(int, series->count()));
     }
-    Q_EMIT drawn();
+}
+
+void ChartPainter::plotAreaChanged()
+{
+    schedule();
+}
+
+void ChartPainter::seriesVisibilityChanged(Curve& curve)
+{
+    if (!curve.series || curve.series->isVisible() == curve.shown)
+        return;
+    curve.shown = curve.series->isVisible();
+    curve.buffer = {};
+    curve.unchanged = 0;
+    if (curve.shown && m_timeAxis)
+        refill(curve, columnsFor(m_timeAxis->min(), m_timeAxis->max()));
+    curve.series->replace(curve.buffer.points);
+}
+
+void ChartPainter::timeAxisRangeChanged()
+{
+    // Someone else moved the window: the series follow it.
+    if (m_settingRange || !m_timeAxis)
+        return;
+    const seriesbuffer::Columns columns = columnsFor(m_timeAxis->min(), m_timeAxis->max());
+    for (const auto& curve : m_curves) {
+        if (curve->series && curve->shown && refill(*curve, columns))
+            curve->series->replace(curve->buffer.points);
+    }
 }
 
 bool ChartPainter::windowClearlyMoves(std::pair<double, double> window) const
@@ -295,15 +429,16 @@ bool ChartPainter::windowClearlyMoves(std::pair<double, double> window) const
 std::pair<double, double> ChartPainter::followedWindow(double xLast) const
 {
     const double secs = Chart::instance()->shownSecs();
-    const double xMin = m_autoScroll ? std::max(0.0, xLast - secs) : 0.0;
-    const double xMax = m_autoScroll ? xLast : std::min(xLast, secs);
+    const bool scrolling = autoScroll();
+    const double xMin = scrolling ? std::max(0.0, xLast - secs) : 0.0;
+    const double xMax = scrolling ? xLast : std::min(xLast, secs);
     return {xMin, xMax};
 }
 
 std::pair<double, double> ChartPainter::windowFor(double xLast) const
 {
     const auto [xMin, xMax] = followedWindow(xLast);
-    return {xMin, m_showAll ? m_lastX : xMax};
+    return {xMin, showAll() ? m_lastX : xMax};
 }
 
 void ChartPainter::followUp(double xLast)
@@ -324,8 +459,26 @@ void ChartPainter::setWindow(double xMin, double xMax)
 
 void ChartPainter::setTimeRange(double min, double max)
 {
-    if (m_timeAxis)
-        m_timeAxis->setRange(min, max);
+    showWindow(min, max);
+}
+
+QString ChartPainter::categoryLabel(const QString& text)
+{
+    // Markup shown as written. A label is one line: every white space is a
+    // blank, and blanks the rich text would drop or merge (leading,
+    // trailing, in a run) become non-breaking spaces.
+    const QString escaped = text.toHtmlEscaped();
+    QString label;
+    label.reserve(escaped.size());
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        if (!escaped[i].isSpace())
+            label += escaped[i];
+        else if (i == 0 || i == escaped.size() - 1 || escaped[i - 1].isSpace())
+            label += QStringLiteral("&nbsp;");
+        else
+            label += QLatin1Char(' ');
+    }
+    return label;
 }
 
 void ChartPainter::setCategoriesLabels(QCategoryAxis* axis, const QStringList& names, bool shortLabels)
@@ -335,8 +488,16 @@ void ChartPainter::setCategoriesLabels(QCategoryAxis* axis, const QStringList& n
     for (const QString& label : axis->categoriesLabels())
         axis->remove(label);
     axis->setMax(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        axis->append(shortLabels ? QString::number(i + 1) : names[i], double(i + 1));
+    // The axis keys its categories by label: a label given before gets an
+    // invisible comment that makes it unique (escaped text holds no '<').
+    QSet<QString> used;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        QString label = shortLabels ? QString::number(i + 1) : categoryLabel(names[i]);
+        if (used.contains(label))
+            label += QStringLiteral("<!--%1-->").arg(i);
+        used.insert(label);
+        axis->append(label, double(i + 1));
+    }
 }
 
 void ChartPainter::setAxisColors(QAbstractAxis* axis, const QColor& line, const QColor& grid, const QColor& label)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tavrik/chart/chartdrawing.h"
+#include "tavrik/chart/seriesbuffer.h"
 
 #include <QObject>
 #include <QPointer>
@@ -13,6 +14,7 @@
 
 QT_BEGIN_NAMESPACE
 class QAbstractAxis;
+class QAbstractSeries;
 class QCategoryAxis;
 class QLineSeries;
 class QQuickItem;
@@ -21,12 +23,21 @@ class QValueAxis;
 QT_END_NAMESPACE
 
 class ChartLine;
+class ChartTimeWindow;
 
 // Draws the curves of the chart page. What the controller adds to a curve is
-// gathered and drawn once per frame of the view's window: each series gets its
-// whole list in one replace, and the time window follows the last value point
-// once. A curve's whole list that replaced points not yet drawn supersedes
-// them, so no point is drawn twice.
+// gathered and drawn once per frame of the view's window, and the time window
+// follows the last value point once. A curve's whole list that replaced
+// points not yet drawn supersedes them, so no point is drawn twice.
+//
+// The painter keeps each curve as drawn; its series is only the drawing
+// buffer of the picture: the points inside the time window plus the nearest
+// one beyond each edge, reduced per pixel column of the plot where a column
+// holds more than four (seriesbuffer.h), and nothing while the series is
+// hidden. A window change, a resize or new points refill what changed, each
+// series in one replace, with one range update of the time axis. Figures
+// that the page takes from a curve (lastX, the value axes' maximum) come from
+// the curve as drawn.
 class ChartPainter : public QObject
 {
     Q_OBJECT
@@ -36,10 +47,13 @@ class ChartPainter : public QObject
     Q_MOC_INCLUDE(<QLineSeries>)
     Q_MOC_INCLUDE(<QCategoryAxis>)
     Q_MOC_INCLUDE("tavrik/chart/chartline.h")
+    Q_MOC_INCLUDE("tavrik/chart/charttimewindow.h")
+    // The chart view: its plot area gives the pixel columns, its window the frames.
     Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(QValueAxis* timeAxis READ timeAxis WRITE setTimeAxis NOTIFY timeAxisChanged)
-    Q_PROPERTY(bool autoScroll READ autoScroll WRITE setAutoScroll NOTIFY autoScrollChanged)
-    Q_PROPERTY(bool showAll READ showAll WRITE setShowAll NOTIFY showAllChanged)
+    // The time window's controls, whose AutoScroll and show-all the
+    // follow-up reads; set by the time window itself.
+    Q_PROPERTY(ChartTimeWindow* timeWindow READ timeWindow NOTIFY timeWindowChanged)
     Q_PROPERTY(double lastX READ lastX NOTIFY lastXChanged)
 
 public:
@@ -53,10 +67,11 @@ public:
     void setView(QQuickItem* view);
     QValueAxis* timeAxis() const;
     void setTimeAxis(QValueAxis* axis);
-    bool autoScroll() const { return m_autoScroll; }
-    void setAutoScroll(bool on);
-    bool showAll() const { return m_showAll; }
-    void setShowAll(bool on);
+    ChartTimeWindow* timeWindow() const;
+    void setTimeWindow(ChartTimeWindow* timeWindow);
+    // The time window's switches; AutoScroll on and show-all off without one.
+    bool autoScroll() const;
+    bool showAll() const;
     // x of the last point of the pressure curve; 0 while it is empty.
     double lastX() const { return m_lastX; }
 
@@ -69,13 +84,19 @@ public:
     Q_INVOKABLE void followUp(double xLast);
     // Sets Chart.prevXMin/prevXMax and the time axis to [xMin, xMax].
     Q_INVOKABLE void setWindow(double xMin, double xMax);
-    // Sets the time axis only, in one range change.
+    // Sets the time axis only, in one range change, the series refilled for it.
     Q_INVOKABLE void setTimeRange(double min, double max);
     // The open end of steps and running actuators: 10000 or further.
     double openEndX() const;
+    // Every point of the curve drawn by `series`, as if the series held them
+    // all (the series holds what the window shows).
+    Q_INVOKABLE QList<QPointF> curvePoints(QAbstractSeries* series) const;
 
-    // Labels the categories 1..n with the names, or with their numbers.
+    // Labels the categories 1..n with the names, or with their numbers; every
+    // category gets its own label, the names shown exactly as written.
     Q_INVOKABLE static void setCategoriesLabels(QCategoryAxis* axis, const QStringList& names, bool shortLabels);
+    // The rich text of an axis label that shows `text` as written.
+    static QString categoryLabel(const QString& text);
     // Axis colours: the line, the grid lines, the title and the labels.
     Q_INVOKABLE static void setAxisColors(QAbstractAxis* axis, const QColor& line, const QColor& grid,
                                           const QColor& label);
@@ -83,18 +104,21 @@ public:
 Q_SIGNALS:
     void viewChanged();
     void timeAxisChanged();
-    void autoScrollChanged();
-    void showAllChanged();
+    void timeWindowChanged();
     void lastXChanged();
     // After each frame's drawing (tests and benchmarks wait on it).
     void drawn();
+
+private Q_SLOTS:
+    // A new plot area has other pixel columns: refilled at the next frame.
+    void plotAreaChanged();
 
 private:
     struct Curve;
 
     void schedule();
     void watchWindow(QQuickWindow* window);
-    // Takes what the curve's line gained; true when its series must be redrawn.
+    // Takes what the curve's line gained; true when its drawing changed.
     bool take(Curve& curve);
     // The curve's value axis follows its largest y.
     void updateValueAxis(Curve& curve);
@@ -104,16 +128,27 @@ private:
     std::pair<double, double> windowFor(double xLast) const;
     // Setting the time axis to `window` changes its range for certain.
     bool windowClearlyMoves(std::pair<double, double> window) const;
+    // The pixel columns of the plot for the window [min, max].
+    seriesbuffer::Columns columnsFor(double min, double max) const;
+    // Shows [min, max]: the shown series refilled for it, each in one
+    // replace, the value axes of `redrawn` updated, then the time axis set.
+    void showWindow(double min, double max, const std::vector<Curve*>& redrawn = {});
+    // Refills the curve's buffer for `columns`; true when it changed.
+    bool refill(Curve& curve, const seriesbuffer::Columns& columns);
+    void seriesVisibilityChanged(Curve& curve);
+    void timeAxisRangeChanged();
 
     std::vector<std::unique_ptr<Curve>> m_curves;
     QPointer<QQuickItem> m_view;
     QPointer<QQuickWindow> m_window;
     QPointer<QValueAxis> m_timeAxis;
+    QPointer<ChartTimeWindow> m_timeWindow;
     QMetaObject::Connection m_frameConnection;
+    QMetaObject::Connection m_rangeConnection;
     QTimer m_fallback;
     bool m_scheduled = false;
-    bool m_autoScroll = true;
-    bool m_showAll = false;
+    // The painter sets the time axis itself (its range change needs no refill).
+    bool m_settingRange = false;
     double m_lastX = 0;
     double m_openEndX = chartdrawing::minOpenEndX;
     // The value curve whose event came last since the last frame.

@@ -16,7 +16,11 @@ ChartTimeWindow::ChartTimeWindow(QObject* parent)
     updateShowAllText();
 }
 
-ChartTimeWindow::~ChartTimeWindow() = default;
+ChartTimeWindow::~ChartTimeWindow()
+{
+    if (m_painter && m_painter->timeWindow() == this)
+        m_painter->setTimeWindow(nullptr);
+}
 
 ChartPainter* ChartTimeWindow::painter() const
 {
@@ -28,9 +32,14 @@ void ChartTimeWindow::setPainter(ChartPainter* painter)
     if (m_painter == painter)
         return;
     disconnect(m_lastXConnection);
+    if (m_painter && m_painter->timeWindow() == this)
+        m_painter->setTimeWindow(nullptr);
     m_painter = painter;
-    if (painter)
+    if (painter) {
+        // The painter's follow-up reads the switches from here.
+        painter->setTimeWindow(this);
         m_lastXConnection = connect(painter, &ChartPainter::lastXChanged, this, &ChartTimeWindow::updateShowAllText);
+    }
     Q_EMIT painterChanged();
     updateShowAllText();
 }

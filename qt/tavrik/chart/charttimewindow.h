@@ -15,7 +15,8 @@ class ChartPainter;
 // show-all switches and the drags, pinches and touchpad steps on the chart.
 // Every change of the window is one range update of the painter's time axis;
 // the window set outside show-all and its width are kept in Chart
-// (prevXMin, prevXMax, shownSecs). The painter follows new points.
+// (prevXMin, prevXMax, shownSecs). The painter follows new points, reading
+// the two switches from here (their one owner).
 class ChartTimeWindow : public QObject
 {
     Q_OBJECT

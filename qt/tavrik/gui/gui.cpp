@@ -1,7 +1,5 @@
 #include "tavrik/gui/gui.h"
 
-#include "py/interpr_worker.h"
-
 #include <QCoreApplication>
 #include <QProcess>
 
@@ -126,7 +124,7 @@ void Gui::postMessage(const QString& title, const QString& text, const QString& 
             return;
         }
     }
-    Q_EMIT message(title, text, category, 0);
+    tavrik::deliverTo(this, [this, title, text, category] { Q_EMIT message(title, text, category, 0); });
 }
 
 void Gui::postException(const QVariantMap& error)
@@ -138,7 +136,7 @@ void Gui::postException(const QVariantMap& error)
             return;
         }
     }
-    Q_EMIT exception(error);
+    tavrik::deliverTo(this, [this, error] { Q_EMIT exception(error); });
 }
 
 void Gui::setReady()
@@ -160,7 +158,7 @@ void Gui::setReady()
 
 void Gui::questionFromPy(const QString& title, const QString& text, const QVariantMap& options)
 {
-    Q_EMIT question(title, text, QVariant(options));
+    tavrik::deliverTo(this, [this, title, text, options] { Q_EMIT question(title, text, QVariant(options)); });
 }
 
 void Gui::toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color, int duration)
@@ -171,7 +169,7 @@ void Gui::toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color,
     case IconSmiley: iconUrl = QStringLiteral("qrc:/tavrik/base/img/emoji-smile.svg"); break;
     case IconInfo: iconUrl = QStringLiteral("qrc:/tavrik/base/img/info-circle.svg"); break;
     }
-    Q_EMIT toastNotify(text, iconUrl, color, duration);
+    tavrik::deliverTo(this, [=] { Q_EMIT toastNotify(text, iconUrl, color, duration); });
 }
 
 void Gui::deleteWarnings() { Q_EMIT _toPyQVar(DeleteWarnings, QVariant()); }
@@ -183,8 +181,8 @@ void Gui::reboot() { runPowerCommand(QStringLiteral("reboot"), QStringLiteral("R
 void Gui::runPowerCommand(const QString& command, const QString& title)
 {
     // The controller and the GPIO thread end in their normal order first.
-    if (bridge)
-        bridge->stopInterpreter();
+    if (stopInterpreter)
+        stopInterpreter();
     const int result = QProcess::execute(command, {});
     if (result == 0) {
         QCoreApplication::quit();

@@ -10,6 +10,8 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 class Bridge;
 
 // One message held back until the user interface is loaded.
@@ -115,8 +117,10 @@ public:
     void questionFromPy(const QString& title, const QString& text, const QVariantMap& options);
     void toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color, int duration);
 
-    // Set by start-up; read only by power-off and reboot.
+    // Set by start-up: the interpreter host, and how power-off and reboot stop
+    // it before their command (this module does not link the host).
     Bridge* bridge = nullptr;
+    std::function<void()> stopInterpreter;
 
     Q_INVOKABLE void deleteWarnings();
     Q_INVOKABLE void poweroff();

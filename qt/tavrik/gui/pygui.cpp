@@ -7,11 +7,14 @@ namespace py = pybind11;
 
 namespace {
 
-// A method that emits one of Gui's signals with the caller's arguments.
+// A method that emits one of Gui's signals with the caller's arguments, in
+// order with every other request of the controller.
 template <typename... Args>
 auto emitter(void (Gui::*signal)(Args...))
 {
-    return [signal](Gui& gui, std::decay_t<Args>... args) { Q_EMIT(gui.*signal)(args...); };
+    return [signal](Gui& gui, std::decay_t<Args>... args) {
+        tavrik::deliverTo(&gui, [&gui, signal, args...] { Q_EMIT(gui.*signal)(args...); });
+    };
 }
 
 } // namespace

@@ -2,7 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import tavrik.base
-import tavrik.components
 import tavrik.shell
 
 // The changelog the controller fetched last: one block per entry, its heading
@@ -32,23 +31,39 @@ ColumnLayout {
         icon.source: "qrc:/tavrik/shell/img/arrow-left.svg"
     }
 
-    TavrikFlickable {
+    // A list view: a changelog may hold thousands of entries, and only the
+    // blocks in view exist.
+    Item {
         objectName: "changelogFlick"
         Layout.fillWidth: true
         Layout.fillHeight: true
-        spacing: 0
 
-        Repeater {
+        MyGradientBoxTop {
+            active: !blocks.atYBeginning
+        }
+
+        MyGradientBoxBottom {
+            active: !blocks.atYEnd
+        }
+
+        ListView {
+            id: blocks
+
             objectName: "changelogBlocks"
+            z: -1
+            anchors.fill: parent
+            clip: true
+            interactive: contentHeight > height
+            boundsBehavior: Flickable.StopAtBounds
             model: Shell.changelogs
 
-            Rectangle {
+            delegate: Rectangle {
                 id: entryBlock
 
                 required property int index
                 required property ChangelogEntry modelData
 
-                Layout.fillWidth: true
+                width: ListView.view.width
                 implicitHeight: block.implicitHeight + 10
                 color: entryBlock.index % 2 === 1 ? Common.bg2 : "transparent"
 

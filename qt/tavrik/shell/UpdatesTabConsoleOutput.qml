@@ -17,8 +17,7 @@ ColumnLayout {
     // One paragraph per text, appended: the document is never rebuilt. The
     // text is the controller's output: shown as it is, the colour is ours.
     function appendOutput(text, isError) {
-        const escaped = Dialogs.escapeHtml(text)
-        output.append(isError ? "<font color=\"red\">" + escaped + "</font>" : escaped)
+        consoleDocument.append(text, isError)
     }
 
     // Keeps the last line at the bottom edge, also when the operator has scrolled up.
@@ -39,6 +38,12 @@ ColumnLayout {
         function onAppendStderr(text) {
             root.appendOutput(text, true)
         }
+    }
+
+    ConsoleDocument {
+        id: consoleDocument
+
+        textEdit: output
     }
 
     Item {

@@ -118,7 +118,7 @@ void ChangelogEntry::_setColor()
     if (color == m_color)
         return;
     m_color = color;
-    Q_EMIT colorChanged();
+    tavrik::notifyChanged(this, &ChangelogEntry::colorChanged);
 }
 
 namespace {

@@ -44,6 +44,9 @@ class ChangelogEntry : public QObject
     Q_PROPERTY(QStringList changes READ changes NOTIFY changesChanged)
 
 public:
+    // Recoloured inside setUrgencyStr, on the writer's thread.
+    static constexpr bool notifiesOnWritersThread = true;
+
     enum Urgency { Low = 0, Medium, High, Other };
     Q_ENUM(Urgency)
 
@@ -100,8 +103,6 @@ private Q_SLOTS:
     void _setColor();
 
 private:
-    friend class Shell; // recolours the entries it serves to QML
-
     void connectRecolouring();
 
     ChangelogEntryData m_data;

@@ -5,9 +5,6 @@
 Shell::Shell()
 {
     qRegisterMetaType<Shell::ShellAction>("Shell::ShellAction");
-    for (const auto signal : {&Shell::colorUrgencyLowChanged, &Shell::colorUrgencyMediumChanged,
-                              &Shell::colorUrgencyHighChanged, &Shell::colorUrgencyOtherChanged})
-        connect(this, signal, this, &Shell::recolourServedEntries);
 }
 
 QQmlListProperty<ChangelogEntry> Shell::changelogs()
@@ -19,31 +16,21 @@ qsizetype Shell::changelogsCount(QQmlListProperty<ChangelogEntry>* list)
 {
     auto* shell = static_cast<Shell*>(list->object);
     QMutexLocker lock(&shell->m_mutex);
-    shell->m_served.forgetStale();
-    return shell->m_changelogs.size();
+    return shell->m_shown.size();
 }
 
 ChangelogEntry* Shell::changelogsAt(QQmlListProperty<ChangelogEntry>* list, qsizetype index)
 {
     auto* shell = static_cast<Shell*>(list->object);
     QMutexLocker lock(&shell->m_mutex);
-    const QList<ChangelogEntryData>& stored = shell->m_changelogs;
-    return shell->m_served.at(shell, index, stored.size(),
-                              [&] { return new ChangelogEntry(shell, stored.at(index)); });
+    return shell->m_shown.at(shell, index,
+                             [shell](const ChangelogEntryData& data) { return new ChangelogEntry(shell, data); });
 }
 
-void Shell::recolourServedEntries()
+void Shell::showStoredChangelogs()
 {
-    QList<QPointer<ChangelogEntry>> served;
-    {
-        QMutexLocker lock(&m_mutex);
-        served = m_served.copies();
-    }
-    // Without the Shell's lock: an entry's lock comes first.
-    for (const QPointer<ChangelogEntry>& entry : served) {
-        if (entry)
-            entry->_setColor();
-    }
+    QMutexLocker lock(&m_mutex);
+    m_shown.show(m_changelogs);
 }
 
 ChangelogEntryList Shell::changelogList() const
@@ -66,8 +53,7 @@ bool Shell::setChangelogs(const ChangelogEntryList& entries)
     if (incoming == m_changelogs)
         return false;
     m_changelogs = std::move(incoming);
-    m_served.invalidate();
-    Q_EMIT changelogsChanged();
+    tavrik::notifyChanged(this, &Shell::changelogsChanged, [this] { showStoredChangelogs(); });
     return true;
 }
 

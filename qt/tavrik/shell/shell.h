@@ -2,7 +2,7 @@
 
 #include "core/backend.h"
 #include "core/elementlist.h"
-#include "core/servedcopies.h"
+#include "core/shownlist.h"
 #include "tavrik/shell/changelogentry.h"
 
 #include <QColor>
@@ -44,8 +44,8 @@ public:
     // One map per package with an update: name, versionNew, versionOld,
     // urgency, lastChange, changelogAvailable.
     TAVRIK_PROPERTY(QList<QVariantMap>, upgradables, setUpgradables, {})
-    // Read-only for QML: copies of the stored entries, one per position and
-    // list, owned by the Shell (see changelogsAt).
+    // Read-only for QML: copies of the entries, one per position and list,
+    // owned by the Shell (core/shownlist.h).
     Q_PROPERTY(QQmlListProperty<ChangelogEntry> changelogs READ changelogs NOTIFY changelogsChanged)
 
 public:
@@ -58,8 +58,15 @@ public:
     // Exact and case-sensitive: "low", "medium", "high"; anything else is "other".
     Q_INVOKABLE QColor getUrgencyColor(const QString& urgency) const;
 
-    void pyAppendStdout(const QString& text) { Q_EMIT appendStdout(text); }
-    void pyAppendStderr(const QString& text) { Q_EMIT appendStderr(text); }
+    // One signal per call, in the order of the calls.
+    void pyAppendStdout(const QString& text)
+    {
+        tavrik::deliverTo(this, [this, text] { Q_EMIT appendStdout(text); });
+    }
+    void pyAppendStderr(const QString& text)
+    {
+        tavrik::deliverTo(this, [this, text] { Q_EMIT appendStderr(text); });
+    }
 
     // The stored entries' texts.
     QList<ChangelogEntryData> changelogData() const { return tavrik::lockedRead(m_mutex, m_changelogs); }
@@ -72,19 +79,19 @@ Q_SIGNALS:
     // An operator action for the controller.
     void toPy(Shell::ShellAction action, const QJSValue& value);
 
-private Q_SLOTS:
-    void recolourServedEntries();
-
 private:
     Shell();
 
     static qsizetype changelogsCount(QQmlListProperty<ChangelogEntry>* list);
     static ChangelogEntry* changelogsAt(QQmlListProperty<ChangelogEntry>* list, qsizetype index);
 
+    // Takes the stored list as the one the views read, right before changelogsChanged.
+    void showStoredChangelogs();
+
     // Plain texts: nothing stored here is shared with Python or QML.
     QList<ChangelogEntryData> m_changelogs;
-    // What QML was given of the list.
-    tavrik::ServedCopies<ChangelogEntry> m_served;
+    // The version the views read, and the copies they were given.
+    tavrik::ShownList<ChangelogEntry, ChangelogEntryData> m_shown;
 };
 
 QDebug operator<<(QDebug debug, const Shell& shell);

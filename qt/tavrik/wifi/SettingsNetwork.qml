@@ -16,9 +16,17 @@ TavrikFlickable {
 
     readonly property bool isCurrent: StackLayout.isCurrentItem
     property bool waitingForWifiScan: false
+    // The scan-result rows that exist, in list order. A scan may find
+    // thousands of networks: rows exist only for the entries in and near
+    // view (scanEntries holds them all), and a row whose entry did not change
+    // is kept when the list is rebuilt.
     property var wifiList: []
     property var ipsList: []
     readonly property Component wifiLine: Component { WifiLine {} }
+    // {ssid, data} of every network of the last scan but the current one, in key order.
+    property var scanEntries: []
+    readonly property int scanRowSpacing: 5
+    property real scanRowHeight: 40
 
     // One interface and its IPv4 address; WireGuard tunnels can be restarted.
     component InterfaceRow: RowLayout {
@@ -34,7 +42,10 @@ TavrikFlickable {
         Label {
             objectName: "interfaceLabel"
             Layout.fillWidth: true
+            // As high as the row, so that a text that wraps once the row is laid out gets its height.
+            Layout.fillHeight: true
             Layout.leftMargin: 5
+            verticalAlignment: Text.AlignVCenter
             wrapMode: Text.Wrap
             textFormat: Text.StyledText
             text: "<b>" + Dialogs.escapeHtml(row.name) + "</b>"
@@ -52,44 +63,114 @@ TavrikFlickable {
         }
     }
 
-    function emptyWifiList() {
-        for (const row of wifiList) {
-            row.visible = false
-            row.destroy()
-        }
-        wifiList = []
+    function destroyRow(row) {
+        row.visible = false
+        row.destroy()
     }
 
-    // Adds the scan-result row of `ssid`, unless it is the current network.
+    function emptyWifiList() {
+        for (const row of wifiList)
+            destroyRow(row)
+        wifiList = []
+        scanEntries = []
+    }
+
+    function qualityText(data) {
+        return data && data.quality ? String(data.quality) + "%" : "?"
+    }
+
+    // Adds the scan-result row of `ssid`, unless it is the current network;
+    // returns it (null when none was made).
     function create(comp, ssid, data) {
         if (ssid === Wifi.ssid)
-            return
+            return null
         const row = comp.createObject(scanColumn, { ssid: ssid })
         if (row === null) {
             console.error("Konnte Element WifiLine für " + ssid + " nicht erstellen (" + comp.errorString() + ").")
-            return
+            return null
         }
-        row.Layout.fillWidth = true
-        row.quality = data && data.quality ? String(data.quality) + "%" : "?"
+        row.width = Qt.binding(() => scanColumn.width)
+        row.quality = qualityText(data)
         row.is5GHz = !!(data && data.is5GHz)
         row.btn.text = "Verbinden"
         row.btn.clicked.connect(() => Wifi.toPy(Wifi.Login, ssid))
+        scanRowHeight = row.implicitHeight
         wifiList = wifiList.concat([row])
+        return row
     }
 
-    function rebuildInterfaceRows() {
-        for (const row of ipsList) {
-            row.visible = false
-            row.destroy()
+    function takeScanResults(results) {
+        const entries = []
+        // Sorted as the map holds them: JavaScript lists numeric keys first.
+        for (const ssid of Object.keys(results).sort()) {
+            if (ssid !== Wifi.ssid)
+                entries.push({ ssid: ssid, data: results[ssid] })
         }
+        scanEntries = entries
+        showScanRows()
+    }
+
+    // Makes the rows of the entries within a screen of the visible part of
+    // the page, keeps the rows whose network shows the same, drops the others.
+    function showScanRows() {
+        const step = scanRowHeight + scanRowSpacing
+        const view = page.flickable
+        const top = view.contentY - scanColumn.y - view.height
+        const bottom = view.contentY + view.height - scanColumn.y + view.height
+        const first = Math.max(0, Math.floor(top / step))
+        const last = Math.min(scanEntries.length - 1, Math.floor(bottom / step))
+
+        const existing = new Map()
+        for (const row of wifiList)
+            existing.set(row.ssid, row)
+        wifiList = []
         const rows = []
-        for (const entry of Wifi.ipMapList) {
+        for (let index = first; index <= last; ++index) {
+            const entry = scanEntries[index]
+            let row = existing.get(entry.ssid)
+            if (row && row.quality === qualityText(entry.data) && row.is5GHz === !!(entry.data && entry.data.is5GHz)) {
+                existing.delete(entry.ssid)
+            } else {
+                row = create(wifiLine, entry.ssid, entry.data)
+                if (!row)
+                    continue
+            }
+            row.y = index * step
+            rows.push(row)
+        }
+        for (const row of existing.values())
+            destroyRow(row)
+        wifiList = rows
+    }
+
+    // The leading rows whose interfaces show the same as before are kept (the
+    // column places its rows in the order they were made).
+    function rebuildInterfaceRows() {
+        const rows = []
+        const old = ipsList
+        const entries = Wifi.ipMapList
+        let keeping = true
+        for (let index = 0; index < entries.length; ++index) {
+            const entry = entries[index]
             const properties = {}
             for (const [key, property] of [["ip4", "ip"], ["name", "name"], ["type_", "type"], ["is_wg", "isWireguard"]]) {
                 if (entry[key] !== undefined && entry[key] !== null)
                     properties[property] = entry[key]
             }
+            const previous = keeping ? old[index] : undefined
+            if (previous && previous.ip === String(properties.ip ?? "") && previous.name === String(properties.name ?? "")
+                    && previous.type === String(properties.type ?? "")
+                    && previous.isWireguard === !!properties.isWireguard) {
+                rows.push(previous)
+                old[index] = null
+                continue
+            }
+            keeping = false
             rows.push(interfaceRow.createObject(interfaceColumn, properties))
+        }
+        for (const row of old) {
+            if (row)
+                destroyRow(row)
         }
         ipsList = rows
     }
@@ -185,12 +266,27 @@ TavrikFlickable {
         Layout.fillWidth: true
     }
 
-    ColumnLayout {
+    // The scan-result rows, each at its entry's place.
+    Item {
         id: scanColumn
 
         objectName: "scanColumn"
         Layout.fillWidth: true
-        spacing: 5
+        onYChanged: page.showScanRows()
+        implicitHeight: Math.max(0, page.scanEntries.length * (page.scanRowHeight + page.scanRowSpacing)
+                                 - page.scanRowSpacing)
+    }
+
+    Connections {
+        target: page.flickable
+
+        function onContentYChanged() {
+            page.showScanRows()
+        }
+
+        function onHeightChanged() {
+            page.showScanRows()
+        }
     }
 
     // Addresses are asked for once a second while this page is on screen.
@@ -225,11 +321,7 @@ TavrikFlickable {
         }
 
         function onGotScanResults() {
-            page.emptyWifiList()
-            const results = Wifi.scanResults
-            // Sorted as the map holds them: JavaScript lists numeric keys first.
-            for (const ssid of Object.keys(results).sort())
-                page.create(page.wifiLine, ssid, results[ssid])
+            page.takeScanResults(Wifi.scanResults)
             page.waitingForWifiScan = false
         }
 

@@ -5,7 +5,7 @@
 Wifi::Wifi()
 {
     qRegisterMetaType<Wifi::WifiAction>("Wifi::WifiAction");
-    // Queued to this object's thread when the controller writes from its own.
+    // The change signals are emitted on this object's thread (core/handover.h).
     connect(this, &Wifi::qualityPercentageChanged, this, &Wifi::_setQualityLevel);
     connect(this, &Wifi::stateChanged, this, &Wifi::_resetQualityLevel);
 }
@@ -28,7 +28,7 @@ void Wifi::_setQualityLevel()
     if (level == m_qualityLevel)
         return;
     m_qualityLevel = level;
-    Q_EMIT qualityLevelChanged();
+    tavrik::notifyChanged(this, &Wifi::qualityLevelChanged);
 }
 
 // A state change always ends in one qualityLevelChanged, also for an unchanged

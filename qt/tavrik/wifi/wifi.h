@@ -42,13 +42,19 @@ public:
     TAVRIK_PROPERTY(QVariantMap, scanResults, setScanResults, {})
 
 public:
-    void pySetLoginData(const QString& ssid, const QString& psk) { Q_EMIT gotLoginData(ssid, psk); }
-    void pyAbortWifiScan() { Q_EMIT abortWifiScan(); }
+    void pySetLoginData(const QString& ssid, const QString& psk)
+    {
+        tavrik::deliverTo(this, [this, ssid, psk] { Q_EMIT gotLoginData(ssid, psk); });
+    }
+    void pyAbortWifiScan()
+    {
+        tavrik::deliverTo(this, [this] { Q_EMIT abortWifiScan(); });
+    }
     // gotScanResults follows every call, also one with an unchanged map.
     void pySetScanResults(const QVariantMap& results)
     {
         setScanResults(results);
-        Q_EMIT gotScanResults();
+        tavrik::deliverTo(this, [this] { Q_EMIT gotScanResults(); });
     }
 
     // 0 unless connected; then 1 up to 34 %, 2 from 35 %, 3 from 65 %.

@@ -1,0 +1,23 @@
+#include "hostconnections.h"
+
+#include "py/exception_report.h"
+#include "py/interpr_worker.h"
+#include "tavrik/gui/gui.h"
+
+namespace startup {
+
+void connectExceptionReports()
+{
+    setExceptionReportReceiver([](const QVariantMap& report) { Gui::instance()->postException(report); });
+}
+
+void attachInterpreterHost(Bridge* bridge)
+{
+    Gui* gui = Gui::instance();
+    gui->bridge = bridge;
+    gui->stopInterpreter = nullptr;
+    if (bridge)
+        gui->stopInterpreter = [bridge] { bridge->stopInterpreter(); };
+}
+
+} // namespace startup

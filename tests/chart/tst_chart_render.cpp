@@ -1,0 +1,336 @@
+#include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/charttimewindow.h"
+
+#include <QApplication>
+#include <QChart>
+#include <QGraphicsScene>
+#include <QImage>
+#include <QJSValueIterator>
+#include <QLineSeries>
+#include <QPainter>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QSet>
+#include <QValueAxis>
+#include <QtTest>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+namespace {
+
+constexpr int hourPoints = 14400; // a value point every 0.25 s
+constexpr double tickSecs = 0.25;
+constexpr int actuatorChanges = 100;
+constexpr int steps = 20;
+
+const char* const page = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import tavrik.base
+import tavrik.chart
+ApplicationWindow {
+    width: 800; height: 760; visible: true
+    function setDark(dark) { Common.theme = dark ? Material.Dark : Material.Light }
+    ChartsOverview { anchors.fill: parent }
+}
+)";
+
+// Noisy as a real sensor: several points per pixel column rise and fall.
+double pressure(double t) { return 1.2 + std::sin(t / 40.0) + 0.05 * std::sin(t * 3.1); }
+double conductivity(double t) { return 30.0 + 25.0 * std::sin(t / 300.0) + 0.4 * std::sin(t * 1.7); }
+
+// An hour recorded: value curves, steps and actuator pulses as whole lists,
+// then a step and two actuators switched on by single points, so that open
+// ends are drawn too.
+void recordAnHour()
+{
+    Chart& chart = *Chart::instance();
+    QStringList stepNames;
+    for (int i = 1; i <= steps; ++i)
+        stepNames << QStringLiteral("Schritt %1").arg(i);
+    QStringList valveNames;
+    for (int i = 1; i <= 12; ++i)
+        valveNames << QStringLiteral("Ventil %1").arg(i);
+    chart.setStepNames(stepNames);
+    chart.setActuatorNames(valveNames);
+
+    QList<QPointF> p;
+    QList<QPointF> lw;
+    for (int i = 0; i < hourPoints; ++i) {
+        const double t = i * tickSecs;
+        p.append({t, pressure(t)});
+        lw.append({t, conductivity(t)});
+    }
+    chart.p()->setData(p);
+    chart.lw()->setData(lw);
+    const double duration = hourPoints * tickSecs;
+    QList<QPointF> stepList;
+    for (int n = 0; n < steps; ++n)
+        stepList.append({duration / steps * n, double(n % steps + 1)});
+    chart.step()->setData(stepList);
+    const QList<ChartLine*> valves{chart.lIn(), chart.sIn(), chart.kalt(), chart.heiss(), chart.kreis(),  chart.sOut(),
+                                   chart.lOut(), chart.luft(), chart.co2(), chart.kanal(), chart.pumpe(), chart.steam()};
+    for (int k = 0; k < valves.size(); ++k) {
+        QList<QPointF> pulses;
+        const double every = duration / (actuatorChanges + 1);
+        for (int n = 0; n < actuatorChanges; ++n)
+            pulses.append({every * (n + 1) + k, n % 2 == 0 ? double(k + 1) : 0.0});
+        valves[k]->setData(pulses);
+    }
+    const double end = duration - tickSecs;
+    chart.step()->addPoint({end - 30, 3});
+    chart.kalt()->addPoint({end - 20, 3});
+    chart.steam()->addPoint({end - 10, 12});
+}
+
+struct Difference
+{
+    int pixels = 0;  // pixels that differ at all
+    int largest = 0; // the largest difference of a colour channel, 0 … 255
+    // Pixels whose colour the other picture shows nowhere within one pixel:
+    // more than antialiasing shades or an edge moved by less than a pixel.
+    int visible = 0;
+    // Of those, the ones next to another: a line that is missing or moved.
+    int visibleInRuns = 0;
+};
+
+int channelDifference(QRgb a, QRgb b)
+{
+    int largest = 0;
+    for (int shift : {0, 8, 16, 24})
+        largest = std::max(largest, std::abs(int((a >> shift) & 0xff) - int((b >> shift) & 0xff)));
+    return largest;
+}
+
+// `a` against `b`, left out the columns `skipped` says.
+Difference compare(const QImage& a, const QImage& b, const std::function<bool(int)>& skipped)
+{
+    // A shade a person cannot tell from the colour next to it.
+    constexpr int alike = 48;
+    const auto nearby = [](const QImage& image, int x, int y, QRgb colour) {
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                const QPoint at(x + dx, y + dy);
+                if (image.rect().contains(at) && channelDifference(image.pixel(at), colour) <= alike)
+                    return true;
+            }
+        }
+        return false;
+    };
+    Difference difference;
+    QSet<QPoint> visible;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb left = a.pixel(x, y);
+            const QRgb right = b.pixel(x, y);
+            if (left == right || skipped(x))
+                continue;
+            ++difference.pixels;
+            difference.largest = std::max(difference.largest, channelDifference(left, right));
+            if (!nearby(b, x, y, left) || !nearby(a, x, y, right))
+                visible.insert({x, y});
+        }
+    }
+    difference.visible = int(visible.size());
+    for (const QPoint& p : visible) {
+        for (const QPoint& next : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1), QPoint(1, 1),
+                                   QPoint(-1, -1), QPoint(1, -1), QPoint(-1, 1)}) {
+            if (visible.contains(p + next)) {
+                ++difference.visibleInRuns;
+                break;
+            }
+        }
+    }
+    return difference;
+}
+
+} // namespace
+
+// The chart page draws the same picture from its series as drawing buffers
+// (the time window's points, reduced per pixel column) as it would from
+// series that held every point: each window is drawn both ways and the
+// pictures compared.
+class TestChartRender : public QObject
+{
+    Q_OBJECT
+
+    QQmlEngine* engine = nullptr;
+    std::unique_ptr<QQuickWindow> window;
+    QQuickItem* view = nullptr;
+    ChartPainter* painter = nullptr;
+    ChartTimeWindow* timeWindow = nullptr;
+    QList<QLineSeries*> series;
+
+    // Lets the chart lay itself out and the painter refill for its plot area.
+    void settle()
+    {
+        QRectF plot;
+        do {
+            plot = view->property("plotArea").toRectF();
+            QCoreApplication::sendPostedEvents();
+            painter->flush();
+        } while (plot != view->property("plotArea").toRectF());
+    }
+
+    // The chart as its view paints it (or without antialiasing).
+    QImage picture(bool antialiased)
+    {
+        settle();
+        QGraphicsScene* scene = series.first()->chart()->scene();
+        const QRectF area(QPointF(0, 0), series.first()->chart()->size());
+        QImage image(area.size().toSize(), QImage::Format_ARGB32);
+        image.fill(window->color());
+        QPainter painting(&image);
+        if (antialiased)
+            painting.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
+                                    | QPainter::SmoothPixmapTransform);
+        scene->render(&painting, area, area);
+        return image;
+    }
+
+    // The picture from the painter's series, and the same with every point
+    // of every curve in its series.
+    std::pair<QImage, QImage> bothWays(bool antialiased = true)
+    {
+        const QImage buffered = picture(antialiased);
+        QList<QList<QPointF>> kept;
+        for (QLineSeries* s : series) {
+            kept.append(s->points());
+            s->replace(painter->curvePoints(s));
+        }
+        const QImage full = picture(antialiased);
+        for (int i = 0; i < series.size(); ++i)
+            series[i]->replace(kept[i]);
+        return {buffered, full};
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        engine = new QQmlEngine(this);
+        engine->addImportPath(QStringLiteral(":/"));
+        QQmlComponent component(engine);
+        component.setData(page, QUrl(QStringLiteral("qrc:/tests/chartrender.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view = window->findChild<QQuickItem*>(QStringLiteral("chart"));
+        painter = window->findChild<ChartPainter*>();
+        timeWindow = window->findChild<ChartTimeWindow*>();
+        QVERIFY(view && painter && timeWindow);
+        for (const char* group : {"optsValves", "optsSteps"})
+            window->findChild<QObject*>(QLatin1String(group))->setProperty("showLine", true);
+        const QJSValue all = window->findChild<QObject*>(QStringLiteral("chartView"))->property("series").value<QJSValue>();
+        QJSValueIterator it(all);
+        while (it.next())
+            series.append(qobject_cast<QLineSeries*>(it.value().toQObject()));
+        QCOMPARE(series.size(), Chart::lineCount);
+        recordAnHour();
+        painter->flush();
+        QCOMPARE(painter->lastX(), (hourPoints - 1) * tickSecs);
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        Chart::instance()->clear();
+    }
+
+    void sameAsFullSeries_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("window");
+        // More than four points in a pixel column: the series hold reduced columns.
+        QTest::addColumn<bool>("reduced");
+        for (bool dark : {false, true}) {
+            for (const char* window : {"whole hour", "60 s at the start", "60 s in the middle", "60 s at the end",
+                                       "pinched to 2 s", "dragged across the end"})
+                QTest::addRow("%s, %s", dark ? "dark" : "light", window)
+                    << dark << QString::fromLatin1(window) << (window == std::string_view("whole hour"));
+        }
+    }
+
+    void sameAsFullSeries()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, window);
+        QFETCH(bool, reduced);
+        QVERIFY(QMetaObject::invokeMethod(this->window.get(), "setDark", Q_ARG(QVariant, dark)));
+        const double end = painter->lastX();
+        const double width = view->property("plotArea").toRectF().width();
+        Chart::instance()->setShownSecs(60);
+        timeWindow->setShowAll(false);
+        if (window == QLatin1String("whole hour")) {
+            timeWindow->setShowAll(true);
+        } else if (window == QLatin1String("60 s at the start")) {
+            painter->setWindow(0, 60);
+        } else if (window == QLatin1String("60 s in the middle")) {
+            painter->setWindow(end / 2 - 30, end / 2 + 30);
+        } else if (window == QLatin1String("60 s at the end")) {
+            painter->setWindow(end - 60, end);
+        } else if (window == QLatin1String("pinched to 2 s")) {
+            // Two fingers moving apart, step by step, from the middle minute.
+            painter->setWindow(end / 2 - 30, end / 2 + 30);
+            for (double x = 0; painter->timeAxis()->max() - painter->timeAxis()->min() > 2.2; x += 2)
+                timeWindow->pinch(width / 3 - x - 2, width / 3 - x, 2 * width / 3 + x + 2, 2 * width / 3 + x);
+            const double left = painter->timeAxis()->max() - painter->timeAxis()->min();
+            QVERIFY2(left > 1.5 && left <= 2.2, qPrintable(QString::number(left)));
+        } else if (window == QLatin1String("dragged across the end")) {
+            // One finger to the left, on past the end, where the window stops.
+            painter->setWindow(end - 100, end - 40);
+            timeWindow->touchPointsChanged(1);
+            for (double x = 600; x > 0; x -= 3)
+                timeWindow->drag(x, 600);
+            timeWindow->touchPointsChanged(0);
+            QVERIFY(painter->timeAxis()->max() > end - 0.5 && painter->timeAxis()->max() <= end);
+        }
+        const auto [buffered, full] = bothWays();
+        // Segments far beyond the plot (more than some 16000 pixels) come
+        // out as a line along its left or right border in Qt's raster
+        // painting; the buffers hold no such points, so the border columns
+        // are left out.
+        const QRectF plot = view->property("plotArea").toRectF();
+        const auto onBorder = [plot](int x) {
+            return std::abs(x + 0.5 - plot.left()) < 1.5 || std::abs(x + 0.5 - plot.right()) < 1.5;
+        };
+        const Difference difference = compare(buffered, full, onBorder);
+        const Difference borders = compare(buffered, full, [](int) { return false; });
+        qInfo("%s: %d of %lld pixels differ (%d with the plot's borders), by at most %d of 255; %d visibly",
+              qPrintable(QTest::currentDataTag()), difference.pixels, qint64(full.width()) * full.height(),
+              borders.pixels, difference.largest, difference.visible);
+        if (!reduced) {
+            // Cut to the window and the point beyond each edge: the same picture.
+            QCOMPARE(difference.pixels, 0);
+            return;
+        }
+        // Antialiased, Qt Charts strokes every segment on its own and blends
+        // where they overlap: a column's edge pixels take the shade of all
+        // its segments, and four points give them fewer.
+        QEXPECT_FAIL("", "the edges of a reduced column are shaded lighter", Continue);
+        QCOMPARE(difference.visible, 0);
+        // Without antialiasing, reduced columns cover the pixels that all
+        // their points cover (the theme changes nothing there).
+        if (dark)
+            return;
+        const auto [plainBuffered, plainFull] = bothWays(false);
+        const Difference plain = compare(plainBuffered, plainFull, onBorder);
+        qInfo("without antialiasing: %d pixels differ, by at most %d of 255; %d visibly, %d of them in runs",
+              plain.pixels, plain.largest, plain.visible, plain.visibleInRuns);
+        // (A wide pen's square cap may reach one pixel further from a point
+        // left out: single pixels, never a line.)
+        QCOMPARE(plain.visibleInRuns, 0);
+    }
+};
+
+QTEST_MAIN(TestChartRender)
+
+#include "tst_chart_render.moc"
