@@ -6,7 +6,6 @@
 #include <Python.h>
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -22,7 +21,6 @@
 #include <memory>
 #include <vector>
 #include <cstdio>
-#include <pthread.h>
 #include <unistd.h>
 
 long statusKiB(const char* field)
@@ -53,16 +51,6 @@ void reportSizeAndLeave()
         std::fflush(stdout);
         _exit(0);
     });
-}
-
-// CPU time the thread has used so far.
-std::int64_t threadCpuNs(pthread_t thread)
-{
-    clockid_t clock;
-    timespec used{};
-    if (pthread_getcpuclockid(thread, &clock) != 0 || clock_gettime(clock, &used) != 0)
-        return 0;
-    return std::int64_t(used.tv_sec) * 1'000'000'000 + used.tv_nsec;
 }
 
 void printTime(const char* what, std::int64_t ns)
@@ -99,12 +87,14 @@ public:
     PanelProbe()
     {
         Gui* gui = Gui::instance(); // the program creates it on this thread too
-        // The main window sends Ready as its creation completes; it shows later.
+        // The main window reports Ready once it has shown its first frame.
         connect(
             gui, &Gui::toPy, this,
             [this](Gui::GuiValueEnum key, const QJSValue&) {
-                if (key == Gui::Ready && !m_ready)
-                    ready();
+                if (key == Gui::Ready && !m_ready) {
+                    m_ready = true;
+                    printTime("ready", monotonicNs());
+                }
             },
             Qt::DirectConnection);
         // Set on the interpreter's thread once the controller's init has returned.
@@ -117,6 +107,21 @@ public:
                 }
             },
             Qt::DirectConnection);
+        // The main window is the first window shown; the application does not exist yet.
+        s_probe = this;
+        qAddPreRoutine([] { qApp->installEventFilter(s_probe); });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && !m_window) {
+            if (auto* window = qobject_cast<QQuickWindow*>(watched)) {
+                qApp->removeEventFilter(this);
+                follow(window);
+            }
+        }
+        return QObject::eventFilter(watched, event);
     }
 
 private Q_SLOTS:
@@ -130,38 +135,20 @@ private Q_SLOTS:
     }
 
 private:
-    void ready()
+    void follow(QQuickWindow* window)
     {
-        m_ready = true;
-        printTime("ready", monotonicNs());
-        for (QWindow* window : QGuiApplication::topLevelWindows()) {
-            auto* quickWindow = qobject_cast<QQuickWindow*>(window);
-            if (quickWindow && quickWindow->title() == Gui::instance()->title())
-                m_window = quickWindow;
-        }
-        if (!m_window)
-            return;
-        onFirstFrame(m_window, [this] {
+        m_window = window;
+        onFirstFrame(window, [this] {
             printTime("frame", monotonicNs());
-            printTime("frame-cpu", threadCpuNs(m_guiThread));
-            if (qEnvironmentVariableIsSet("TMP_EXIT_AT_FRAME"))
-                _exit(0);
-            if (qEnvironmentVariableIsSet("TMP_THREADS")) {
-                QDir tasks(QStringLiteral("/proc/self/task"));
-                for (const QString& t : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-                    QFile comm(tasks.filePath(t + QStringLiteral("/comm")));
-                    comm.open(QIODevice::ReadOnly);
-                    QFile sched(tasks.filePath(t + QStringLiteral("/schedstat")));
-                    sched.open(QIODevice::ReadOnly);
-                    std::printf("BENCH cpu-%s %lld\n", comm.readAll().trimmed().replace(' ', '_').constData(),
-                                sched.readAll().split(' ').first().toLongLong());
-                }
-            }
+            QMetaObject::invokeMethod(this, [this] {
+                m_framed = true;
+                progress();
+            }, Qt::QueuedConnection);
         });
-        const QMetaObject* meta = m_window->metaObject();
+        const QMetaObject* meta = window->metaObject();
         const int pages = meta->indexOfProperty("pagesCreated");
         if (pages >= 0)
-            connect(m_window, meta->property(pages).notifySignal(), this,
+            connect(window, meta->property(pages).notifySignal(), this,
                     metaObject()->method(metaObject()->indexOfSlot("pagesCreatedChanged()")));
         pagesCreatedChanged();
     }
@@ -174,7 +161,7 @@ private:
             m_sizedAtStart = true;
             printSize("rss", residentKiB());
         }
-        if (!m_sizedAtStart || !m_pages || !m_tour.empty() || m_toured)
+        if (!m_sizedAtStart || !m_ready || !m_pages || !m_tour.empty() || m_toured)
             return;
         m_toured = true;
         printSize("rss-pages", residentKiB());
@@ -239,8 +226,8 @@ private:
         std::fflush(stdout);
     }
 
+    static inline PanelProbe* s_probe = nullptr;
     QPointer<QQuickWindow> m_window;
-    pthread_t m_guiThread = pthread_self();
     std::vector<std::function<void()>> m_tour;
     bool m_ready = false;
     std::atomic<bool> m_controls{false};
@@ -272,10 +259,8 @@ int runBareProbe(int argc, char* argv[], bool withInterpreter)
     const std::int64_t loaded = monotonicNs();
     printTime("ready", loaded);
     printTime("controls", loaded); // nothing to wait for
-    const pthread_t guiThread = pthread_self();
-    onFirstFrame(qobject_cast<QQuickWindow*>(engine.rootObjects().first()), [guiThread] {
+    onFirstFrame(qobject_cast<QQuickWindow*>(engine.rootObjects().first()), [] {
         printTime("frame", monotonicNs());
-        printTime("frame-cpu", threadCpuNs(guiThread));
         QMetaObject::invokeMethod(qApp, reportSizeAndLeave, Qt::QueuedConnection);
     });
     return QGuiApplication::exec();
