@@ -128,6 +128,10 @@ std::vector<Figure> measureStartup(const QString& program, int runs)
          QStringLiteral("MiB")},
         {QStringLiteral("resident memory after every page was shown"), panel.rssShownMiB, bareWithPython.rssMiB,
          QStringLiteral("MiB")},
+        // What the interpreter adds to the bare window, started on the GUI thread before the window.
+        {QStringLiteral("part: interpreter, to frame"), bareWithPython.frameMs, bare.frameMs, QStringLiteral("ms")},
+        {QStringLiteral("part: interpreter, memory"), bareWithPython.rssMiB, bare.rssMiB, QStringLiteral("MiB")},
+        // Stays last: the other figures go before it.
         {QStringLiteral("resident memory after start-up"), panel.rssMiB, bareWithPython.rssMiB, QStringLiteral("MiB")},
     };
 }
