@@ -240,12 +240,14 @@ Item {
             compare(icon.color, Qt.color("white"))
         }
 
-        // The tint paints the icon: made once the icon is shown, in the icon's colour.
+        // Image and tint paint the icon: made once the icon is shown, in the icon's colour.
         function test_iconTint() {
             const tint = findChild(icon, "iconTint")
             verify(tint.item, "a shown icon has its tint")
             compare(tint.status, Loader.Ready)
             compare(tint.item.width, icon.width)
+            compare(tint.item.source.status, Image.Ready)
+            compare(tint.item.source.source, icon.source)
             icon.setColor("red")
             compare(tint.item.color, Qt.color("red"))
             icon.setColor(null)
@@ -255,8 +257,12 @@ Item {
             compare(hiddenTint.item, null, "no tint before the icon is shown")
             hiddenIcon.visible = true
             verify(hiddenTint.item, "tinted when first shown")
+            compare(hiddenTint.item.source.status, Image.Ready)
             hiddenIcon.visible = false
             verify(hiddenTint.item, "kept when hidden again")
+            hiddenIcon.source = "qrc:/tavrik/base/img/exclamation-triangle.svg"
+            compare(hiddenTint.item.source.source, hiddenIcon.source, "a new source is shown while hidden too")
+            compare(hiddenTint.item.source.status, Image.Ready)
         }
     }
 }

@@ -1,13 +1,13 @@
 import QtQuick
 
-// A one-colour SVG icon, painted in the theme's foreground colour. The tint is
-// made when the icon is first shown: the effects module it needs is loaded
-// only then, so hidden icons cost no start-up time.
+// A one-colour SVG icon, painted in the theme's foreground colour. Image and
+// tint are made when the icon is first shown: the effects module the tint
+// needs is loaded only then, so hidden icons cost no start-up time.
 Item {
     id: root
 
     property size size: Qt.size(30, 30)
-    property alias source: image.source
+    property url source
     property color color: Common.fg1
 
     // Fixes the colour: `col`, or the foreground colour of this moment.
@@ -25,6 +25,7 @@ Item {
         id: image
 
         anchors.fill: parent
+        source: tint.active ? root.source : ""
         sourceSize: root.size
         fillMode: Image.PreserveAspectFit
         antialiasing: true
