@@ -137,7 +137,6 @@ int runPartProbe(int argc, char* argv[])
                 printValue("rss", residentKiB());
                 printValue("anon", statusKiB("RssAnon"));
                 printValue("file", statusKiB("RssFile"));
-                if (qEnvironmentVariableIsSet("TMP_SMAPS")) { QFile in("/proc/self/smaps"); in.open(QIODevice::ReadOnly); QFile out(qEnvironmentVariable("TMP_SMAPS")); out.open(QIODevice::WriteOnly); out.write(in.readAll()); }
                 _exit(0);
             }, Qt::QueuedConnection);
         },
