@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QBasicTimer>
 #include <QQmlIncubator>
 #include <QQuickWindow>
 #include <QTimer>
@@ -36,6 +37,46 @@ private:
 };
 
 namespace {
+
+// Creates what is incubating in slices whenever the GUI thread has nothing
+// else to do: a frame or a touch waits at most one slice. (The window's own
+// controller, on a render loop that does not interleave, pauses after every
+// slice, so creating the pages took half as long again.)
+class SliceIncubationController : public QObject, public QQmlIncubationController
+{
+public:
+    using QObject::QObject;
+
+    // Drives the engine's incubation for as long as `window` exists.
+    static void install(QQmlEngine* engine, QQuickWindow* window)
+    {
+        if (!engine || !window || dynamic_cast<SliceIncubationController*>(engine->incubationController()))
+            return;
+        engine->setIncubationController(new SliceIncubationController(window));
+    }
+
+protected:
+    void incubatingObjectCountChanged(int count) override
+    {
+        if (count > 0 && !m_idle.isActive())
+            m_idle.start(0, this);
+    }
+
+    void timerEvent(QTimerEvent* event) override
+    {
+        if (event->timerId() != m_idle.timerId())
+            return QObject::timerEvent(event);
+        constexpr int sliceMs = 8;
+        incubateFor(sliceMs);
+        if (incubatingObjectCount() == 0)
+            m_idle.stop();
+    }
+
+private:
+    // A zero timer: runs when no other event waits.
+    QBasicTimer m_idle;
+};
+
 
 // A window's pages wait for its first frame; one that shows none within
 // this time gets them all the same.
@@ -101,6 +142,7 @@ private:
                 continue;
             }
             m_waiting.erase(m_waiting.begin() + std::ptrdiff_t(i));
+            SliceIncubationController::install(qmlEngine(slot), window);
             if (slot->startCreation() && slot->creating()) {
                 m_creating = slot;
                 // The next document loads in the background meanwhile.
