@@ -44,7 +44,7 @@ private Q_SLOTS:
         QQuickItem* updatesTabs = item(QStringLiteral("updatesTabBar"));
         QVERIFY(updatesTabs);
         QTRY_VERIFY(updatesTabs->isVisible());
-        QCOMPARE(updatesTabs->property("currentIndex").toInt(), 3);
+        QTRY_COMPARE(updatesTabs->property("currentIndex").toInt(), 3);
     }
 
     // Every point of the recording started at Ready is drawn once the chart
