@@ -45,7 +45,9 @@ inline double quantile(std::vector<double> samples, double q)
 
 inline double median(const std::vector<double>& samples) { return quantile(samples, 0.5); }
 
-// VmRSS of this process in KiB, 0 when /proc cannot be read.
+// A field of /proc/self/status in KiB ("VmRSS", "RssAnon", "RssFile"), 0 when it cannot be read.
+long statusKiB(const char* field);
+// VmRSS of this process in KiB.
 long residentKiB();
 
 // Start-up probes: run in a child process chosen by LAVORIX_BENCH_PROBE.
@@ -79,6 +81,11 @@ std::vector<Figure> measureFloods(const QString& program);
 
 // Figures measured by starting probes of this very program.
 std::vector<Figure> measureStartup(const QString& program, int runs);
+// One part of the panel alone in the panel's window (LAVORIX_BENCH_PROBE=part,
+// LAVORIX_BENCH_PART names it): prints "BENCH load", "BENCH frame", "BENCH rss".
+int runPartProbe(int argc, char* argv[]);
+// What each part adds to the empty window: creation, time to the first frame, memory.
+std::vector<Figure> measureStartupParts(const QString& program, int runs);
 // Starts the interpreter host with the controller package on PYTHONPATH, as
 // the program does, and waits for its init; null when it did not start.
 std::unique_ptr<Bridge> startController();

@@ -2,7 +2,8 @@
 // Python and memory, each beside a floor measured the same way here and now.
 // Prints one table and writes it to bench.json in the build folder.
 //
-// Started with LAVORIX_BENCH_PROBE set, it is one of the start-up probes instead.
+// Started with LAVORIX_BENCH_PROBE set, it is one of the start-up probes instead;
+// with LAVORIX_BENCH_ONLY=startup it measures start-up alone.
 
 #include "figures.h"
 
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int startupRuns = 10;
+constexpr int partRuns = 5;
 constexpr int toggles = 10'000;
 constexpr int pythonWrites = 200'000;
 
@@ -86,6 +88,8 @@ int main(int argc, char* argv[])
     const QByteArray probe = qgetenv("LAVORIX_BENCH_PROBE");
     if (probe == "panel")
         return runPanelProbe(argc, argv);
+    if (probe == "part")
+        return runPartProbe(argc, argv);
     if (probe == "chart")
         return runChartProbe(argc, argv);
     if (probe == "bare" || probe == "bare-python")
@@ -98,6 +102,15 @@ int main(int argc, char* argv[])
     std::printf("Measuring start-up (%d starts each) ...\n", startupRuns);
     std::fflush(stdout);
     std::vector<Figure> figures = measureStartup(QCoreApplication::applicationFilePath(), startupRuns);
+    std::printf("Measuring the parts of the panel (%d starts each) ...\n", partRuns);
+    std::fflush(stdout);
+    const std::vector<Figure> startupParts = measureStartupParts(QCoreApplication::applicationFilePath(), partRuns);
+    figures.insert(figures.end() - 1, startupParts.begin(), startupParts.end());
+    // LAVORIX_BENCH_ONLY=startup: the start-up figures alone, for quick turns.
+    if (qgetenv("LAVORIX_BENCH_ONLY") == "startup") {
+        printTable(figures);
+        return 0;
+    }
 
     std::printf("Measuring the request road (%d toggles) and Python writes (%d) ...\n", toggles, pythonWrites);
     std::fflush(stdout);

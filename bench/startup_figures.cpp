@@ -14,7 +14,10 @@ struct ProbeRun
     double readyMs = 0;
     double controlsMs = 0;
     double frameMs = 0;
-    double rssMiB = 0;
+    double pagesMs = 0; // every page created (the bare probe has one page: its frame)
+    double rssMiB = 0; // at the first frame, the controller ready
+    double rssPagesMiB = 0; // every page created
+    double rssShownMiB = 0; // every page shown once
     bool ok = false;
 };
 
@@ -56,14 +59,18 @@ ProbeRun runProbe(const QString& program, const QString& mode)
     run.readyMs = double(values["ready"] - started) / 1e6;
     run.controlsMs = double(values["controls"] - started) / 1e6;
     run.frameMs = double(values["frame"] - started) / 1e6;
+    run.pagesMs = values.count("pages") ? double(values["pages"] - started) / 1e6 : run.frameMs;
     run.rssMiB = double(values["rss"]) / 1024.0;
+    run.rssPagesMiB = values.count("rss-pages") ? double(values["rss-pages"]) / 1024.0 : run.rssMiB;
+    run.rssShownMiB = values.count("rss-shown") ? double(values["rss-shown"]) / 1024.0 : run.rssMiB;
     run.ok = true;
     return run;
 }
 
 struct Medians
 {
-    double readyMs = 0, controlsMs = 0, frameMs = 0, rssMiB = 0;
+    double readyMs = 0, controlsMs = 0, frameMs = 0, pagesMs = 0, pagesAfterFrameMs = 0, rssMiB = 0,
+           rssPagesMiB = 0, rssShownMiB = 0;
 };
 
 // The probes start in turns, so that load on the machine falls on all alike.
@@ -80,14 +87,19 @@ std::map<QString, Medians> medianOfRuns(const QString& program, const QStringLis
         }
     std::map<QString, Medians> medians;
     for (const auto& [mode, list] : results) {
-        std::vector<double> ready, controls, frame, rss;
+        std::vector<double> ready, controls, frame, pages, pagesAfterFrame, rss, rssPages, rssShown;
         for (const ProbeRun& run : list) {
             ready.push_back(run.readyMs);
             controls.push_back(run.controlsMs);
             frame.push_back(run.frameMs);
+            pages.push_back(run.pagesMs);
+            pagesAfterFrame.push_back(run.pagesMs - run.frameMs);
             rss.push_back(run.rssMiB);
+            rssPages.push_back(run.rssPagesMiB);
+            rssShown.push_back(run.rssShownMiB);
         }
-        medians[mode] = {median(ready), median(controls), median(frame), median(rss)};
+        medians[mode] = {median(ready), median(controls), median(frame), median(pages), median(pagesAfterFrame),
+                         median(rss), median(rssPages), median(rssShown)};
     }
     return medians;
 }
@@ -105,10 +117,21 @@ std::vector<Figure> measureStartup(const QString& program, int runs)
     const Medians bare = medians[bareMode];
     const Medians bareWithPython = medians[bareWithPythonMode];
     const Medians panel = medians[panelMode];
+    // The floors: the bare window for times, the bare window with the interpreter for memory.
     return {
         {QStringLiteral("start-up to Ready"), panel.readyMs, bare.readyMs, QStringLiteral("ms")},
         {QStringLiteral("start-up to controls enabled"), panel.controlsMs, bare.controlsMs, QStringLiteral("ms")},
         {QStringLiteral("start-up to main window frame"), panel.frameMs, bare.frameMs, QStringLiteral("ms")},
+        {QStringLiteral("start-up to every page created"), panel.pagesMs, bare.frameMs, QStringLiteral("ms")},
+        {QStringLiteral("every page created after the first frame"), panel.pagesAfterFrameMs, 0, QStringLiteral("ms")},
+        {QStringLiteral("resident memory once every page exists"), panel.rssPagesMiB, bareWithPython.rssMiB,
+         QStringLiteral("MiB")},
+        {QStringLiteral("resident memory after every page was shown"), panel.rssShownMiB, bareWithPython.rssMiB,
+         QStringLiteral("MiB")},
+        // What the interpreter adds to the bare window, started on the GUI thread before the window.
+        {QStringLiteral("part: interpreter, to frame"), bareWithPython.frameMs, bare.frameMs, QStringLiteral("ms")},
+        {QStringLiteral("part: interpreter, memory"), bareWithPython.rssMiB, bare.rssMiB, QStringLiteral("MiB")},
+        // Stays last: the other figures go before it.
         {QStringLiteral("resident memory after start-up"), panel.rssMiB, bareWithPython.rssMiB, QStringLiteral("MiB")},
     };
 }

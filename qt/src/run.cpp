@@ -108,17 +108,23 @@ void boundSizesByScreen()
         Gui::instance()->setWindowHeight(screen->size().height());
 }
 
-void boundSizesByMainWindow()
+QQuickWindow* mainWindow()
 {
     for (QObject* root : engine->rootObjects()) {
-        auto* window = qobject_cast<QQuickWindow*>(root);
-        if (!window)
-            continue;
-        Gui::instance()->setWindowHeight(window->height());
-        QObject::connect(window, &QWindow::heightChanged, Gui::instance(),
-                         [](int height) { Gui::instance()->setWindowHeight(height); });
-        return;
+        if (auto* window = qobject_cast<QQuickWindow*>(root))
+            return window;
     }
+    return nullptr;
+}
+
+void boundSizesByMainWindow()
+{
+    QQuickWindow* window = mainWindow();
+    if (!window)
+        return;
+    Gui::instance()->setWindowHeight(window->height());
+    QObject::connect(window, &QWindow::heightChanged, Gui::instance(),
+                     [](int height) { Gui::instance()->setWindowHeight(height); });
 }
 
 int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine, Bridge& bridge)
@@ -140,9 +146,11 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
         Qt::QueuedConnection);
     engine->load(mainDocument);
     boundSizesByMainWindow();
-    Gui::instance()->setReady();
-    if (!commandLine.parsed)
-        reportInvalidArguments(commandLine.parser.errorText());
+    const QString argumentError = commandLine.parsed ? QString() : commandLine.parser.errorText();
+    startup::reportReadyAfterFirstFrame(mainWindow(), [argumentError] {
+        if (!argumentError.isEmpty())
+            reportInvalidArguments(argumentError);
+    });
 
     return QApplication::exec();
 }

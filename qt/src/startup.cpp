@@ -16,10 +16,14 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QSettings>
 #include <QTextStream>
+#include <QTimer>
 
 #include <cstdio>
+#include <memory>
 
 namespace startup {
 
@@ -95,6 +99,33 @@ SplitArguments splitArguments(const QStringList& arguments)
             split.qt.append(argument);
     }
     return split;
+}
+
+void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()>& then)
+{
+    constexpr int firstFrameFallbackMs = 1000;
+    auto done = std::make_shared<bool>(false);
+    auto frames = std::make_shared<QMetaObject::Connection>();
+    const QPointer<QQuickWindow> shown(window);
+    const auto ready = [done, frames, shown, then] {
+        if (*done)
+            return;
+        *done = true;
+        QObject::disconnect(*frames);
+        // A main document without the window base has no report to make.
+        if (shown && shown->metaObject()->indexOfMethod("reportReady()") >= 0)
+            QMetaObject::invokeMethod(shown, "reportReady");
+        Gui::instance()->setReady();
+        if (then)
+            then();
+    };
+    if (!window) {
+        ready();
+        return;
+    }
+    // Emitted on the render thread where there is one: queued to this thread.
+    *frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, ready, Qt::QueuedConnection);
+    QTimer::singleShot(firstFrameFallbackMs, window, ready);
 }
 
 } // namespace startup

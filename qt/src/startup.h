@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QQuickWindow;
+
 namespace startup {
 
 // The interpreter's argv always starts with the controller's virtual environment.
@@ -30,5 +34,12 @@ void setApplicationIdentity();
 void applyStoredSettings();
 
 SplitArguments splitArguments(const QStringList& arguments);
+
+// Once the main window has shown its first frame, so that the first frame
+// never waits for the controller: the window reports Ready (the controller
+// has handled it when the report returns), Gui releases the messages it held
+// back, then `then` runs. A window that shows no frame within a second goes
+// on all the same. Without a window it all happens at once.
+void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()>& then = {});
 
 } // namespace startup

@@ -79,6 +79,8 @@ Item {
             compare(root.reports.length, 0)
             root.window = windowComponent.createObject(root)
             startTheme = root.window.Material.theme
+            // As start-up does once the window has shown its first frame.
+            root.window.reportReady()
             BackendControl.setGuiReady()
             startReports = root.reports.slice()
             closeAll()

@@ -57,6 +57,13 @@ Item {
 
             source: "qrc:/tavrik/base/img/check.svg"
         }
+
+        MyIcon {
+            id: hiddenIcon
+
+            visible: false
+            source: "qrc:/tavrik/base/img/check.svg"
+        }
     }
 
     SignalSpy {
@@ -231,6 +238,31 @@ Item {
             compare(icon.color, Qt.color("red"))
             icon.setColor(null)
             compare(icon.color, Qt.color("white"))
+        }
+
+        // Image and tint paint the icon: made once the icon is shown, in the icon's colour.
+        function test_iconTint() {
+            const tint = findChild(icon, "iconTint")
+            verify(tint.item, "a shown icon has its tint")
+            compare(tint.status, Loader.Ready)
+            compare(tint.item.width, icon.width)
+            compare(tint.item.source.status, Image.Ready)
+            compare(tint.item.source.source, icon.source)
+            icon.setColor("red")
+            compare(tint.item.color, Qt.color("red"))
+            icon.setColor(null)
+            compare(tint.item.color, Qt.color("white"))
+
+            const hiddenTint = findChild(hiddenIcon, "iconTint")
+            compare(hiddenTint.item, null, "no tint before the icon is shown")
+            hiddenIcon.visible = true
+            verify(hiddenTint.item, "tinted when first shown")
+            compare(hiddenTint.item.source.status, Image.Ready)
+            hiddenIcon.visible = false
+            verify(hiddenTint.item, "kept when hidden again")
+            hiddenIcon.source = "qrc:/tavrik/base/img/exclamation-triangle.svg"
+            compare(hiddenTint.item.source.source, hiddenIcon.source, "a new source is shown while hidden too")
+            compare(hiddenTint.item.source.status, Image.Ready)
         }
     }
 }

@@ -238,7 +238,7 @@ private Q_SLOTS:
         QCOMPARE(lavorix.process.exitCode(), 0);
         QVERIFY2(lavorix.err.contains(name + " empfangen: die Anwendung wird beendet"), lavorix.err.constData());
         QVERIFY2(lavorix.err.contains("[Py] Interpreter wird beendet"), lavorix.err.constData());
-        // The appearance page stores the window's geometry as the window closes.
+        // The window stores its geometry as it closes.
         const QSettings stored(ini, QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
         QCOMPARE(stored.value(QStringLiteral("window/height")).toInt(), 950);

@@ -35,7 +35,7 @@ protected:
             QTest::qFail("the main window did not load", __FILE__, __LINE__);
             return false;
         }
-        if (!QTest::qWaitForWindowExposed(window)
+        if (!QTest::qWaitForWindowExposed(window) || !waitForPages(window)
             || ((options & ScreenSize) && !fillPanelScreen(window))) {
             QTest::qFail("the main window was not shown at its size", __FILE__, __LINE__);
             return false;

@@ -16,8 +16,9 @@
 
 namespace mainwindowtest {
 
-// Loads Main.qml into `engine` and releases what Gui queued for the window.
-// Returns the window, or nullptr when it did not load.
+// Loads Main.qml into `engine`; as in the program, the window reports Ready
+// and Gui releases what it queued once the first frame is shown. Returns the
+// window, or nullptr when it did not load.
 inline QQuickWindow* loadMainWindow(std::unique_ptr<QQmlApplicationEngine>& engine)
 {
     // The window's settings file, named as the program names it.
@@ -29,9 +30,16 @@ inline QQuickWindow* loadMainWindow(std::unique_ptr<QQmlApplicationEngine>& engi
     if (engine->rootObjects().size() != 1)
         return nullptr;
     auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().first());
-    if (window)
-        Gui::instance()->setReady();
+    if (!window)
+        return nullptr;
+    startup::reportReadyAfterFirstFrame(window);
     return window;
+}
+
+// Waits until every page of the window exists: those after the first frame are created in turn.
+inline bool waitForPages(QQuickWindow* window)
+{
+    return QTest::qWaitFor([window] { return window->property("pagesCreated").toBool(); }, 20000);
 }
 
 // Gives the window the size of the panel's screen (the stored geometry's

@@ -53,6 +53,8 @@ Item {
             BackendControl.useNewConfigHome()
             root.window = mainComponent.createObject(root)
             verify(root.window)
+            // The pages after the first frame are created too.
+            tryVerify(() => root.window.pagesCreated, 20000)
             tryCompare(root.window, "height", 950)
         }
 

@@ -98,6 +98,8 @@ Item {
         function initTestCase() {
             root.window = mainComponent.createObject(root)
             verify(root.window)
+            // The pages after the first frame are created too.
+            tryVerify(() => root.window.pagesCreated, 20000)
             test.tabBar = findChild(root.window, "tabBar")
             const pageStack = findChild(root.window, "pageStack")
             test.charts = pageStack.children[Common.chartsOverviewIndex]

@@ -34,6 +34,8 @@ Item {
             BackendControl.applyStoredSettings()
             root.window = mainComponent.createObject(root)
             verify(root.window)
+            // The pages after the first frame are created too.
+            tryVerify(() => root.window.pagesCreated, 20000)
             const tabBar = findChild(root.window, "tabBar")
             tabBar.setCurrentIndex(Common.settingsOverviewIndex)
             findChild(root.window, "pageStack").children[Common.settingsOverviewIndex]

@@ -97,6 +97,8 @@ Item {
             BackendControl.useNewConfigHome()
             root.window = mainComponent.createObject(root)
             verify(root.window)
+            // The pages after the first frame are created too.
+            tryVerify(() => root.window.pagesCreated, 20000)
             tabBar = findChild(root.window, "tabBar")
             settings = findChild(root.window, "pageStack").children[Common.settingsOverviewIndex]
             selector = findChild(settings, "sectionSelector")

@@ -112,6 +112,8 @@ Item {
             BackendControl.setDefaultLocale("de_DE")
             root.window = mainComponent.createObject(root)
             verify(root.window)
+            // The pages after the first frame are created too.
+            tryVerify(() => root.window.pagesCreated, 20000)
             test.tabBar = findChild(root.window, "tabBar")
             test.settings = findChild(root.window, "pageStack").children[Common.settingsOverviewIndex]
             test.stack = findChild(test.settings, "settingsStack")

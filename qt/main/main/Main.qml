@@ -2,10 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import QtQuick.VirtualKeyboard
-import QtQuick.VirtualKeyboard.Settings
+import main
 import tavrik.base
-import tavrik.chart
 import tavrik.gui
 import tavrik.sensor
 import tavrik.shell
@@ -22,15 +20,26 @@ BaseTemplate {
     readonly property int headerHeight: 80
     readonly property alias toast: toast
     readonly property alias powerPopup: powerPopup
-    readonly property alias inputPanel: inputPanel
+    // The pages created after the first frame, null until they exist. Their
+    // documents are named by URL, so that none of them is loaded before.
+    readonly property Item inputPanel: keyboardSlot.page
+    readonly property Item chartsOverview: chartSlot.page
+    readonly property Item settingsOverview: settingsSlot.page
+    // Every page exists: those after the first frame have been created too.
+    readonly property bool pagesCreated: inputPanel !== null && chartsOverview !== null && settingsOverview !== null
+                                         && settingsOverview.pagesCreated
+    // The top edge of the keyboard: the window's bottom edge while it is hidden.
+    readonly property real keyboardTop: inputPanel ? inputPanel.y : height
     readonly property alias simulatorWindow: simulatorWindow
     readonly property alias simulatorButton: simulatorButton
 
     // The controller's page selection. Pages report themselves as they become
     // current, so this runs again, nested, with the page now shown; a
     // container that becomes current on the way reports what it already
-    // shows, and that nested pass moves nothing.
+    // shows, and that nested pass moves nothing. The pages it needs are
+    // created first, at once, where they do not exist yet.
     function followPage(page) {
+        createPagesFor(page)
         switch (page) {
         case Gui.PageAuto:
             tabBar.setCurrentIndex(Common.autoOverviewIndex)
@@ -58,6 +67,21 @@ BaseTemplate {
         }
     }
 
+    function createPagesFor(page) {
+        switch (page) {
+        case Gui.PageChart:
+            chartSlot.createNow()
+            break
+        case Gui.PageSettingsAuto:
+        case Gui.PageUpdatesOverview:
+        case Gui.PageUpdatesShell:
+        case Gui.PageHandOp:
+            settingsSlot.createNow()
+            settingsOverview.createPageFor(page)
+            break
+        }
+    }
+
     // Two decimals for a header tile; a value that rounds to zero shows "0.00", not "-0.00".
     function headerNumber(value) {
         const text = value.toFixed(2)
@@ -72,7 +96,7 @@ BaseTemplate {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.bottom: inputPanel.top
+        height: window.keyboardTop
 
         RowLayout {
             id: headerRow
@@ -195,18 +219,27 @@ BaseTemplate {
                 Component.onCompleted: Common.autoOverviewIndex = StackLayout.index
             }
 
-            ChartsOverview {
-                id: chartsOverview
+            PageSlot {
+                id: chartSlot
 
-                Component.onCompleted: Common.chartsOverviewIndex = StackLayout.index
+                order: 1
+                source: "qrc:/tavrik/chart/ChartsOverview.qml"
+                onPageChanged: Common.chartsOverviewIndex = page.StackLayout.index
             }
 
-            SettingsOverview {
-                id: settingsOverview
+            PageSlot {
+                id: settingsSlot
 
-                Component.onCompleted: SettingsNetworkData.settingsOverviewSelected = Qt.binding(() => settingsOverview.isCurrent)
+                order: 2
+                source: "SettingsOverview.qml"
+                onPageChanged: SettingsNetworkData.settingsOverviewSelected = Qt.binding(() => page.isCurrent)
             }
         }
+    }
+
+    // Applies the stored geometry before the first frame.
+    readonly property WindowSettings windowSettings: WindowSettings {
+        mainWindow: window
     }
 
     MyToast {
@@ -235,33 +268,13 @@ BaseTemplate {
         win: simulatorWindow
     }
 
-    InputPanel {
-        id: inputPanel
+    // The keyboard is created first after the first frame; it stays on top of everything.
+    PageSlot {
+        id: keyboardSlot
 
-        x: 0
-        y: window.height
-        z: 99
-        width: window.width
-        externalLanguageSwitchEnabled: true
-
-        states: State {
-            name: "visible"
-            when: inputPanel.active
-            PropertyChanges {
-                target: inputPanel
-                y: window.height - inputPanel.height
-            }
-        }
-        transitions: Transition {
-            from: ""
-            to: "visible"
-            reversible: true
-            NumberAnimation {
-                properties: "y"
-                duration: 250
-                easing.type: Easing.InOutQuad
-            }
-        }
+        visible: false
+        order: 0
+        source: "KeyboardPanel.qml"
     }
 
     Connections {
@@ -277,9 +290,7 @@ BaseTemplate {
     }
 
     Component.onCompleted: {
-        Common.mainHeight = Qt.binding(() => inputPanel.y)
+        Common.mainHeight = Qt.binding(() => window.keyboardTop)
         Common.toast = toast
-        // A German panel types German (umlauts, ß), whatever the system's locale.
-        VirtualKeyboardSettings.locale = "de_DE"
     }
 }

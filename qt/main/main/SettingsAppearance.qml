@@ -3,16 +3,13 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import QtQuick.Window
-import Qt.labs.settings
 import tavrik.base
 import tavrik.components
 import tavrik.gui
 
 // The appearance settings: minimise, close, full screen and theme of the
-// window, and its current size. The page also keeps the window's geometry
-// and theme across runs in the settings group "window": the geometry is
-// applied once at start and stored when the window closes, the theme at
-// every change.
+// window, and its current size. The window keeps its geometry and theme
+// across runs itself (WindowSettings).
 TavrikFlickable {
     id: page
 
@@ -23,18 +20,6 @@ TavrikFlickable {
     spacing: Common.spacing
 
     onIsCurrentChanged: if (isCurrent) StackLayout.layout.setCurrentPage(Gui.PageSettingsAppearance)
-
-    Settings {
-        id: stored
-
-        category: "window"
-    }
-
-    // INI values come back as text.
-    function storedInt(key, defaultValue) {
-        const value = parseInt(stored.value(key, defaultValue), 10)
-        return isNaN(value) ? defaultValue : value
-    }
 
     TavrikDelayButton {
         objectName: "minimizeButton"
@@ -76,33 +61,5 @@ TavrikFlickable {
         Layout.fillWidth: true
         font.pointSize: Gui.fSizeM
         text: "Aktuelle Auflösung des Fensters: " + Math.round(Window.width) + "x" + Math.round(Window.height)
-    }
-
-    Connections {
-        target: Common
-
-        function onIsDarkThemeChanged() {
-            stored.setValue("dark", Common.isDarkTheme)
-        }
-    }
-
-    // Neither accepts nor refuses the close.
-    Connections {
-        target: page.window
-
-        function onClosing() {
-            stored.setValue("x", page.window.x)
-            stored.setValue("y", page.window.y)
-            stored.setValue("width", page.window.width)
-            stored.setValue("height", page.window.height)
-            stored.sync()
-        }
-    }
-
-    Component.onCompleted: {
-        window.x = storedInt("x", 0)
-        window.y = storedInt("y", 70)
-        window.width = storedInt("width", 720)
-        window.height = storedInt("height", 950)
     }
 }

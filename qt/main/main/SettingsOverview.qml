@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import main
 import tavrik.base
 import tavrik.gui
 import tavrik.shell
@@ -14,6 +15,9 @@ ColumnLayout {
     id: root
 
     readonly property bool isCurrent: StackLayout.isCurrentItem
+    // Every section's page exists.
+    readonly property bool pagesCreated: [settingsAutoSlot, electrolyteSlot, miscSlot, networkSlot, updatesSlot,
+        appearanceSlot, handOpSlot, loginSlot].every(slot => slot.page !== null)
 
     // Shows stack page `index`; the selector follows (the login page has no entry).
     function changeIndex(index) {
@@ -23,13 +27,32 @@ ColumnLayout {
 
     // Shows the updates page on its tab `index`.
     function showUpdatePage(index = 0) {
+        updatesSlot.createNow()
         changeIndex(ShellData.updatesOverviewIndex)
-        updatesOverview.currentIndex = index
+        updatesSlot.page.currentIndex = index
+    }
+
+    // The slot of the page that reports `pageEnum`.
+    function slotOf(pageEnum) {
+        return { [Gui.PageSettingsAuto]: settingsAutoSlot, [Gui.PageSettingsElectrolyte]: electrolyteSlot,
+                 [Gui.PageSettingsMisc]: miscSlot, [Gui.PageSettingsNetwork]: networkSlot,
+                 [Gui.PageSettingsAppearance]: appearanceSlot, [Gui.PageWifiLogin]: loginSlot,
+                 [Gui.PageHandOp]: handOpSlot, [Gui.PageUpdatesOverview]: updatesSlot,
+                 [Gui.PageUpdatesAvailable]: updatesSlot, [Gui.PageUpdatesInstalled]: updatesSlot,
+                 [Gui.PageUpdatesConsole]: updatesSlot, [Gui.PageUpdatesShell]: updatesSlot }[pageEnum]
+    }
+
+    // Creates at once the page the main window shows for the controller's selection `page`.
+    function createPageFor(page) {
+        const slot = slotOf(page)
+        if (slot)
+            slot.createNow()
     }
 
     spacing: 0
 
-    onIsCurrentChanged: if (isCurrent) Gui.changePage(stack.currentPage)
+    // Until a section's page exists, there is nothing to report: it reports itself once it does.
+    onIsCurrentChanged: if (isCurrent && stack.currentPage !== 0) Gui.changePage(stack.currentPage)
     Component.onCompleted: Common.settingsOverviewIndex = StackLayout.index
 
     ComboBox {
@@ -53,6 +76,13 @@ ColumnLayout {
         property int currentPage: 0
 
         function setCurrentPage(pageEnum) {
+            // A page created in the background, off screen, reports nothing
+            // while it is being created: the updates page hands its first
+            // tab's value over as it is created, which would take the place
+            // of the value of the section on screen.
+            const slot = root.slotOf(pageEnum)
+            if (slot && slot.pendingPage && !slot.pendingPage.StackLayout.isCurrentItem)
+                return
             currentPage = pageEnum
             if (root.isCurrent)
                 Gui.changePage(pageEnum)
@@ -64,54 +94,92 @@ ColumnLayout {
         // Until the first pick or changeIndex.
         currentIndex: selector.currentIndex
 
-        SettingsAuto {
-            Component.onCompleted: Common.settingsAutoIndex = StackLayout.index
+        // The sections' pages are created after the window's first frame, in
+        // the order an operator is likely to open them. Each records its
+        // position in the stack once it exists.
+        PageSlot {
+            id: settingsAutoSlot
+
+            order: 10
+            source: "SettingsAuto.qml"
+            onPageChanged: Common.settingsAutoIndex = page.StackLayout.index
         }
 
-        SettingsElectrolyte {
-            Component.onCompleted: Common.settingsElecrolyteIndex = StackLayout.index
+        PageSlot {
+            id: electrolyteSlot
+
+            order: 12
+            source: "SettingsElectrolyte.qml"
+            onPageChanged: Common.settingsElecrolyteIndex = page.StackLayout.index
         }
 
-        SettingsMisc {
-            Component.onCompleted: Common.settingsMiscIndex = StackLayout.index
+        PageSlot {
+            id: miscSlot
+
+            order: 13
+            source: "SettingsMisc.qml"
+            onPageChanged: Common.settingsMiscIndex = page.StackLayout.index
         }
 
-        SettingsNetwork {
-            id: networkPage
+        PageSlot {
+            id: networkSlot
 
-            objectName: "settingsNetworkPage"
-            Component.onCompleted: {
-                Common.settingsNetworkIndex = StackLayout.index
+            order: 16
+            source: "qrc:/tavrik/wifi/SettingsNetwork.qml"
+            properties: ({ objectName: "settingsNetworkPage" })
+            onPageChanged: {
+                Common.settingsNetworkIndex = page.StackLayout.index
                 SettingsNetworkData.settingsNetworkSelected = Qt.binding(() => stack.currentIndex === Common.settingsNetworkIndex)
             }
         }
 
-        UpdatesOverview {
-            id: updatesOverview
+        PageSlot {
+            id: updatesSlot
 
-            Component.onCompleted: ShellData.updatesOverviewIndex = StackLayout.index
+            order: 15
+            source: "qrc:/tavrik/shell/UpdatesOverview.qml"
+            onPageChanged: ShellData.updatesOverviewIndex = page.StackLayout.index
         }
 
-        SettingsAppearance {
-            Component.onCompleted: Common.settingsAppearanceIndex = StackLayout.index
+        PageSlot {
+            id: appearanceSlot
+
+            order: 14
+            source: "SettingsAppearance.qml"
+            onPageChanged: Common.settingsAppearanceIndex = page.StackLayout.index
         }
 
-        HandOp {
-            Component.onCompleted: Common.handOpIndex = StackLayout.index
+        PageSlot {
+            id: handOpSlot
+
+            order: 11
+            source: "HandOp.qml"
+            onPageChanged: Common.handOpIndex = page.StackLayout.index
         }
 
-        WifiLoginPage {
-            id: loginPage
+        // The login page records its position itself.
+        PageSlot {
+            id: loginSlot
 
-            objectName: "wifiLoginPage"
+            order: 17
+            source: "qrc:/tavrik/wifi/WifiLoginPage.qml"
+            properties: ({ objectName: "wifiLoginPage" })
+        }
+    }
 
-            onGoBack: root.changeIndex(SettingsNetworkData.settingsNetworkIndex)
-            // The controller has the request before the network page shows again.
-            onConnect: {
-                Wifi.toPy(Wifi.Connect, [loginPage.essid, loginPage.psk])
-                root.changeIndex(SettingsNetworkData.settingsNetworkIndex)
-                networkPage.emptyWifiList()
-            }
+    Connections {
+        target: loginSlot.page
+
+        function onGoBack() {
+            root.changeIndex(SettingsNetworkData.settingsNetworkIndex)
+        }
+
+        // The controller has the request before the network page shows again.
+        function onConnect() {
+            Wifi.toPy(Wifi.Connect, [loginSlot.page.essid, loginSlot.page.psk])
+            root.changeIndex(SettingsNetworkData.settingsNetworkIndex)
+            if (networkSlot.page)
+                networkSlot.page.emptyWifiList()
         }
     }
 
@@ -120,7 +188,8 @@ ColumnLayout {
         target: Wifi
 
         function onGotLoginData(essid, psk) {
-            loginPage.init(essid, psk)
+            loginSlot.createNow()
+            loginSlot.page.init(essid, psk)
             root.changeIndex(SettingsNetworkData.wifiLoginPageIndex)
         }
     }

@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import tavrik.gui
 
 // Base of the main window: theme, accent and full screen from Gui, the window's
-// size and overlay for Common and Dialogs, the Ready report, and the dialogs
-// the controller asks for.
+// size and overlay for Common and Dialogs, the Ready report (sent when start-up
+// asks, after the first frame), and the dialogs the controller asks for.
 ApplicationWindow {
     id: window
 
@@ -15,6 +15,11 @@ ApplicationWindow {
 
     function setAccent(accent) {
         Material.accent = accent
+    }
+
+    // Start-up calls it once the window has shown its first frame.
+    function reportReady() {
+        Gui.toPy(Gui.Ready, null)
     }
 
     // Outside text for a rich-text label: shown as it is, markup and all.
@@ -81,6 +86,5 @@ ApplicationWindow {
         Common.calcWindowSize(width)
         if (Gui.fullscreen)
             showFullScreen()
-        Gui.toPy(Gui.Ready, null)
     }
 }

@@ -18,7 +18,7 @@ Item {
 
     // The control shown; the content item's parent is its control.
     property T.AbstractButton control: parent as T.AbstractButton
-    property int display: control ? control.display : AbstractButton.TextOnly
+    property int display: control ? control.display : T.AbstractButton.TextOnly
     // Switches, check boxes and list entries set their text beside the
     // indicator at the left; buttons centre it.
     property int alignment: control && control.indicator ? Qt.AlignLeft | Qt.AlignVCenter : Qt.AlignCenter
@@ -48,10 +48,10 @@ Item {
     readonly property bool mirrored: control ? control.mirrored : false
     readonly property real indicatorPadding: control && control.indicator && control.indicator.visible
                                              ? control.indicator.width + control.spacing : 0
-    readonly property bool showIcon: control !== null && display !== AbstractButton.TextOnly
+    readonly property bool showIcon: control !== null && display !== T.AbstractButton.TextOnly
                                      && (String(control.icon.source) !== "" || control.icon.name !== "")
-    readonly property bool showText: control !== null && display !== AbstractButton.IconOnly && control.text !== ""
-    readonly property bool under: display === AbstractButton.TextUnderIcon
+    readonly property bool showText: control !== null && display !== T.AbstractButton.IconOnly && control.text !== ""
+    readonly property bool under: display === T.AbstractButton.TextUnderIcon
 
     readonly property real iconWidth: showIcon ? image.implicitWidth : 0
     readonly property real iconHeight: showIcon ? image.implicitHeight : 0

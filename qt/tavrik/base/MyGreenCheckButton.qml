@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 
 // Shows `active` (bound by the user to a backend value); never changes it itself.
 Button {
@@ -9,6 +10,6 @@ Button {
     Material.background: active ? Material.color(Material.Green) : undefined
     Material.accent: active ? "green" : undefined
     icon.source: "qrc:/tavrik/base/img/check.svg"
-    display: active ? AbstractButton.TextBesideIcon : AbstractButton.TextOnly
+    display: active ? T.AbstractButton.TextBesideIcon : T.AbstractButton.TextOnly
     contentItem: ButtonLabel {}
 }

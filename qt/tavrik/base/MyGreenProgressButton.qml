@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 
 Button {
     id: control
@@ -15,7 +16,7 @@ Button {
 
     Material.background: fillGreen && !showProgress ? Material.color(Material.Green) : undefined
     icon.source: "qrc:/tavrik/base/img/check.svg"
-    display: showCheck ? AbstractButton.TextBesideIcon : AbstractButton.TextOnly
+    display: showCheck ? T.AbstractButton.TextBesideIcon : T.AbstractButton.TextOnly
     contentItem: ButtonLabel {}
 
     // The bar is a child of the background: over its colour, under text and icon.

@@ -59,17 +59,13 @@ ColumnLayout {
         objectName: "updatesTabBar"
         Layout.fillWidth: true
 
-        Repeater {
-            model: ["Übersicht", "Verfügbar", "Installiert", "Ausgabekonsole"]
-
-            TabButton {
-                required property string modelData
-
-                text: modelData
-                contentItem: ButtonLabel {}
-                width: Math.max(implicitWidth, root.width / 4)
-            }
-        }
+        // Declared one by one, not by a Repeater: a Repeater's buttons come
+        // in last first when the page is created in the background, and the
+        // bar would start on the last tab.
+        UpdatesTabButton { text: "Übersicht" }
+        UpdatesTabButton { text: "Verfügbar" }
+        UpdatesTabButton { text: "Installiert" }
+        UpdatesTabButton { text: "Ausgabekonsole" }
     }
 
     SwipeView {
@@ -104,5 +100,10 @@ ColumnLayout {
         UpdatesTabAvailable { id: availableTab }
         UpdatesTabInstalled { id: installedTab }
         UpdatesTabConsoleOutput {}
+    }
+
+    component UpdatesTabButton: TabButton {
+        contentItem: ButtonLabel {}
+        width: Math.max(implicitWidth, root.width / 4)
     }
 }

@@ -1,0 +1,68 @@
+#include "main/demopanelfixture.h"
+#include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartpainter.h"
+
+#include <QLineSeries>
+
+using namespace bridgetest;
+using namespace mainwindowtest;
+
+// A controller that acts the moment the window reports Ready
+// (tests/main/fixtures/at_ready): most pages are created after the first
+// frame, so its recording and its page selection reach a window that does
+// not have those pages yet. Both take effect once the pages exist.
+class TestMainAtReady : public DemoPanelTest
+{
+    Q_OBJECT
+
+    // What the chart page draws of a curve, every point.
+    QList<QPointF> drawn(const char* series) const
+    {
+        auto* painter = item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>();
+        return painter ? painter->curvePoints(part<QLineSeries>("series", series)) : QList<QPointF>();
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        prepareProcess();
+        bridge = startBridge();
+        window = loadMainWindow(engine);
+        QVERIFY(window);
+        QTRY_COMPARE_WITH_TIMEOUT(Gui::instance()->status(), QStringLiteral("Ready beantwortet"), 30000);
+        QVERIFY(waitForPages(window));
+    }
+
+    void cleanupTestCase() { closePanel(); }
+
+    // The updates page, selected before it existed, is shown and reported on its console tab.
+    void pageSelectedAtReadyIsShownOnceItExists()
+    {
+        QTRY_COMPARE(Gui::instance()->page(), Gui::PageUpdatesConsole);
+        QQuickItem* tabBar = item(QStringLiteral("tabBar"));
+        QTRY_COMPARE(tabBar->property("currentIndex").toInt(), 2);
+        QQuickItem* updatesTabs = item(QStringLiteral("updatesTabBar"));
+        QVERIFY(updatesTabs);
+        QTRY_VERIFY(updatesTabs->isVisible());
+        QTRY_COMPARE(updatesTabs->property("currentIndex").toInt(), 3);
+    }
+
+    // Every point of the recording started at Ready is drawn once the chart
+    // page registers its curves, none twice.
+    void recordingStartedAtReadyIsDrawnOnce()
+    {
+        // The points came before the page had its curves.
+        const QStringList critical = logged(QtCriticalMsg);
+        QVERIFY(std::any_of(critical.cbegin(), critical.cend(), [](const QString& line) {
+            return line.contains(QStringLiteral("wurde noch keine LineSeries zugeordnet"));
+        }));
+        touch(tab(1));
+        QTRY_COMPARE(Gui::instance()->page(), Gui::PageChart);
+        QCOMPARE(Chart::instance()->p()->data().size(), 200);
+        QTRY_COMPARE(drawn("lineP"), Chart::instance()->p()->data());
+        QTRY_COMPARE(drawn("lineLw"), Chart::instance()->lw()->data());
+    }
+};
+
+QTEST_MAIN(TestMainAtReady)
+#include "tst_main_at_ready.moc"
