@@ -10,6 +10,8 @@ InputPanel {
 
     x: 0
     y: parent.height
+    // Drawn only while it is up or sliding: a hidden keyboard costs no frame time.
+    visible: active || (parent !== null && y < parent.height)
     z: 99
     width: parent.width
     externalLanguageSwitchEnabled: true
