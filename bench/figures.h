@@ -3,6 +3,7 @@
 // Shared pieces of the benchmark program: one measured figure beside its
 // floor, clocks and the resident size.
 
+#include <QByteArray>
 #include <QString>
 
 class QQuickWindow;
@@ -12,6 +13,8 @@ class QQuickWindow;
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <initializer_list>
+#include <map>
 #include <vector>
 
 class Bridge;
@@ -80,6 +83,20 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
 std::vector<Figure> measureFloods(const QString& program);
 
 // Figures measured by starting probes of this very program.
+// What a probe printed ("BENCH <name> <value>"), with the moment it was
+// started; empty when it did not end within a minute. It runs offscreen in a
+// fresh folder of its own with its own settings; `variables` are added to
+// its environment.
+struct ProbeOutput
+{
+    std::int64_t startedNs = 0;
+    std::map<QByteArray, std::int64_t> values;
+    bool has(std::initializer_list<const char*> names) const
+    {
+        return std::all_of(names.begin(), names.end(), [this](const char* name) { return values.count(name) > 0; });
+    }
+};
+ProbeOutput runProbeProcess(const QString& program, const std::map<QString, QString>& variables);
 std::vector<Figure> measureStartup(const QString& program, int runs);
 // One part of the panel alone in the panel's window (LAVORIX_BENCH_PROBE=part,
 // LAVORIX_BENCH_PART names it): prints "BENCH load", "BENCH frame", "BENCH rss".

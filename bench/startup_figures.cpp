@@ -21,41 +21,53 @@ struct ProbeRun
     bool ok = false;
 };
 
-// One start of this program as a probe, in a fresh folder with its own
-// settings, offscreen, the fake system commands first on PATH.
-ProbeRun runProbe(const QString& program, const QString& mode)
+} // namespace
+
+ProbeOutput runProbeProcess(const QString& program, const std::map<QString, QString>& variables)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LAVORIX_BENCH_PROBE"), mode);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("LAVORIX_FAKE_LOG"), home.filePath(QStringLiteral("fake-commands.log")));
-    environment.insert(QStringLiteral("PATH"),
-                       QStringLiteral(LAVORIX_FAKEBIN_DIR ":") + environment.value(QStringLiteral("PATH")));
-    environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_DEMO_DIR));
-
+    for (const auto& variable : variables)
+        environment.insert(variable.first, variable.second);
     QProcess probe;
     probe.setProcessEnvironment(environment);
     probe.setWorkingDirectory(home.path());
     probe.setProcessChannelMode(QProcess::SeparateChannels);
     probe.setStandardErrorFile(QProcess::nullDevice());
-    const std::int64_t started = monotonicNs();
+    ProbeOutput output;
+    output.startedNs = monotonicNs();
     probe.start(program, {});
-    ProbeRun run;
     if (!probe.waitForFinished(60'000)) {
         probe.kill();
         probe.waitForFinished();
-        return run;
+        return {};
     }
-    std::map<QByteArray, std::int64_t> values;
     for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> words = line.trimmed().split(' ');
         if (words.size() == 3 && words[0] == "BENCH")
-            values[words[1]] = words[2].toLongLong();
+            output.values[words[1]] = words[2].toLongLong();
     }
-    if (!values.count("ready") || !values.count("controls") || !values.count("frame") || !values.count("rss"))
+    return output;
+}
+
+namespace {
+
+// One start of this program as a probe, the fake system commands first on
+// PATH, the demo controller on PYTHONPATH.
+ProbeRun runProbe(const QString& program, const QString& mode)
+{
+    const QString path = QStringLiteral(LAVORIX_FAKEBIN_DIR ":") + qEnvironmentVariable("PATH");
+    ProbeOutput output = runProbeProcess(program, {{QStringLiteral("LAVORIX_BENCH_PROBE"), mode},
+                                                   {QStringLiteral("PATH"), path},
+                                                   {QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_DEMO_DIR)}});
+    ProbeRun run;
+    if (!output.has({"ready", "controls", "frame", "rss"}))
         return run;
+    const std::int64_t started = output.startedNs;
+    std::map<QByteArray, std::int64_t>& values = output.values;
     run.readyMs = double(values["ready"] - started) / 1e6;
     run.controlsMs = double(values["controls"] - started) / 1e6;
     run.frameMs = double(values["frame"] - started) / 1e6;

@@ -68,33 +68,14 @@ struct PartRun
 
 PartRun runPart(const QString& program, const QString& name)
 {
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LAVORIX_BENCH_PROBE"), QStringLiteral("part"));
-    environment.insert(QStringLiteral("LAVORIX_BENCH_PART"), name);
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("qtvirtualkeyboard"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.setWorkingDirectory(home.path());
-    probe.setStandardErrorFile(QProcess::nullDevice());
-    const std::int64_t started = monotonicNs();
-    probe.start(program, {});
+    ProbeOutput output = runProbeProcess(program, {{QStringLiteral("LAVORIX_BENCH_PROBE"), QStringLiteral("part")},
+                                                   {QStringLiteral("LAVORIX_BENCH_PART"), name},
+                                                   {QStringLiteral("QT_IM_MODULE"), QStringLiteral("qtvirtualkeyboard")}});
     PartRun run;
-    if (!probe.waitForFinished(60'000)) {
-        probe.kill();
-        probe.waitForFinished();
+    if (!output.has({"load", "frame", "rss"}))
         return run;
-    }
-    std::map<QByteArray, std::int64_t> values;
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
-        const QList<QByteArray> words = line.trimmed().split(' ');
-        if (words.size() == 3 && words[0] == "BENCH")
-            values[words[1]] = words[2].toLongLong();
-    }
-    if (!values.count("load") || !values.count("frame") || !values.count("rss"))
-        return run;
+    const std::int64_t started = output.startedNs;
+    std::map<QByteArray, std::int64_t>& values = output.values;
     run.loadMs = double(values["load"]) / 1e6;
     run.frameMs = double(values["frame"] - started) / 1e6;
     run.rssMiB = double(values["rss"]) / 1024.0;
