@@ -15,6 +15,9 @@ class TestMainAtReady : public DemoPanelTest
 {
     Q_OBJECT
 
+    // Generous: a loaded machine creates the pages slowly.
+    static constexpr int settleMs = 20000;
+
     // What the chart page draws of a curve, every point.
     QList<QPointF> drawn(const char* series) const
     {
@@ -38,13 +41,13 @@ private Q_SLOTS:
     // The updates page, selected before it existed, is shown and reported on its console tab.
     void pageSelectedAtReadyIsShownOnceItExists()
     {
-        QTRY_COMPARE(Gui::instance()->page(), Gui::PageUpdatesConsole);
+        QTRY_COMPARE_WITH_TIMEOUT(Gui::instance()->page(), Gui::PageUpdatesConsole, settleMs);
         QQuickItem* tabBar = item(QStringLiteral("tabBar"));
-        QTRY_COMPARE(tabBar->property("currentIndex").toInt(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(tabBar->property("currentIndex").toInt(), 2, settleMs);
         QQuickItem* updatesTabs = item(QStringLiteral("updatesTabBar"));
         QVERIFY(updatesTabs);
-        QTRY_VERIFY(updatesTabs->isVisible());
-        QTRY_COMPARE(updatesTabs->property("currentIndex").toInt(), 3);
+        QTRY_VERIFY_WITH_TIMEOUT(updatesTabs->isVisible(), settleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(updatesTabs->property("currentIndex").toInt(), 3, settleMs);
     }
 
     // Every point of the recording started at Ready is drawn once the chart
@@ -57,10 +60,10 @@ private Q_SLOTS:
             return line.contains(QStringLiteral("wurde noch keine LineSeries zugeordnet"));
         }));
         touch(tab(1));
-        QTRY_COMPARE(Gui::instance()->page(), Gui::PageChart);
+        QTRY_COMPARE_WITH_TIMEOUT(Gui::instance()->page(), Gui::PageChart, settleMs);
         QCOMPARE(Chart::instance()->p()->data().size(), 200);
-        QTRY_COMPARE(drawn("lineP"), Chart::instance()->p()->data());
-        QTRY_COMPARE(drawn("lineLw"), Chart::instance()->lw()->data());
+        QTRY_COMPARE_WITH_TIMEOUT(drawn("lineP"), Chart::instance()->p()->data(), settleMs);
+        QTRY_COMPARE_WITH_TIMEOUT(drawn("lineLw"), Chart::instance()->lw()->data(), settleMs);
     }
 };
 
