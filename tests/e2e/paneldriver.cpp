@@ -177,6 +177,26 @@ bool PanelDriver::click(const QPoint& at)
     return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
 }
 
+std::optional<QPoint> PanelDriver::restingCentre(const std::function<QList<Item>()>& candidates, int ms)
+{
+    std::optional<QPoint> previous;
+    const bool still = until(
+        [&] {
+            std::optional<QPoint> now;
+            for (const Item& item : candidates()) {
+                if (item.shown && item.enabled) {
+                    now = item.centre;
+                    break;
+                }
+            }
+            const bool settled = now && previous == now;
+            previous = now;
+            return settled;
+        },
+        ms);
+    return still ? previous : std::nullopt;
+}
+
 bool PanelDriver::press(const QPoint& at)
 {
     return xdo({"mousemove", QString::number(at.x()), QString::number(at.y()), "mousedown", "1"});

@@ -63,6 +63,10 @@ public:
     // Input through the X server.
     bool xdo(const QStringList& arguments);
     bool click(const QPoint& at);
+    // The centre of the first shown and enabled item of `candidates` once it
+    // stands still (a list that opens or a page that scrolls moves its items
+    // for a while); nothing when none does within `ms`.
+    static std::optional<QPoint> restingCentre(const std::function<QList<Item>()>& candidates, int ms);
     bool press(const QPoint& at);
     bool release();
     bool wheel(const QPoint& at, bool down, int notches);

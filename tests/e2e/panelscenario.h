@@ -132,27 +132,12 @@ protected:
     // scrolls moves its items for a while.
     bool touch(const std::function<QList<Item>()>& candidates, const QString& what)
     {
-        std::optional<QPoint> previous;
-        QPoint at;
-        const bool still = PanelDriver::until(
-            [&] {
-                std::optional<QPoint> now;
-                for (const Item& item : candidates()) {
-                    if (item.shown && item.enabled) {
-                        now = item.centre;
-                        break;
-                    }
-                }
-                const bool settled = now && previous == now;
-                previous = now;
-                at = now.value_or(QPoint());
-                return settled;
-            },
-            shownMs);
-        if (!still) {
+        const std::optional<QPoint> resting = PanelDriver::restingCentre(candidates, shownMs);
+        if (!resting) {
             why = QStringLiteral("no shown, enabled and resting %1 to touch").arg(what);
             return false;
         }
+        const QPoint at = *resting;
         qInfo("touch %s at %d,%d", qPrintable(what), at.x(), at.y());
         return panel.click(at);
     }

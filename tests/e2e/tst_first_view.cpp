@@ -18,28 +18,10 @@ class TestFirstView : public QObject
 
     PanelDriver panel;
 
-    // Touches the first shown and enabled item of `candidates` once it stands
-    // still: a list that opens moves its entries for a while.
     bool touch(const std::function<QList<Item>()>& candidates)
     {
-        std::optional<QPoint> previous;
-        QPoint at;
-        const bool still = PanelDriver::until(
-            [&] {
-                std::optional<QPoint> now;
-                for (const Item& item : candidates()) {
-                    if (item.shown && item.enabled) {
-                        now = item.centre;
-                        break;
-                    }
-                }
-                const bool settled = now && previous == now;
-                previous = now;
-                at = now.value_or(QPoint());
-                return settled;
-            },
-            shownMs);
-        return still && panel.click(at);
+        const std::optional<QPoint> resting = PanelDriver::restingCentre(candidates, shownMs);
+        return resting && panel.click(*resting);
     }
 
     bool prop(const QString& name, const char* property, const QJsonValue& value)
