@@ -21,13 +21,10 @@
 #include <QJSValue>
 #include <QJSValueIterator>
 #include <QLineSeries>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <cmath>
@@ -398,31 +395,8 @@ int runChartProbe(int argc, char* argv[])
 
 std::vector<Figure> measureCharts(const QString& program)
 {
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("LAVORIX_BENCH_PROBE"), QStringLiteral("chart"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("LAVORIX_FAKE_LOG"), home.filePath(QStringLiteral("fake-commands.log")));
-    environment.insert(QStringLiteral("PATH"),
-                       QStringLiteral(LAVORIX_FAKEBIN_DIR ":") + environment.value(QStringLiteral("PATH")));
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    // The interpreter puts the working directory first on sys.path.
-    probe.setWorkingDirectory(home.path());
-    probe.setStandardErrorFile(QFileInfo(program).dir().filePath(QStringLiteral("bench-chart.log")));
-    probe.start(program, {});
-    if (!probe.waitForFinished(600'000)) {
-        probe.kill();
-        probe.waitForFinished();
-        return {};
-    }
-    std::vector<Figure> figures;
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
-        if (!line.startsWith("BENCH figure "))
-            continue;
-        const QStringList parts = QString::fromUtf8(line.mid(13).trimmed()).split(QLatin1Char('|'));
-        if (parts.size() == 4)
-            figures.push_back({parts[0], parts[1].toDouble(), parts[2].toDouble(), parts[3]});
-    }
-    return probe.exitCode() == 0 ? figures : std::vector<Figure>{};
+    const BenchProcess probe =
+        runBenchProcess(program, {{QStringLiteral("LAVORIX_BENCH_PROBE"), QStringLiteral("chart")}},
+                        QFileInfo(program).dir().filePath(QStringLiteral("bench-chart.log")), 600'000);
+    return probe.finished && probe.exitCode == 0 ? printedFigures(probe.output) : std::vector<Figure>{};
 }

@@ -82,11 +82,26 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
 // The program under a controller that floods it (bench/floodcontroller).
 std::vector<Figure> measureFloods(const QString& program);
 
+// One run of a bench process: `program` in a fresh folder of its own (its
+// own settings and fake commands' log, the fake system commands first on
+// PATH), `variables` added to its environment, its errors to `errorLog`
+// (dropped when empty). Not finished when it did not end within `timeoutMs`.
+struct BenchProcess
+{
+    std::int64_t startedNs = 0;
+    QByteArray output;
+    int exitCode = -1;
+    bool finished = false;
+};
+BenchProcess runBenchProcess(const QString& program, const std::map<QString, QString>& variables,
+                             const QString& errorLog, int timeoutMs);
+// The figures a process printed as "BENCH figure <name>|<value>|<floor>|<unit>".
+std::vector<Figure> printedFigures(const QByteArray& output);
+
 // Figures measured by starting probes of this very program.
 // What a probe printed ("BENCH <name> <value>"), with the moment it was
-// started; empty when it did not end within a minute. It runs offscreen in a
-// fresh folder of its own with its own settings; `variables` are added to
-// its environment.
+// started; empty when it did not end within a minute. It runs offscreen;
+// `variables` are added to its environment.
 struct ProbeOutput
 {
     std::int64_t startedNs = 0;
@@ -96,7 +111,7 @@ struct ProbeOutput
         return std::all_of(names.begin(), names.end(), [this](const char* name) { return values.count(name) > 0; });
     }
 };
-ProbeOutput runProbeProcess(const QString& program, const std::map<QString, QString>& variables);
+ProbeOutput runProbeProcess(const QString& program, std::map<QString, QString> variables);
 std::vector<Figure> measureStartup(const QString& program, int runs);
 // One part of the panel alone in the panel's window (LAVORIX_BENCH_PROBE=part,
 // LAVORIX_BENCH_PART names it): prints "BENCH load", "BENCH frame", "BENCH rss".

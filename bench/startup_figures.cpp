@@ -1,9 +1,6 @@
 #include "figures.h"
 
 #include <QDebug>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QTemporaryDir>
 
 #include <map>
 
@@ -23,29 +20,15 @@ struct ProbeRun
 
 } // namespace
 
-ProbeOutput runProbeProcess(const QString& program, const std::map<QString, QString>& variables)
+ProbeOutput runProbeProcess(const QString& program, std::map<QString, QString> variables)
 {
-    QTemporaryDir home;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("LAVORIX_FAKE_LOG"), home.filePath(QStringLiteral("fake-commands.log")));
-    for (const auto& variable : variables)
-        environment.insert(variable.first, variable.second);
-    QProcess probe;
-    probe.setProcessEnvironment(environment);
-    probe.setWorkingDirectory(home.path());
-    probe.setProcessChannelMode(QProcess::SeparateChannels);
-    probe.setStandardErrorFile(QProcess::nullDevice());
+    variables.emplace(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    const BenchProcess process = runBenchProcess(program, variables, {}, 60'000);
     ProbeOutput output;
-    output.startedNs = monotonicNs();
-    probe.start(program, {});
-    if (!probe.waitForFinished(60'000)) {
-        probe.kill();
-        probe.waitForFinished();
-        return {};
-    }
-    for (const QByteArray& line : probe.readAllStandardOutput().split('\n')) {
+    if (!process.finished)
+        return output;
+    output.startedNs = process.startedNs;
+    for (const QByteArray& line : process.output.split('\n')) {
         const QList<QByteArray> words = line.trimmed().split(' ');
         if (words.size() == 3 && words[0] == "BENCH")
             output.values[words[1]] = words[2].toLongLong();
@@ -55,13 +38,10 @@ ProbeOutput runProbeProcess(const QString& program, const std::map<QString, QStr
 
 namespace {
 
-// One start of this program as a probe, the fake system commands first on
-// PATH, the demo controller on PYTHONPATH.
+// One start of this program as a probe, the demo controller on PYTHONPATH.
 ProbeRun runProbe(const QString& program, const QString& mode)
 {
-    const QString path = QStringLiteral(LAVORIX_FAKEBIN_DIR ":") + qEnvironmentVariable("PATH");
     ProbeOutput output = runProbeProcess(program, {{QStringLiteral("LAVORIX_BENCH_PROBE"), mode},
-                                                   {QStringLiteral("PATH"), path},
                                                    {QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_DEMO_DIR)}});
     ProbeRun run;
     if (!output.has({"ready", "controls", "frame", "rss"}))

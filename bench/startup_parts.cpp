@@ -6,12 +6,9 @@
 #include <QDebug>
 #include <QFile>
 #include <QMetaObject>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <atomic>
