@@ -1,4 +1,5 @@
 #include "tavrik/chart/chart.h"
+#include "tavrik/chart/chartcurves.h"
 #include "tavrik/chart/chartpainter.h"
 #include "tavrik/chart/charttimewindow.h"
 
@@ -167,6 +168,7 @@ class TestChartRender : public QObject
     QQuickItem* view = nullptr;
     ChartPainter* painter = nullptr;
     ChartTimeWindow* timeWindow = nullptr;
+    ChartCurves* curves = nullptr;
     QList<QLineSeries*> series;
 
     // Lets the chart lay itself out and the painter refill for its plot area.
@@ -180,8 +182,9 @@ class TestChartRender : public QObject
         } while (plot != view->property("plotArea").toRectF());
     }
 
-    // The chart as its view paints it (or without antialiasing).
-    QImage picture(bool antialiased)
+    // The chart as the page shows it (or without antialiasing): the view's
+    // picture with the curves over it; or with the view drawing the series.
+    QImage picture(bool antialiased, bool byView = false)
     {
         settle();
         QGraphicsScene* scene = series.first()->chart()->scene();
@@ -192,7 +195,20 @@ class TestChartRender : public QObject
         if (antialiased)
             painting.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                                     | QPainter::SmoothPixmapTransform);
-        scene->render(&painting, area, area);
+        if (byView) {
+            for (QLineSeries* s : series)
+                s->setOpacity(1);
+            scene->render(&painting, area, area);
+            for (QLineSeries* s : series)
+                s->setOpacity(0);
+        } else {
+            // The curves as the item paints them, its antialiasing the view's.
+            view->setAntialiasing(antialiased);
+            scene->render(&painting, area, area);
+            painting.translate(curves->position());
+            curves->paint(&painting);
+            view->setAntialiasing(true);
+        }
         return image;
     }
 
@@ -212,58 +228,9 @@ class TestChartRender : public QObject
         return {buffered, full};
     }
 
-private Q_SLOTS:
-    void initTestCase()
+    // Shows one of the windows the pictures are compared at.
+    void showWindow(bool dark, const QString& window)
     {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        engine = new QQmlEngine(this);
-        engine->addImportPath(QStringLiteral(":/"));
-        QQmlComponent component(engine);
-        component.setData(page, QUrl(QStringLiteral("qrc:/tests/chartrender.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        QVERIFY2(window, qPrintable(component.errorString()));
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-        view = window->findChild<QQuickItem*>(QStringLiteral("chart"));
-        painter = window->findChild<ChartPainter*>();
-        timeWindow = window->findChild<ChartTimeWindow*>();
-        QVERIFY(view && painter && timeWindow);
-        for (const char* group : {"optsValves", "optsSteps"})
-            window->findChild<QObject*>(QLatin1String(group))->setProperty("showLine", true);
-        const QJSValue all = window->findChild<QObject*>(QStringLiteral("chartView"))->property("series").value<QJSValue>();
-        QJSValueIterator it(all);
-        while (it.next())
-            series.append(qobject_cast<QLineSeries*>(it.value().toQObject()));
-        QCOMPARE(series.size(), Chart::lineCount);
-        recordAnHour();
-        painter->flush();
-        QCOMPARE(painter->lastX(), (hourPoints - 1) * tickSecs);
-    }
-
-    void cleanupTestCase()
-    {
-        window.reset();
-        Chart::instance()->clear();
-    }
-
-    void sameAsFullSeries_data()
-    {
-        QTest::addColumn<bool>("dark");
-        QTest::addColumn<QString>("window");
-        // More than four points in a pixel column: the series hold reduced columns.
-        QTest::addColumn<bool>("reduced");
-        for (bool dark : {false, true}) {
-            for (const char* window : {"whole hour", "60 s at the start", "60 s in the middle", "60 s at the end",
-                                       "pinched to 2 s", "dragged across the end"})
-                QTest::addRow("%s, %s", dark ? "dark" : "light", window)
-                    << dark << QString::fromLatin1(window) << (window == std::string_view("whole hour"));
-        }
-    }
-
-    void sameAsFullSeries()
-    {
-        QFETCH(bool, dark);
-        QFETCH(QString, window);
-        QFETCH(bool, reduced);
         QVERIFY(QMetaObject::invokeMethod(this->window.get(), "setDark", Q_ARG(QVariant, dark)));
         const double end = painter->lastX();
         const double width = view->property("plotArea").toRectF().width();
@@ -293,6 +260,66 @@ private Q_SLOTS:
             timeWindow->touchPointsChanged(0);
             QVERIFY(painter->timeAxis()->max() > end - 0.5 && painter->timeAxis()->max() <= end);
         }
+    }
+
+    static void addWindows()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("window");
+        // More than four points in a pixel column: the series hold reduced columns.
+        QTest::addColumn<bool>("reduced");
+        for (bool dark : {false, true}) {
+            for (const char* window : {"whole hour", "60 s at the start", "60 s in the middle", "60 s at the end",
+                                       "pinched to 2 s", "dragged across the end"})
+                QTest::addRow("%s, %s", dark ? "dark" : "light", window)
+                    << dark << QString::fromLatin1(window) << (window == std::string_view("whole hour"));
+        }
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        engine = new QQmlEngine(this);
+        engine->addImportPath(QStringLiteral(":/"));
+        QQmlComponent component(engine);
+        component.setData(page, QUrl(QStringLiteral("qrc:/tests/chartrender.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        view = window->findChild<QQuickItem*>(QStringLiteral("chart"));
+        painter = window->findChild<ChartPainter*>();
+        timeWindow = window->findChild<ChartTimeWindow*>();
+        curves = window->findChild<ChartCurves*>();
+        QVERIFY(view && painter && timeWindow && curves);
+        for (const char* group : {"optsValves", "optsSteps"})
+            window->findChild<QObject*>(QLatin1String(group))->setProperty("showLine", true);
+        const QJSValue all = window->findChild<QObject*>(QStringLiteral("chartView"))->property("series").value<QJSValue>();
+        QJSValueIterator it(all);
+        while (it.next())
+            series.append(qobject_cast<QLineSeries*>(it.value().toQObject()));
+        QCOMPARE(series.size(), Chart::lineCount);
+        recordAnHour();
+        painter->flush();
+        QCOMPARE(painter->lastX(), (hourPoints - 1) * tickSecs);
+    }
+
+    void cleanupTestCase()
+    {
+        window.reset();
+        Chart::instance()->clear();
+    }
+
+    void sameAsFullSeries_data() { addWindows(); }
+
+    void sameAsFullSeries()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, window);
+        QFETCH(bool, reduced);
+        showWindow(dark, window);
+        if (QTest::currentTestFailed())
+            return;
         const auto [buffered, full] = bothWays();
         // Segments far beyond the plot (more than some 16000 pixels) come
         // out as a line along its left or right border in Qt's raster
@@ -328,6 +355,29 @@ private Q_SLOTS:
         // (A wide pen's square cap may reach one pixel further from a point
         // left out: single pixels, never a line.)
         QCOMPARE(plain.visibleInRuns, 0);
+    }
+
+    // The curves drawn over the view look as the view itself drew them.
+    void sameAsTheViewDrew_data() { addWindows(); }
+
+    void sameAsTheViewDrew()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, window);
+        showWindow(dark, window);
+        if (QTest::currentTestFailed())
+            return;
+        for (bool antialiased : {true, false}) {
+            const QImage ours = picture(antialiased);
+            const QImage theViews = picture(antialiased, true);
+            const Difference difference = compare(ours, theViews, [](int) { return false; });
+            qInfo("%s%s: %d of %lld pixels differ, by at most %d of 255; %d visibly",
+                  qPrintable(QTest::currentDataTag()), antialiased ? "" : ", without antialiasing",
+                  difference.pixels, qint64(ours.width()) * ours.height(), difference.largest, difference.visible);
+            QCOMPARE(difference.visible, 0);
+            // Blending in another pixel format rounds a shade by a level or two.
+            QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
+        }
     }
 };
 

@@ -346,6 +346,13 @@ StackLayout {
             ActuatorSeries { id: linePumpe; objectName: "linePumpe"; line: Chart.pumpe }
             ActuatorSeries { id: lineSteam; objectName: "lineSteam"; line: Chart.steam }
 
+            // Covers the plot area (placed by itself).
+            ChartCurves {
+                objectName: "chartCurves"
+                painter: painter
+                antialiasing: chart.antialiasing
+            }
+
             ChartsGestureArea {
                 objectName: "chartGestures"
                 anchors.fill: parent

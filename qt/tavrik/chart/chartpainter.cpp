@@ -186,6 +186,8 @@ void ChartPainter::attach(ChartLine* line, QLineSeries* series, QValueAxis* axis
     }
     curve->pending = true;
     schedule();
+    if (series)
+        Q_EMIT seriesAttached(series);
 }
 
 void ChartPainter::schedule()
@@ -275,6 +277,16 @@ QList<QPointF> ChartPainter::curvePoints(QAbstractSeries* series) const
             return curve->drawn.points;
     }
     return {};
+}
+
+QList<QLineSeries*> ChartPainter::attachedSeries() const
+{
+    QList<QLineSeries*> series;
+    for (const auto& curve : m_curves) {
+        if (curve->series)
+            series.append(curve->series);
+    }
+    return series;
 }
 
 void ChartPainter::flush()

@@ -91,6 +91,8 @@ public:
     // Every point of the curve drawn by `series`, as if the series held them
     // all (the series holds what the window shows).
     Q_INVOKABLE QList<QPointF> curvePoints(QAbstractSeries* series) const;
+    // The series of the attached curves, in the order of attachment.
+    QList<QLineSeries*> attachedSeries() const;
 
     // Labels the categories 1..n with the names, or with their numbers; every
     // category gets its own label, the names shown exactly as written.
@@ -108,6 +110,8 @@ Q_SIGNALS:
     void lastXChanged();
     // After each frame's drawing (tests and benchmarks wait on it).
     void drawn();
+    // A curve's series became a drawing buffer of the painter.
+    void seriesAttached(QLineSeries* series);
 
 private Q_SLOTS:
     // A new plot area has other pixel columns: refilled at the next frame.
