@@ -357,6 +357,29 @@ private Q_SLOTS:
         QCOMPARE(plain.visibleInRuns, 0);
     }
 
+    // The curves' item covers the plot area while a curve is shown, and
+    // the view draws none of the series itself.
+    void coversThePlotWhileACurveIsShown()
+    {
+        settle();
+        const QRectF plot = view->property("plotArea").toRectF();
+        QVERIFY(curves->isVisible());
+        QVERIFY2(QRectF(curves->position(), curves->size()).contains(plot), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                     .arg(curves->x()).arg(curves->y()).arg(curves->width()).arg(curves->height())));
+        for (QLineSeries* s : series)
+            QCOMPARE(s->opacity(), 0.0);
+        QList<bool> shown;
+        for (QLineSeries* s : series) {
+            shown.append(s->isVisible());
+            s->setVisible(false);
+        }
+        QVERIFY(!curves->isVisible());
+        series[1]->setVisible(true);
+        QVERIFY(curves->isVisible());
+        for (int i = 0; i < series.size(); ++i)
+            series[i]->setVisible(shown[i]);
+    }
+
     // The curves drawn over the view look as the view itself drew them.
     void sameAsTheViewDrew_data() { addWindows(); }
 

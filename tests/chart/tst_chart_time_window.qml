@@ -219,6 +219,37 @@ Item {
             mouseRelease(area, 500 - toEnd + 1, y)
         }
 
+        // What the window shows on screen follows a drag: a rise of the
+        // pressure moves with the finger.
+        function test_theShownCurveFollowsADrag() {
+            const frames = frameSpy.count
+            BackendControl.setChartData("p", [[0, 0.5], [40, 0.5], [40, 1], [300, 1]])
+            tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the pressure")
+            setWindow(10, 70)
+            const plot = chart.plotArea
+            const rowOf075 = Math.round(plot.y + plot.height / 4)
+            // The rise's column: green within a pixel of it, in the upper half.
+            function riseAt(x) {
+                const image = grabImage(chart)
+                for (let dx = -1; dx <= 1; ++dx) {
+                    const c = image.pixel(Math.round(x) + dx, rowOf075)
+                    if (c.g > 0.5 && c.g > c.r + 0.2 && c.g > c.b + 0.2)
+                        return true
+                }
+                return false
+            }
+            const riseX = plot.x + plot.width / 2
+            tryVerify(() => riseAt(riseX), 2000, "the rise is drawn in the middle")
+            verify(!riseAt(riseX + 100), "no rise 100 px further right")
+            const y = area.height / 2
+            mousePress(area, 300, y)
+            mouseMove(area, 340, y)
+            mouseMove(area, 400, y)
+            tryVerify(() => riseAt(riseX + 100), 2000, "the rise moved with the drag")
+            verify(!riseAt(riseX), "the rise left its old place")
+            mouseRelease(area, 400, y)
+        }
+
         function test_dragNeedsALongEnoughChart() {
             pressureUpTo(50)
             setWindow(0, 60)

@@ -64,13 +64,19 @@ void ChartCurves::take(QLineSeries* series)
     connect(series, &QXYSeries::penChanged, this, repaint);
     connect(series, &QXYSeries::colorChanged, this, repaint);
     connect(series, &QAbstractSeries::visibleChanged, this, &ChartCurves::followSeries);
-    for (QAbstractAxis* axis : series->attachedAxes()) {
-        if (auto* values = qobject_cast<QValueAxis*>(axis))
-            connect(values, &QValueAxis::rangeChanged, this, &QQuickItem::update, Qt::UniqueConnection);
-    }
+    for (QAbstractAxis* axis : series->attachedAxes())
+        watch(qobject_cast<QValueAxis*>(axis));
     if (QChart* chart = series->chart())
         connect(chart, &QChart::plotAreaChanged, this, &ChartCurves::followSeries, Qt::UniqueConnection);
     followSeries();
+}
+
+void ChartCurves::watch(QValueAxis* axis)
+{
+    if (!axis || std::find(m_axes.begin(), m_axes.end(), axis) != m_axes.end())
+        return;
+    m_axes.emplace_back(axis);
+    connect(axis, &QValueAxis::rangeChanged, this, &QQuickItem::update);
 }
 
 void ChartCurves::followSeries()
@@ -124,6 +130,10 @@ void ChartCurves::drawSeries(QPainter* painter, QLineSeries* series)
     QValueAxis* axisY = axisOf(series, Qt::Vertical);
     if (points.size() < 2 || !axisX || !axisY)
         return;
+    // Axes attached after the series came (painting runs while the GUI
+    // thread waits, so the lists are not shared).
+    watch(axisX);
+    watch(axisY);
     const QRectF plot = series->chart()->plotArea();
     const double spanX = axisX->max() - axisX->min();
     const double spanY = axisY->max() - axisY->min();

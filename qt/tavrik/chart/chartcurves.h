@@ -10,6 +10,7 @@
 
 QT_BEGIN_NAMESPACE
 class QLineSeries;
+class QValueAxis;
 QT_END_NAMESPACE
 
 class ChartPainter;
@@ -45,10 +46,13 @@ Q_SIGNALS:
 private:
     void take(QLineSeries* series);
     void followSeries();
+    // Repaints when the axis' range changes.
+    void watch(QValueAxis* axis);
     void drawSeries(QPainter* painter, QLineSeries* series);
 
     QPointer<ChartPainter> m_painter;
     std::vector<QPointer<QLineSeries>> m_series;
+    std::vector<QPointer<QValueAxis>> m_axes;
     // The segments' ends in pixels, kept between frames.
     QList<QPointF> m_pixels;
 };
