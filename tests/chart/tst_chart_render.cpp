@@ -402,6 +402,38 @@ private Q_SLOTS:
             QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
         }
     }
+
+    // A segment to a point far past the window, even beyond any pixel
+    // coordinate, is drawn where it lies: as the same line to a point just
+    // past the edge. Runs last: it replaces the hour.
+    void farPointsAreDrawnWhereTheyLie_data()
+    {
+        QTest::addColumn<double>("farX");
+        QTest::newRow("a thousand plot widths") << 60'000.0;
+        QTest::newRow("10^9 s") << 1e9;
+        QTest::newRow("10^300 s") << 1e300;
+    }
+
+    void farPointsAreDrawnWhereTheyLie()
+    {
+        QFETCH(double, farX);
+        Chart::instance()->clear();
+        timeWindow->setShowAll(false);
+        timeWindow->setAutoScroll(false);
+        const auto drawnTo = [this](double x) {
+            Chart::instance()->p()->setData({{0, 1}, {30, 0.25}, {x, 0.25}, {x, 0.75}});
+            painter->flush();
+            painter->setWindow(0, 60);
+            return picture(true);
+        };
+        const QImage near = drawnTo(61);
+        const QImage far = drawnTo(farX);
+        const Difference difference = compare(far, near, [](int) { return false; });
+        qInfo("%d pixels differ, by at most %d of 255; %d visibly", difference.pixels, difference.largest,
+              difference.visible);
+        QCOMPARE(difference.pixels, 0);
+        timeWindow->setAutoScroll(true);
+    }
 };
 
 QTEST_MAIN(TestChartRender)

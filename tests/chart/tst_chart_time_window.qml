@@ -250,6 +250,37 @@ Item {
             mouseRelease(area, 400, y)
         }
 
+        // Values far beyond any window: drawn (clipped to the plot) without
+        // a stall, and an ordinary curve afterwards is drawn as usual.
+        function test_extremeValuesAreDrawn() {
+            const frames = frameSpy.count
+            BackendControl.setChartData("p", [[0, 1e300], [1, -1e300], [2, 1e-300], [1e300, 5], [1e300, -1e300]])
+            BackendControl.setChartData("lw", [[0, -1e308], [1e-300, 1e308], [3, 0]])
+            BackendControl.addChartPoints("step", [[1e300, 3], [-1e300, 1e300]])
+            tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the curves")
+            let image = grabImage(chart)
+            setWindow(0, 60)
+            image = grabImage(chart)
+            mouseClick(bar.swShowAll)
+            image = grabImage(chart)
+            mouseClick(bar.swShowAll)
+            const again = frameSpy.count
+            BackendControl.setChartData("p", [[0, 0.5], [40, 0.5], [40, 1], [300, 1]])
+            BackendControl.setChartData("lw", [])
+            tryVerify(() => frameSpy.count > again, 2000, "a frame drew the pressure")
+            setWindow(10, 70)
+            const plot = chart.plotArea
+            tryVerify(() => {
+                const image = grabImage(chart)
+                for (let dx = -1; dx <= 1; ++dx) {
+                    const c = image.pixel(Math.round(plot.x + plot.width / 2) + dx, Math.round(plot.y + plot.height / 4))
+                    if (c.g > 0.5 && c.g > c.r + 0.2 && c.g > c.b + 0.2)
+                        return true
+                }
+                return false
+            }, 2000, "the rise is drawn")
+        }
+
         function test_dragNeedsALongEnoughChart() {
             pressureUpTo(50)
             setWindow(0, 60)
