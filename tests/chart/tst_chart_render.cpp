@@ -339,9 +339,9 @@ private Q_SLOTS:
             QCOMPARE(difference.pixels, 0);
             return;
         }
-        // Antialiased, Qt Charts strokes every segment on its own and blends
-        // where they overlap: a column's edge pixels take the shade of all
-        // its segments, and four points give them fewer.
+        // Antialiased, every segment is stroked on its own (as the chart view
+        // does) and blended where they overlap: a column's edge pixels take
+        // the shade of all its segments, and four points give them fewer.
         QEXPECT_FAIL("", "the edges of a reduced column are shaded lighter", Continue);
         QCOMPARE(difference.visible, 0);
         // Without antialiasing, reduced columns cover the pixels that all
