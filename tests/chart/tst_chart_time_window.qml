@@ -250,6 +250,34 @@ Item {
             mouseRelease(area, 400, y)
         }
 
+        // Points added while the chart is out of sight are on screen when
+        // it returns.
+        function test_pointsAddedOutOfSightAreShownOnReturn() {
+            // Without AutoScroll the window stays on the first minute.
+            mouseClick(bar.swAutoScroll)
+            verify(!bar.swAutoScroll.checked)
+            setWindow(0, 60)
+            const plot = chart.plotArea
+            scene.overview.currentIndex = 1
+            tryVerify(() => !chart.visible, 2000, "the browser is shown")
+            const frames = frameSpy.count
+            BackendControl.setChartData("p", [[0, 0.5], [40, 0.5], [40, 1], [300, 1]])
+            tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the pressure")
+            compare(window(), [0, 60])
+            scene.overview.currentIndex = 0
+            tryVerify(() => {
+                const image = grabImage(chart)
+                for (let dx = -1; dx <= 1; ++dx) {
+                    const c = image.pixel(Math.round(plot.x + plot.width * 40 / 60) + dx,
+                                          Math.round(plot.y + plot.height / 4))
+                    if (c.g > 0.5 && c.g > c.r + 0.2 && c.g > c.b + 0.2)
+                        return true
+                }
+                return false
+            }, 2000, "the rise is drawn")
+            mouseClick(bar.swAutoScroll)
+        }
+
         // Values far beyond any window: drawn (clipped to the plot) without
         // a stall, and an ordinary curve afterwards is drawn as usual.
         function test_extremeValuesAreDrawn() {

@@ -26,7 +26,7 @@ QValueAxis* axisOf(QLineSeries* series, Qt::Orientation orientation)
 ChartCurves::ChartCurves(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setFillColor(Qt::transparent);
-    connect(this, &QQuickItem::antialiasingChanged, this, &QQuickItem::update);
+    connect(this, &QQuickItem::antialiasingChanged, this, &ChartCurves::repaint);
 }
 
 ChartPainter* ChartCurves::painter() const { return m_painter.data(); }
@@ -40,12 +40,12 @@ void ChartCurves::setPainter(ChartPainter* painter)
     m_painter = painter;
     if (painter) {
         connect(painter, &ChartPainter::seriesAttached, this, &ChartCurves::take);
-        connect(painter, &ChartPainter::drawn, this, &QQuickItem::update);
+        connect(painter, &ChartPainter::drawn, this, &ChartCurves::repaint);
         for (QLineSeries* series : painter->attachedSeries())
             take(series);
     }
     Q_EMIT painterChanged();
-    update();
+    repaint();
 }
 
 void ChartCurves::take(QLineSeries* series)
@@ -55,7 +55,7 @@ void ChartCurves::take(QLineSeries* series)
     m_series.emplace_back(series);
     // The view skips a fully transparent series, and its changes.
     series->setOpacity(0);
-    const auto repaint = &QQuickItem::update;
+    const auto repaint = &ChartCurves::repaint;
     connect(series, &QXYSeries::pointsReplaced, this, repaint);
     connect(series, &QXYSeries::pointAdded, this, repaint);
     connect(series, &QXYSeries::pointRemoved, this, repaint);
@@ -76,7 +76,7 @@ void ChartCurves::watch(QValueAxis* axis)
     if (!axis || std::find(m_axes.begin(), m_axes.end(), axis) != m_axes.end())
         return;
     m_axes.emplace_back(axis);
-    connect(axis, &QValueAxis::rangeChanged, this, &QQuickItem::update);
+    connect(axis, &QValueAxis::rangeChanged, this, &ChartCurves::repaint);
 }
 
 void ChartCurves::followSeries()
@@ -91,6 +91,7 @@ void ChartCurves::followSeries()
             plot = series->chart()->plotArea();
         }
     }
+    m_anyShown = anyShown;
     setVisible(anyShown);
     if (anyShown && !plot.isEmpty()) {
         const QRectF area(QPointF(std::floor(plot.left()) - 1, std::floor(plot.top()) - 1),
@@ -98,7 +99,15 @@ void ChartCurves::followSeries()
         setPosition(area.topLeft());
         setSize(area.size());
     }
-    update();
+    repaint();
+}
+
+void ChartCurves::repaint()
+{
+    // Hidden for want of a curve, the item would still be painted (into a
+    // picture nobody sees); hidden with the page, it is painted for its return.
+    if (m_anyShown)
+        update();
 }
 
 void ChartCurves::paint(QPainter* painter)

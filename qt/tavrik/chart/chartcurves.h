@@ -44,6 +44,7 @@ Q_SIGNALS:
     void painterChanged();
 
 private:
+    void repaint();
     void take(QLineSeries* series);
     void followSeries();
     // Repaints when the axis' range changes.
@@ -53,6 +54,8 @@ private:
     QPointer<ChartPainter> m_painter;
     std::vector<QPointer<QLineSeries>> m_series;
     std::vector<QPointer<QValueAxis>> m_axes;
+    // A series is shown: the item is drawn.
+    bool m_anyShown = false;
     // The segments' ends in pixels, kept between frames.
     QList<QPointF> m_pixels;
 };
