@@ -68,6 +68,17 @@ Item {
             compare(scene.overview.children[0].lastX, lastX)
         }
 
+        // The pressure's green within a pixel of x, in row y of the chart's picture.
+        function greenAt(x, y) {
+            const image = grabImage(chart)
+            for (let dx = -1; dx <= 1; ++dx) {
+                const c = image.pixel(Math.round(x) + dx, Math.round(y))
+                if (c.g > 0.5 && c.g > c.r + 0.2 && c.g > c.b + 0.2)
+                    return true
+            }
+            return false
+        }
+
         // Seconds per pixel of the plot area.
         function secsPerPixel() {
             return (axisTime.max - axisTime.min) / chart.plotArea.width
@@ -227,17 +238,8 @@ Item {
             tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the pressure")
             setWindow(10, 70)
             const plot = chart.plotArea
-            const rowOf075 = Math.round(plot.y + plot.height / 4)
-            // The rise's column: green within a pixel of it, in the upper half.
-            function riseAt(x) {
-                const image = grabImage(chart)
-                for (let dx = -1; dx <= 1; ++dx) {
-                    const c = image.pixel(Math.round(x) + dx, rowOf075)
-                    if (c.g > 0.5 && c.g > c.r + 0.2 && c.g > c.b + 0.2)
-                        return true
-                }
-                return false
-            }
+            // The rise's column: green in the upper half.
+            const riseAt = x => greenAt(x, plot.y + plot.height / 4)
             const riseX = plot.x + plot.width / 2
             tryVerify(() => riseAt(riseX), 2000, "the rise is drawn in the middle")
             verify(!riseAt(riseX + 100), "no rise 100 px further right")
@@ -265,32 +267,23 @@ Item {
             tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the pressure")
             compare(window(), [0, 60])
             scene.overview.currentIndex = 0
-            tryVerify(() => {
-                const image = grabImage(chart)
-                for (let dx = -1; dx <= 1; ++dx) {
-                    const c = image.pixel(Math.round(plot.x + plot.width * 40 / 60) + dx,
-                                          Math.round(plot.y + plot.height / 4))
-                    if (c.g > 0.5 && c.g > c.r + 0.2 && c.g > c.b + 0.2)
-                        return true
-                }
-                return false
-            }, 2000, "the rise is drawn")
+            tryVerify(() => greenAt(plot.x + plot.width * 40 / 60, plot.y + plot.height / 4), 2000, "the rise is drawn")
             mouseClick(bar.swAutoScroll)
         }
 
-        // Values far beyond any window: drawn (clipped to the plot) without
-        // a stall, and an ordinary curve afterwards is drawn as usual.
+        // Values far beyond any window are drawn (each picture taken below)
+        // without a stall, and an ordinary curve afterwards as usual.
         function test_extremeValuesAreDrawn() {
             const frames = frameSpy.count
             BackendControl.setChartData("p", [[0, 1e300], [1, -1e300], [2, 1e-300], [1e300, 5], [1e300, -1e300]])
             BackendControl.setChartData("lw", [[0, -1e308], [1e-300, 1e308], [3, 0]])
             BackendControl.addChartPoints("step", [[1e300, 3], [-1e300, 1e300]])
             tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the curves")
-            let image = grabImage(chart)
+            verify(grabImage(chart).width > 0)
             setWindow(0, 60)
-            image = grabImage(chart)
+            verify(grabImage(chart).width > 0)
             mouseClick(bar.swShowAll)
-            image = grabImage(chart)
+            verify(grabImage(chart).width > 0)
             mouseClick(bar.swShowAll)
             const again = frameSpy.count
             BackendControl.setChartData("p", [[0, 0.5], [40, 0.5], [40, 1], [300, 1]])
@@ -298,15 +291,7 @@ Item {
             tryVerify(() => frameSpy.count > again, 2000, "a frame drew the pressure")
             setWindow(10, 70)
             const plot = chart.plotArea
-            tryVerify(() => {
-                const image = grabImage(chart)
-                for (let dx = -1; dx <= 1; ++dx) {
-                    const c = image.pixel(Math.round(plot.x + plot.width / 2) + dx, Math.round(plot.y + plot.height / 4))
-                    if (c.g > 0.5 && c.g > c.r + 0.2 && c.g > c.b + 0.2)
-                        return true
-                }
-                return false
-            }, 2000, "the rise is drawn")
+            tryVerify(() => greenAt(plot.x + plot.width / 2, plot.y + plot.height / 4), 2000, "the rise is drawn")
         }
 
         function test_dragNeedsALongEnoughChart() {
