@@ -40,7 +40,6 @@ void ChartCurves::setPainter(ChartPainter* painter)
     m_painter = painter;
     if (painter) {
         connect(painter, &ChartPainter::seriesAttached, this, &ChartCurves::take);
-        connect(painter, &ChartPainter::drawn, this, &ChartCurves::repaint);
         for (QLineSeries* series : painter->attachedSeries())
             take(series);
     }
@@ -116,11 +115,6 @@ void ChartCurves::paint(QPainter* painter)
     painter->setRenderHint(QPainter::Antialiasing, QQuickItem::antialiasing());
     // The chart's coordinates: the item stands on the chart view.
     painter->translate(-position());
-    paintCurves(painter);
-}
-
-void ChartCurves::paintCurves(QPainter* painter)
-{
     // In the chart's order of series, the later drawn over the earlier.
     std::vector<std::pair<qsizetype, QLineSeries*>> ordered;
     for (const QPointer<QLineSeries>& series : m_series) {
@@ -139,10 +133,6 @@ void ChartCurves::drawSeries(QPainter* painter, QLineSeries* series)
     QValueAxis* axisY = axisOf(series, Qt::Vertical);
     if (points.size() < 2 || !axisX || !axisY)
         return;
-    // Axes attached after the series came (painting runs while the GUI
-    // thread waits, so the lists are not shared).
-    watch(axisX);
-    watch(axisY);
     const QRectF plot = series->chart()->plotArea();
     const double spanX = axisX->max() - axisX->min();
     const double spanY = axisY->max() - axisY->min();

@@ -36,9 +36,8 @@ public:
     ChartPainter* painter() const;
     void setPainter(ChartPainter* painter);
 
+    // Draws the curves as the view's picture shows them.
     void paint(QPainter* painter) override;
-    // Draws the curves in the chart's coordinates (the view's picture).
-    void paintCurves(QPainter* painter);
 
 Q_SIGNALS:
     void painterChanged();
