@@ -68,6 +68,13 @@ Item {
             compare(scene.overview.children[0].lastX, lastX)
         }
 
+        // The pressure at 0.5 up to 40 s, where it rises to 1, on to 300 s; drawn.
+        function pressureWithRiseAt40() {
+            const frames = frameSpy.count
+            BackendControl.setChartData("p", [[0, 0.5], [40, 0.5], [40, 1], [300, 1]])
+            tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the pressure")
+        }
+
         // The pressure's green within a pixel of x, in row y of the chart's picture.
         function greenAt(x, y) {
             const image = grabImage(chart)
@@ -233,9 +240,7 @@ Item {
         // What the window shows on screen follows a drag: a rise of the
         // pressure moves with the finger.
         function test_theShownCurveFollowsADrag() {
-            const frames = frameSpy.count
-            BackendControl.setChartData("p", [[0, 0.5], [40, 0.5], [40, 1], [300, 1]])
-            tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the pressure")
+            pressureWithRiseAt40()
             setWindow(10, 70)
             const plot = chart.plotArea
             // The rise's column: green in the upper half.
@@ -262,9 +267,7 @@ Item {
             const plot = chart.plotArea
             scene.overview.currentIndex = 1
             tryVerify(() => !chart.visible, 2000, "the browser is shown")
-            const frames = frameSpy.count
-            BackendControl.setChartData("p", [[0, 0.5], [40, 0.5], [40, 1], [300, 1]])
-            tryVerify(() => frameSpy.count > frames, 2000, "a frame drew the pressure")
+            pressureWithRiseAt40()
             compare(window(), [0, 60])
             scene.overview.currentIndex = 0
             tryVerify(() => greenAt(plot.x + plot.width * 40 / 60, plot.y + plot.height / 4), 2000, "the rise is drawn")
@@ -285,10 +288,8 @@ Item {
             mouseClick(bar.swShowAll)
             verify(grabImage(chart).width > 0)
             mouseClick(bar.swShowAll)
-            const again = frameSpy.count
-            BackendControl.setChartData("p", [[0, 0.5], [40, 0.5], [40, 1], [300, 1]])
             BackendControl.setChartData("lw", [])
-            tryVerify(() => frameSpy.count > again, 2000, "a frame drew the pressure")
+            pressureWithRiseAt40()
             setWindow(10, 70)
             const plot = chart.plotArea
             tryVerify(() => greenAt(plot.x + plot.width / 2, plot.y + plot.height / 4), 2000, "the rise is drawn")
