@@ -331,9 +331,9 @@ private Q_SLOTS:
         };
         const Difference difference = compare(buffered, full, onBorder);
         const Difference borders = compare(buffered, full, [](int) { return false; });
-        qInfo("%s: %d of %lld pixels differ (%d with the plot's borders), by at most %d of 255; %d visibly",
+        qInfo("%s: %d of %lld pixels differ (%d with the plot's borders), by at most %d of 255; %d visibly, %d in runs",
               qPrintable(QTest::currentDataTag()), difference.pixels, qint64(full.width()) * full.height(),
-              borders.pixels, difference.largest, difference.visible);
+              borders.pixels, difference.largest, difference.visible, difference.visibleInRuns);
         if (!reduced) {
             // Cut to the window and the point beyond each edge: the same picture.
             QCOMPARE(difference.pixels, 0);
@@ -341,9 +341,11 @@ private Q_SLOTS:
         }
         // Antialiased, every segment is stroked on its own (as the chart view
         // does) and blended where they overlap: a column's edge pixels take
-        // the shade of all its segments, and four points give them fewer.
-        QEXPECT_FAIL("", "the edges of a reduced column are shaded lighter", Continue);
-        QCOMPARE(difference.visible, 0);
+        // the shade of all its segments, which four points only come near.
+        // No line is missing or moved; single pixels of another shade, a
+        // handful at most.
+        QCOMPARE(difference.visibleInRuns, 0);
+        QVERIFY2(difference.visible <= 16, qPrintable(QString::number(difference.visible)));
         // Without antialiasing, reduced columns cover the pixels that all
         // their points cover (the theme changes nothing there).
         if (dark)
@@ -387,10 +389,15 @@ private Q_SLOTS:
     {
         QFETCH(bool, dark);
         QFETCH(QString, window);
+        QFETCH(bool, reduced);
         showWindow(dark, window);
         if (QTest::currentTestFailed())
             return;
         for (bool antialiased : {true, false}) {
+            // Antialiased, the item strokes the segments of reduced columns
+            // twice, to come nearer every point (sameAsFullSeries).
+            if (antialiased && reduced)
+                continue;
             const QImage ours = picture(antialiased);
             const QImage theViews = picture(antialiased, true);
             const Difference difference = compare(ours, theViews, [](int) { return false; });

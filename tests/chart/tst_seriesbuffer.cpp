@@ -50,15 +50,15 @@ private Q_SLOTS:
         QCOMPARE(seriesbuffer::filled(curve, columns).points, held);
     }
 
-    // Where a pixel column holds more than four points: its first, lowest,
-    // highest and last, in the curve's order.
+    // Where a quarter of a pixel column holds more than four points: its
+    // first, lowest, highest and last, in the curve's order.
     void reduction_data()
     {
         QTest::addColumn<Points>("curve");
         QTest::addColumn<Columns>("columns");
         QTest::addColumn<Points>("held");
-        // One column per second of [0, 10].
-        const Columns seconds{0, 10, 0, 10};
+        // A quarter column per second of [0, 10]: 2.5 pixels.
+        const Columns seconds{0, 10, 0, 2.5};
         QTest::newRow("four points stay")
             << Points{{0.1, 1}, {0.2, 5}, {0.3, 0}, {0.4, 2}} << seconds << Points{{0.1, 1}, {0.2, 5}, {0.3, 0}, {0.4, 2}};
         QTest::newRow("high before low")
@@ -73,9 +73,10 @@ private Q_SLOTS:
         QTest::newRow("each column for itself")
             << Points{{0.1, 1}, {0.2, 5}, {0.3, 0}, {0.4, 2}, {0.5, 1}, {1.1, 7}, {1.2, 7}, {5.5, 1}} << seconds
             << Points{{0.1, 1}, {0.2, 5}, {0.3, 0}, {0.5, 1}, {1.1, 7}, {1.2, 7}, {5.5, 1}};
-        // The columns are the plot's pixels: its left edge at 0.5 moves them.
+        // The columns are the plot's pixels: its left edge half a quarter
+        // further moves them.
         QTest::newRow("columns start at the plot's edge")
-            << Points{{0.4, 1}, {0.5, 5}, {0.6, 0}, {0.7, 2}, {0.8, 1}, {0.9, 3}} << Columns{0, 10, 0.5, 10}
+            << Points{{0.4, 1}, {0.5, 5}, {0.6, 0}, {0.7, 2}, {0.8, 1}, {0.9, 3}} << Columns{0, 10, 0.125, 2.5}
             << Points{{0.4, 1}, {0.5, 5}, {0.6, 0}, {0.9, 3}};
         QTest::newRow("a value that is not a number keeps the column")
             << Points{{0.1, 1}, {0.2, 5}, {0.3, std::nan("")}, {0.4, 2}, {0.5, 1}} << seconds
@@ -90,13 +91,27 @@ private Q_SLOTS:
         QFETCH(Points, curve);
         QFETCH(Columns, columns);
         QFETCH(Points, held);
-        const Points points = seriesbuffer::filled(curve, columns).points;
+        const seriesbuffer::Buffer buffer = seriesbuffer::filled(curve, columns);
+        const Points& points = buffer.points;
         QCOMPARE(points.size(), held.size());
         for (qsizetype i = 0; i < held.size(); ++i) {
             QCOMPARE(points[i].x(), held[i].x());
             QVERIFY2(points[i].y() == held[i].y() || (std::isnan(points[i].y()) && std::isnan(held[i].y())),
                      qPrintable(QString::number(i)));
         }
+        // Each reduced column says where its points are and how many it
+        // stands for: with those in place of the kept ones, the buffer
+        // stands for every point of the curve from its first to its last.
+        qsizetype represented = points.size();
+        qsizetype after = 0;
+        for (const seriesbuffer::Reduced& column : buffer.reduced) {
+            QVERIFY(column.at >= after && column.kept >= 2 && column.kept <= 4 && column.source > 4);
+            after = column.at + column.kept;
+            represented += column.source - column.kept;
+        }
+        QVERIFY(after <= points.size());
+        if (!points.isEmpty())
+            QCOMPARE(represented, curve.indexOf(points.last()) - curve.indexOf(points.first()) + 1);
     }
 
     // Long recordings that grow point by point, with an open end that moves
@@ -133,12 +148,12 @@ private Q_SLOTS:
                         openEnd = true;
                     }
                 }
-                const Points before = buffer.points;
+                const seriesbuffer::Buffer before = buffer;
                 const bool changed = seriesbuffer::update(buffer, curve, unchanged, columns);
-                const Points fresh = seriesbuffer::filled(curve, columns).points;
-                QVERIFY2(seriesbuffer::samePoints(buffer.points, fresh),
+                const seriesbuffer::Buffer fresh = seriesbuffer::filled(curve, columns);
+                QVERIFY2(seriesbuffer::samePoints(buffer.points, fresh.points) && buffer.reduced == fresh.reduced,
                          qPrintable(QStringLiteral("round %1, step %2").arg(round).arg(step)));
-                QCOMPARE(changed, !seriesbuffer::samePoints(before, fresh));
+                QCOMPARE(changed, !seriesbuffer::samePoints(before.points, fresh.points) || before.reduced != fresh.reduced);
             }
         }
     }
@@ -150,8 +165,8 @@ private Q_SLOTS:
         Points curve;
         for (int i = 0; i < 1000; ++i)
             curve.append({i * 0.1, std::sin(i / 3.0)});
-        // Ten points to a pixel column: reduced.
-        const Columns window{10, 40, 0.3, 30};
+        // Ten points to a quarter of a pixel column: reduced.
+        const Columns window{10, 40, 0.3, 7.5};
         seriesbuffer::Buffer buffer = seriesbuffer::filled(curve, window);
         const Points held = buffer.points;
         QVERIFY(held.size() <= 4 * 31 + 2);

@@ -161,7 +161,18 @@ void ChartCurves::drawSeries(QPainter* painter, QLineSeries* series)
     painter->setClipRect(clip);
     painter->setPen(series->pen());
     painter->setBrush(Qt::NoBrush);
-    for (qsizetype i = 1; i < m_pixels.size(); ++i)
+    // Antialiased, the segments of a column blend where they overlap, which
+    // darkens its edges: the few a reduced column keeps are stroked twice.
+    const QList<seriesbuffer::Reduced> reduced = painter->testRenderHint(QPainter::Antialiasing) && m_painter
+        ? m_painter->reducedColumns(series)
+        : QList<seriesbuffer::Reduced>();
+    auto column = reduced.cbegin();
+    for (qsizetype i = 1; i < m_pixels.size(); ++i) {
+        while (column != reduced.cend() && column->at + column->kept <= i)
+            ++column;
         painter->drawLine(m_pixels[i - 1], m_pixels[i]);
+        if (column != reduced.cend() && column->at < i)
+            painter->drawLine(m_pixels[i - 1], m_pixels[i]);
+    }
     painter->restore();
 }

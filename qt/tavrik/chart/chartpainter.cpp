@@ -289,6 +289,15 @@ QList<QLineSeries*> ChartPainter::attachedSeries() const
     return series;
 }
 
+QList<seriesbuffer::Reduced> ChartPainter::reducedColumns(const QLineSeries* series) const
+{
+    for (const auto& curve : m_curves) {
+        if (series && curve->series == series)
+            return series->count() == curve->buffer.points.size() ? curve->buffer.reduced : QList<seriesbuffer::Reduced>();
+    }
+    return {};
+}
+
 void ChartPainter::flush()
 {
     m_scheduled = false;

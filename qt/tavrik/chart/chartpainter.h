@@ -93,6 +93,9 @@ public:
     Q_INVOKABLE QList<QPointF> curvePoints(QAbstractSeries* series) const;
     // The series of the attached curves, in the order of attachment.
     QList<QLineSeries*> attachedSeries() const;
+    // The pixel columns of which the series holds only some points; none
+    // while it holds other points than its buffer.
+    QList<seriesbuffer::Reduced> reducedColumns(const QLineSeries* series) const;
 
     // Labels the categories 1..n with the names, or with their numbers; every
     // category gets its own label, the names shown exactly as written.

@@ -10,11 +10,16 @@ namespace {
 // A column with more points than this keeps four of them.
 constexpr qsizetype wholeColumn = 4;
 
-// Appends the points [from, to) of one pixel column: all of them, or the
+// Antialiased, a line is drawn where its points lie within a pixel: points
+// reduced per quarter of a pixel column keep its edges' shades.
+constexpr int subColumns = 4;
+
+// Appends the points [from, to) of one column: all of them, or the
 // first, lowest, highest and last in the curve's order. A column with a
 // value that is not finite keeps all of them.
-void addColumn(const QList<QPointF>& curve, qsizetype from, qsizetype to, QList<QPointF>& out)
+void addColumn(const QList<QPointF>& curve, qsizetype from, qsizetype to, Buffer& buffer)
 {
+    QList<QPointF>& out = buffer.points;
     const auto all = [&] {
         for (qsizetype i = from; i < to; ++i)
             out.append(curve[i]);
@@ -33,12 +38,14 @@ void addColumn(const QList<QPointF>& curve, qsizetype from, qsizetype to, QList<
             high = i;
     }
     const qsizetype picks[] = {from, std::min(low, high), std::max(low, high), to - 1};
+    const qsizetype at = out.size();
     qsizetype previous = -1;
     for (qsizetype pick : picks) {
         if (pick != previous)
             out.append(curve[pick]);
         previous = pick;
     }
+    buffer.reduced.append({at, out.size() - at, to - from});
 }
 
 // The first point right of the window, from `from` on.
@@ -55,7 +62,9 @@ void addColumnsFrom(Buffer& buffer, const QList<QPointF>& curve, qsizetype from,
 {
     const Columns& columns = buffer.columns;
     const double scale = columns.width > 0 ? columns.width / (columns.max - columns.min) : 0.0;
-    const auto column = [&](qsizetype i) { return std::floor(columns.left + (curve[i].x() - columns.min) * scale); };
+    const auto column = [&](qsizetype i) {
+        return std::floor((columns.left + (curve[i].x() - columns.min) * scale) * subColumns);
+    };
     for (qsizetype start = from; start < end;) {
         qsizetype stop = start + 1;
         if (scale > 0) {
@@ -65,7 +74,7 @@ void addColumnsFrom(Buffer& buffer, const QList<QPointF>& curve, qsizetype from,
         }
         buffer.lastColumnSource = start;
         buffer.lastColumnAt = buffer.points.size();
-        addColumn(curve, start, stop, buffer.points);
+        addColumn(curve, start, stop, buffer);
         start = stop;
     }
     buffer.beyondRight = end < curve.size() ? end : -1;
@@ -95,7 +104,7 @@ Buffer filled(const QList<QPointF>& curve, const Columns& columns)
         - curve.cbegin();
     const qsizetype end = beyondRightFrom(curve, first, columns.max);
     const qsizetype inside = end - first;
-    buffer.points.reserve(2 + (columns.width > 0 ? std::min<qsizetype>(inside, 4 * (qsizetype(columns.width) + 2)) : inside));
+    buffer.points.reserve(2 + (columns.width > 0 ? std::min<qsizetype>(inside, wholeColumn * subColumns * (qsizetype(columns.width) + 2)) : inside));
     if (first > 0)
         buffer.points.append(curve[first - 1]);
     addColumnsFrom(buffer, curve, first, end);
@@ -121,9 +130,17 @@ bool update(Buffer& buffer, const QList<QPointF>& curve, qsizetype unchanged, co
             addColumnsFrom(tail, curve, buffer.lastColumnSource,
                            beyondRightFrom(curve, buffer.lastColumnSource, columns.max));
             const qsizetype at = buffer.lastColumnAt;
+            // The reduced columns from the last one on.
+            const auto kept = std::find_if(buffer.reduced.cbegin(), buffer.reduced.cend(),
+                                           [at](const Reduced& column) { return column.at >= at; })
+                - buffer.reduced.cbegin();
+            for (Reduced& column : tail.reduced)
+                column.at += at;
             const bool same = buffer.points.size() - at == tail.points.size()
                 && std::equal(tail.points.cbegin(), tail.points.cend(), buffer.points.cbegin() + at,
-                              [](const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); });
+                              [](const QPointF& a, const QPointF& b) { return a.x() == b.x() && a.y() == b.y(); })
+                && std::equal(tail.reduced.cbegin(), tail.reduced.cend(), buffer.reduced.cbegin() + kept,
+                              buffer.reduced.cend());
             buffer.sourceSize = curve.size();
             buffer.beyondRight = tail.beyondRight;
             buffer.lastColumnSource = tail.lastColumnSource;
@@ -132,11 +149,13 @@ bool update(Buffer& buffer, const QList<QPointF>& curve, qsizetype unchanged, co
                 return false;
             buffer.points.resize(at);
             buffer.points.append(tail.points);
+            buffer.reduced.resize(kept);
+            buffer.reduced.append(tail.reduced);
             return true;
         }
     }
     Buffer fresh = filled(curve, columns);
-    const bool changed = !samePoints(fresh.points, buffer.points);
+    const bool changed = !samePoints(fresh.points, buffer.points) || fresh.reduced != buffer.reduced;
     buffer = std::move(fresh);
     return changed;
 }

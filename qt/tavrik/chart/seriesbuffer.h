@@ -5,10 +5,11 @@
 
 // What a series holds of its curve for the visible time window, free of any
 // series: the curve's points inside the window plus the nearest point beyond
-// each edge, and where a pixel column of the plot holds more than four of
-// them, only the column's first, lowest, highest and last point (a line drawn
-// through those covers the column's pixels as the line through all of them
-// does). The curve's points are in x order.
+// each edge, and where a quarter of a pixel column of the plot holds more
+// than four of them, only its first, lowest, highest and last point (a line
+// drawn through those covers the column's pixels as the line through all of
+// them does, and antialiased, its edges nearly so). The curve's points are in
+// x order.
 namespace seriesbuffer {
 
 // The time window and the pixel columns of the plot area it spans.
@@ -30,10 +31,27 @@ struct Columns
     friend bool operator!=(const Columns& a, const Columns& b) { return !(a == b); }
 };
 
+// A column whose points the buffer holds only some of.
+struct Reduced
+{
+    // Where its points start in the buffer, how many it keeps there, and how
+    // many of the curve's points they stand for.
+    qsizetype at = 0;
+    qsizetype kept = 0;
+    qsizetype source = 0;
+
+    friend bool operator==(const Reduced& a, const Reduced& b)
+    {
+        return a.at == b.at && a.kept == b.kept && a.source == b.source;
+    }
+};
+
 // A series' points and what the next update needs to know of them.
 struct Buffer
 {
     QList<QPointF> points;
+    // The reduced columns, in the order of `points`.
+    QList<Reduced> reduced;
     Columns columns;
     // How many of the curve's points the buffer was made from.
     qsizetype sourceSize = 0;
