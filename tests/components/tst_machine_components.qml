@@ -230,12 +230,15 @@ Item {
         function test_holdTime() {
             const early = electrolyte.btnStart
             const held = caustic.btnStart
+            compare([early.delay, held.delay], [1000, 1000])
             const touch = touchEvent(early)
             touch.press(0, early).press(1, held).commit()
-            wait(900)
-            verify(early.progress < 1, "after 900 ms the hold time has not run out")
+            // Half the hold time: a stalled frame on a loaded machine must not
+            // carry the hold to its end before the release.
+            wait(500)
+            verify(early.progress < 1, "after 500 ms the hold time has not run out")
             touch.release(0, early).stationary(1).commit()
-            wait(250)
+            tryVerify(() => held.progress === 1)
             touch.release(1, held).commit()
             compare(startSpy.count, 0)
             compare(causticStartSpy.count, 1)

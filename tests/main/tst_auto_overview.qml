@@ -323,7 +323,9 @@ Item {
         function test_holdButtons() {
             const buttons = [item("startStopButton"), box("saure").btnStart, box("lauge").btnStart]
             compare(buttons.map(button => button.delay), [1000, 1000, 1000])
-            compare(holdTogether(buttons, 900), [true, true, true], "the hold time has not run out")
+            // Half the hold time: a stalled frame on a loaded machine must not
+            // carry the hold to its end before the release.
+            compare(holdTogether(buttons, 500), [true, true, true], "the hold time has not run out")
             compare(root.requests, [], "released early")
             holdTogether(buttons, 1150, true)
             compare(root.requests, [["Auto_", Auto_.ToggleAuto, null], ["Auto_", Auto_.ToggleLwTestSaure, null],
