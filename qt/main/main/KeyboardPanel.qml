@@ -36,5 +36,10 @@ InputPanel {
     }
 
     // A German panel types German (umlauts, ß), whatever the system's locale.
-    Component.onCompleted: VirtualKeyboardSettings.locale = "de_DE"
+    // Called once the panel exists entirely: a switch while the first layout
+    // is still being created in the background destroys that half-built
+    // layout, which can crash Qt's layouts.
+    function typeGerman() {
+        VirtualKeyboardSettings.locale = "de_DE"
+    }
 }

@@ -275,6 +275,7 @@ BaseTemplate {
         visible: false
         order: 0
         source: "KeyboardPanel.qml"
+        onPageChanged: page.typeGerman()
     }
 
     Connections {
