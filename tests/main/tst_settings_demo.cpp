@@ -5,6 +5,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QtQuickTest/quicktest.h>
 
 #include <algorithm>
 
@@ -44,6 +45,8 @@ class TestSettingsWithDemo : public mainwindowtest::DemoPanelTest
     {
         QVERIFY(target && target->isVisible());
         reveal(target);
+        // A page just brought on screen is placed by its layouts first.
+        QVERIFY(QQuickTest::qWaitForPolish(window));
         const QPointF centre = target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QVERIFY(window->contentItem()->contains(centre));
         QTest::mouseClick(window, Qt::LeftButton, {}, centre.toPoint());
