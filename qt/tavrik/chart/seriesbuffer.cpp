@@ -131,8 +131,8 @@ bool update(Buffer& buffer, const QList<QPointF>& curve, qsizetype unchanged, co
                            beyondRightFrom(curve, buffer.lastColumnSource, columns.max));
             const qsizetype at = buffer.lastColumnAt;
             // The reduced columns from the last one on.
-            const auto kept = std::find_if(buffer.reduced.cbegin(), buffer.reduced.cend(),
-                                           [at](const Reduced& column) { return column.at >= at; })
+            const auto kept = std::partition_point(buffer.reduced.cbegin(), buffer.reduced.cend(),
+                                                   [at](const Reduced& column) { return column.at < at; })
                 - buffer.reduced.cbegin();
             for (Reduced& column : tail.reduced)
                 column.at += at;
