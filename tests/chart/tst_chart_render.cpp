@@ -169,7 +169,10 @@ class TestChartRender : public QObject
     ChartPainter* painter = nullptr;
     ChartTimeWindow* timeWindow = nullptr;
     ChartCurves* curves = nullptr;
+    QChart* chart = nullptr;
     QList<QLineSeries*> series;
+    // The axes each series is drawn in.
+    QHash<QLineSeries*, QList<QAbstractAxis*>> axes;
 
     // Lets the chart lay itself out and the painter refill for its plot area.
     void settle()
@@ -186,9 +189,18 @@ class TestChartRender : public QObject
     // picture with the curves over it; or with the view drawing the series.
     QImage picture(bool antialiased, bool byView = false)
     {
+        if (byView) {
+            // The view draws the series it is given back.
+            for (QLineSeries* s : series) {
+                chart->addSeries(s);
+                for (QAbstractAxis* axis : axes.value(s))
+                    s->attachAxis(axis);
+                s->setOpacity(1);
+            }
+        }
         settle();
-        QGraphicsScene* scene = series.first()->chart()->scene();
-        const QRectF area(QPointF(0, 0), series.first()->chart()->size());
+        QGraphicsScene* scene = chart->scene();
+        const QRectF area(QPointF(0, 0), chart->size());
         QImage image(area.size().toSize(), QImage::Format_ARGB32);
         image.fill(window->color());
         QPainter painting(&image);
@@ -196,11 +208,12 @@ class TestChartRender : public QObject
             painting.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing
                                     | QPainter::SmoothPixmapTransform);
         if (byView) {
-            for (QLineSeries* s : series)
-                s->setOpacity(1);
             scene->render(&painting, area, area);
-            for (QLineSeries* s : series)
+            for (QLineSeries* s : series) {
+                chart->removeSeries(s);
+                s->setParent(curves);
                 s->setOpacity(0);
+            }
         } else {
             // The curves as the item paints them, its antialiasing the view's.
             view->setAntialiasing(antialiased);
@@ -294,11 +307,25 @@ private Q_SLOTS:
         QVERIFY(view && painter && timeWindow && curves);
         for (const char* group : {"optsValves", "optsSteps"})
             window->findChild<QObject*>(QLatin1String(group))->setProperty("showLine", true);
-        const QJSValue all = window->findChild<QObject*>(QStringLiteral("chartView"))->property("series").value<QJSValue>();
+        QObject* chartView = window->findChild<QObject*>(QStringLiteral("chartView"));
+        const QJSValue all = chartView->property("series").value<QJSValue>();
+        const QJSValue axisOf = chartView->property("axes").value<QJSValue>();
+        const auto axis = [&axisOf](const char* name) {
+            return qobject_cast<QAbstractAxis*>(axisOf.property(QLatin1String(name)).toQObject());
+        };
+        const QHash<QString, const char*> valueAxes{
+            {QStringLiteral("lineP"), "axisP"}, {QStringLiteral("lineLw"), "axisLw"}, {QStringLiteral("lineStep"), "axisSteps"}};
         QJSValueIterator it(all);
-        while (it.next())
+        while (it.next()) {
             series.append(qobject_cast<QLineSeries*>(it.value().toQObject()));
+            axes.insert(series.last(), {axis("axisTime"), axis(valueAxes.value(it.name(), "axisValves"))});
+        }
         QCOMPARE(series.size(), Chart::lineCount);
+        for (QGraphicsItem* item : view->findChild<QGraphicsScene*>()->items()) {
+            if (auto* found = qobject_cast<QChart*>(item->toGraphicsObject()))
+                chart = found;
+        }
+        QVERIFY(chart);
         recordAnHour();
         painter->flush();
         QCOMPARE(painter->lastX(), (hourPoints - 1) * tickSecs);
@@ -360,7 +387,7 @@ private Q_SLOTS:
     }
 
     // The curves' item covers the plot area while a curve is shown, and
-    // the view draws none of the series itself.
+    // the view holds none of the series (it would work out their geometry).
     void coversThePlotWhileACurveIsShown()
     {
         settle();
@@ -368,8 +395,9 @@ private Q_SLOTS:
         QVERIFY(curves->isVisible());
         QVERIFY2(QRectF(curves->position(), curves->size()).contains(plot), qPrintable(QStringLiteral("%1,%2 %3x%4")
                      .arg(curves->x()).arg(curves->y()).arg(curves->width()).arg(curves->height())));
+        QVERIFY(chart->series().isEmpty());
         for (QLineSeries* s : series)
-            QCOMPARE(s->opacity(), 0.0);
+            QCOMPARE(s->parent(), curves);
         QList<bool> shown;
         for (QLineSeries* s : series) {
             shown.append(s->isVisible());

@@ -39,7 +39,7 @@ StackLayout {
         // length. (Compiled code of Qt 6.4 calls a typed list's count through
         // a function pointer of another type, which UBSan rejects.)
         readonly property var catalogue: Chart.metaDataList
-        // The chart takes its axes and series over: they are reached from here.
+        // The chart takes its axes over, the curves' item its series: they are reached from here.
         readonly property var axes: ({ axisTime, axisValves, axisSteps, axisP, axisLw })
         readonly property var series: ({ lineP, lineLw, lineStep, lineLIn, lineSIn, lineKalt, lineHeiss, lineKreis,
                                          lineSOut, lineLOut, lineLuft, lineCo2, lineKanal, linePumpe, lineSteam })

@@ -49,10 +49,11 @@ void ChartCurves::setPainter(ChartPainter* painter)
 
 void ChartCurves::take(QLineSeries* series)
 {
-    if (!series || std::find(m_series.begin(), m_series.end(), series) != m_series.end())
+    const auto taken = [series](const Curve& curve) { return curve.series == series; };
+    if (!series || std::any_of(m_curves.begin(), m_curves.end(), taken))
         return;
-    m_series.emplace_back(series);
-    // The view skips a fully transparent series, and its changes.
+    m_curves.push_back({series, nullptr, nullptr, -1});
+    // Until it leaves the view, the view skips a fully transparent series.
     series->setOpacity(0);
     const auto repaint = &ChartCurves::repaint;
     connect(series, &QXYSeries::pointsReplaced, this, repaint);
@@ -63,10 +64,39 @@ void ChartCurves::take(QLineSeries* series)
     connect(series, &QXYSeries::penChanged, this, repaint);
     connect(series, &QXYSeries::colorChanged, this, repaint);
     connect(series, &QAbstractSeries::visibleChanged, this, &ChartCurves::followSeries);
-    for (QAbstractAxis* axis : series->attachedAxes())
-        watch(qobject_cast<QValueAxis*>(axis));
-    if (QChart* chart = series->chart())
-        connect(chart, &QChart::plotAreaChanged, this, &ChartCurves::followSeries, Qt::UniqueConnection);
+    // Once the curves attached together are all taken: they leave in the chart's order.
+    QMetaObject::invokeMethod(this, &ChartCurves::leaveView, Qt::QueuedConnection);
+}
+
+void ChartCurves::leaveView()
+{
+    // The series of a chart leave it together, in its order, which stays theirs.
+    for (;;) {
+        const auto inView = std::find_if(m_curves.begin(), m_curves.end(), [](const Curve& curve) {
+            return curve.series && curve.order < 0 && curve.series->chart();
+        });
+        if (inView == m_curves.end())
+            break;
+        QChart* chart = inView->series->chart();
+        for (QAbstractSeries* inChart : chart->series()) {
+            const auto curve = std::find_if(m_curves.begin(), m_curves.end(),
+                                            [inChart](const Curve& c) { return c.series == inChart; });
+            if (curve == m_curves.end() || curve->order >= 0)
+                continue;
+            curve->axisX = axisOf(curve->series, Qt::Horizontal);
+            curve->axisY = axisOf(curve->series, Qt::Vertical);
+            watch(curve->axisX);
+            watch(curve->axisY);
+            curve->order = m_ordered++;
+            chart->removeSeries(curve->series);
+            // Not the view's: it would take back a series given to it.
+            curve->series->setParent(this);
+        }
+        if (m_chart != chart) {
+            m_chart = chart;
+            connect(chart, &QChart::plotAreaChanged, this, &ChartCurves::followSeries, Qt::UniqueConnection);
+        }
+    }
     followSeries();
 }
 
@@ -84,10 +114,10 @@ void ChartCurves::followSeries()
     // while it has a curve to show.
     bool anyShown = false;
     QRectF plot;
-    for (const QPointer<QLineSeries>& series : m_series) {
-        if (series && series->isVisible() && series->chart()) {
+    for (const Curve& curve : m_curves) {
+        if (curve.series && curve.series->isVisible() && curve.order >= 0 && m_chart) {
             anyShown = true;
-            plot = series->chart()->plotArea();
+            plot = m_chart->plotArea();
         }
     }
     m_anyShown = anyShown;
@@ -116,24 +146,25 @@ void ChartCurves::paint(QPainter* painter)
     // The chart's coordinates: the item stands on the chart view.
     painter->translate(-position());
     // In the chart's order of series, the later drawn over the earlier.
-    std::vector<std::pair<qsizetype, QLineSeries*>> ordered;
-    for (const QPointer<QLineSeries>& series : m_series) {
-        if (series && series->isVisible() && series->chart())
-            ordered.emplace_back(series->chart()->series().indexOf(series.data()), series.data());
+    std::vector<const Curve*> ordered;
+    for (const Curve& curve : m_curves) {
+        if (curve.series && curve.series->isVisible() && curve.order >= 0)
+            ordered.push_back(&curve);
     }
-    std::sort(ordered.begin(), ordered.end());
-    for (const auto& [index, series] : ordered)
-        drawSeries(painter, series);
+    std::sort(ordered.begin(), ordered.end(), [](const Curve* a, const Curve* b) { return a->order < b->order; });
+    for (const Curve* curve : ordered)
+        drawSeries(painter, *curve);
 }
 
-void ChartCurves::drawSeries(QPainter* painter, QLineSeries* series)
+void ChartCurves::drawSeries(QPainter* painter, const Curve& curve)
 {
+    QLineSeries* series = curve.series;
     const QList<QPointF> points = series->points();
-    QValueAxis* axisX = axisOf(series, Qt::Horizontal);
-    QValueAxis* axisY = axisOf(series, Qt::Vertical);
-    if (points.size() < 2 || !axisX || !axisY)
+    QValueAxis* axisX = curve.axisX;
+    QValueAxis* axisY = curve.axisY;
+    if (points.size() < 2 || !axisX || !axisY || !m_chart)
         return;
-    const QRectF plot = series->chart()->plotArea();
+    const QRectF plot = m_chart->plotArea();
     const double spanX = axisX->max() - axisX->min();
     const double spanY = axisY->max() - axisY->min();
     // An empty domain draws nothing.

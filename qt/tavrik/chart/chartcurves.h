@@ -9,6 +9,7 @@
 #include <vector>
 
 QT_BEGIN_NAMESPACE
+class QChart;
 class QLineSeries;
 class QValueAxis;
 QT_END_NAMESPACE
@@ -18,11 +19,12 @@ class ChartPainter;
 // The curves of the chart page, drawn over the chart view as the view would
 // draw its line series: each segment stroked on its own with the series'
 // pen, in the plot area and the series' axes, in the chart's order of
-// series. The view paints into a straight-alpha picture, where each
-// antialiased pixel is converted there and back; this item's picture is
-// premultiplied, which makes the curves several times cheaper. The series
-// stay the drawing buffers: the item makes them fully transparent, so the
-// view leaves them out (and repaints nothing when only they change).
+// series. The series stay the drawing buffers, but leave the view once it
+// has attached their axes: the view would otherwise work out every shown
+// series' geometry and outline on each change of the time window, for a
+// picture it never shows. The item keeps them (it is their parent) and
+// draws them into a premultiplied picture, where antialiased lines are
+// several times cheaper than in the view's straight-alpha one.
 class ChartCurves : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -43,16 +45,30 @@ Q_SIGNALS:
     void painterChanged();
 
 private:
+    struct Curve
+    {
+        QPointer<QLineSeries> series;
+        QPointer<QValueAxis> axisX;
+        QPointer<QValueAxis> axisY;
+        // Its place in the chart's order of series; -1 while in the view.
+        int order = -1;
+    };
+
     void repaint();
     void take(QLineSeries* series);
+    // Takes the series that are in the chart view out of it.
+    void leaveView();
     void followSeries();
     // Repaints when the axis' range changes.
     void watch(QValueAxis* axis);
-    void drawSeries(QPainter* painter, QLineSeries* series);
+    void drawSeries(QPainter* painter, const Curve& curve);
 
     QPointer<ChartPainter> m_painter;
-    std::vector<QPointer<QLineSeries>> m_series;
+    std::vector<Curve> m_curves;
     std::vector<QPointer<QValueAxis>> m_axes;
+    // The chart the series left: its plot area is theirs.
+    QPointer<QChart> m_chart;
+    int m_ordered = 0;
     // A series is shown: the item is drawn.
     bool m_anyShown = false;
     // The segments' ends in pixels, kept between frames.
