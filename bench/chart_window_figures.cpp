@@ -26,6 +26,7 @@ struct Change
 {
     double cpuMs = 0;   // GUI-thread CPU time from the input to the quiet window
     double rangeMs = 0; // of which the time axis' range update
+    int frames = 0;     // frames shown until the window was quiet
 };
 
 struct Run
@@ -54,6 +55,7 @@ public:
             if (m_rangeStart >= 0)
                 m_rangeEnd = m_probe.cpuNs();
         });
+        QObject::connect(window, &QQuickWindow::frameSwapped, &m_context, [this] { ++m_frames; });
     }
 
     QValueAxis* axis() const { return m_axis; }
@@ -62,12 +64,13 @@ public:
     Change measure(const std::function<void()>& input)
     {
         m_rangeEnd = -1;
+        m_frames = 0;
         const std::int64_t start = m_rangeStart = m_probe.cpuNs();
         input();
         m_probe.settle(m_window, 50);
         const std::int64_t end = m_probe.cpuNs();
         m_rangeStart = -1;
-        return {double(end - start) / 1e6, m_rangeEnd >= 0 ? double(m_rangeEnd - start) / 1e6 : 0.0};
+        return {double(end - start) / 1e6, m_rangeEnd >= 0 ? double(m_rangeEnd - start) / 1e6 : 0.0, m_frames};
     }
 
     void record(Run& run, const Change& change)
@@ -83,6 +86,7 @@ private:
     QObject m_context;
     std::int64_t m_rangeStart = -1;
     std::int64_t m_rangeEnd = -1;
+    int m_frames = 0;
 };
 
 // Starts every run from the same window in the middle of the hour.
@@ -148,6 +152,14 @@ std::vector<double> cpu(const Run& run)
     return ms;
 }
 
+double meanFrames(const Run& run)
+{
+    double frames = 0;
+    for (const Change& change : run.changes)
+        frames += change.frames;
+    return run.changes.empty() ? 0 : frames / double(run.changes.size());
+}
+
 std::vector<double> range(const Run& run)
 {
     std::vector<double> ms;
@@ -181,6 +193,9 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
                            quantile(shownMs, 1), quantile(noneMs, 1), QStringLiteral("ms")});
         figures.push_back({QStringLiteral("%1 %2, range update of the time axis, median").arg(label, gesture),
                            median(range(shown)), median(range(none)), QStringLiteral("ms")});
+        // A change the chart view shows a frame after the curves costs two.
+        figures.push_back({QStringLiteral("%1 %2, frames per window change, mean").arg(label, gesture),
+                           meanFrames(shown), meanFrames(none), QStringLiteral("frames")});
     };
     // Each gesture with every curve shown, beside the same with none, in
     // turns, so that a busy machine weighs on both alike.
