@@ -386,6 +386,32 @@ private Q_SLOTS:
         QCOMPARE(plain.visibleInRuns, 0);
     }
 
+    // The curves wait for the view's own picture of a change; a change that
+    // leaves the view's picture as it is (here a curve's colour) shows all the same.
+    void aChangeOnlyTheCurvesShowIsShown()
+    {
+        settle();
+        QLineSeries* pressure = series.first();
+        const QColor colour = pressure->color();
+        const QRect plot = view->mapRectToScene(view->property("plotArea").toRectF()).toRect();
+        const auto shows = [&](QRgb wanted) {
+            const QImage shot = window->grabWindow().convertToFormat(QImage::Format_RGB32);
+            for (int y = plot.top(); y <= plot.bottom(); ++y) {
+                for (int x = plot.left(); x <= plot.right(); ++x) {
+                    if (shot.pixel(x, y) == wanted)
+                        return true;
+                }
+            }
+            return false;
+        };
+        const QRgb magenta = qRgb(255, 0, 255);
+        QVERIFY(!shows(magenta));
+        pressure->setColor(QColor::fromRgb(magenta));
+        QTRY_VERIFY(shows(magenta));
+        pressure->setColor(colour);
+        QTRY_VERIFY(!shows(magenta));
+    }
+
     // The curves' item covers the plot area while a curve is shown, and
     // the view holds none of the series (it would work out their geometry).
     void coversThePlotWhileACurveIsShown()

@@ -3,6 +3,7 @@
 #include "tavrik/chart/chartpainter.h"
 
 #include <QChart>
+#include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
@@ -11,6 +12,9 @@
 #include <cmath>
 
 namespace {
+
+// How long a repaint waits for the view's picture at most.
+constexpr int viewTimeoutMs = 20;
 
 QValueAxis* axisOf(QLineSeries* series, Qt::Orientation orientation)
 {
@@ -26,6 +30,9 @@ QValueAxis* axisOf(QLineSeries* series, Qt::Orientation orientation)
 ChartCurves::ChartCurves(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setFillColor(Qt::transparent);
+    m_viewTimeout.setSingleShot(true);
+    m_viewTimeout.setInterval(viewTimeoutMs);
+    connect(&m_viewTimeout, &QTimer::timeout, this, [this] { update(); });
     connect(this, &QQuickItem::antialiasingChanged, this, &ChartCurves::repaint);
 }
 
@@ -95,6 +102,8 @@ void ChartCurves::leaveView()
         if (m_chart != chart) {
             m_chart = chart;
             connect(chart, &QChart::plotAreaChanged, this, &ChartCurves::followSeries, Qt::UniqueConnection);
+            if (QGraphicsScene* scene = chart->scene())
+                connect(scene, &QGraphicsScene::changed, this, &ChartCurves::viewChanged, Qt::UniqueConnection);
         }
     }
     followSeries();
@@ -135,8 +144,25 @@ void ChartCurves::repaint()
 {
     // Hidden for want of a curve, the item would still be painted (into a
     // picture nobody sees); hidden with the page, it is painted for its return.
-    if (m_anyShown)
+    if (!m_anyShown)
+        return;
+    if (!m_chart) {
         update();
+        return;
+    }
+    // The view renders its own picture of a change from a queued call: the
+    // curves wait for it, so that both show in one frame. A change that
+    // leaves the view's picture as it is shows a little later.
+    if (!m_viewTimeout.isActive())
+        m_viewTimeout.start();
+}
+
+void ChartCurves::viewChanged()
+{
+    if (!m_viewTimeout.isActive())
+        return;
+    m_viewTimeout.stop();
+    update();
 }
 
 void ChartCurves::paint(QPainter* painter)

@@ -4,6 +4,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QTimer>
 #include <QtQml/qqmlregistration.h>
 
 #include <vector>
@@ -24,7 +25,11 @@ class ChartPainter;
 // series' geometry and outline on each change of the time window, for a
 // picture it never shows. The item keeps them (it is their parent) and
 // draws them into a premultiplied picture, where antialiased lines are
-// several times cheaper than in the view's straight-alpha one.
+// several times cheaper than in the view's straight-alpha one. The view
+// renders its own picture of a change from a queued call, a frame later
+// when the change comes at the start of a frame (touch moves, the
+// painter's flush): the item repaints with it, so that the curves and the
+// axes change in one frame and the curves' picture is blended once.
 class ChartCurves : public QQuickPaintedItem
 {
     Q_OBJECT
@@ -54,7 +59,10 @@ private:
         int order = -1;
     };
 
+    // Repaints with the view's next picture.
     void repaint();
+    // The view has a new picture: the curves take theirs.
+    void viewChanged();
     void take(QLineSeries* series);
     // Takes the series that are in the chart view out of it.
     void leaveView();
@@ -69,6 +77,8 @@ private:
     // The chart the series left: its plot area is theirs.
     QPointer<QChart> m_chart;
     int m_ordered = 0;
+    // Runs while a repaint waits for the view's picture.
+    QTimer m_viewTimeout;
     // A series is shown: the item is drawn.
     bool m_anyShown = false;
     // The segments' ends in pixels, kept between frames.
