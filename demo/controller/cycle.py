@@ -248,24 +248,27 @@ def _automatic_run():
         finished = True
     finally:
         _rest()
-        Auto.active = False
         Gui.status3 = ""
-        if finished:
-            Auto.progress = 100
-            Auto.progress_str = "100 %"
-            if Auto.progress_color != ProgressColor.Warning:
-                Auto.progress_color = ProgressColor.Success
-            Gui.status = f"{kind} beendet"
-            Gui.status2 = "Keg sauber: abnehmen und das nächste aufsetzen"
-            if weak:
-                chart.finish("warning", " und ".join(f"Leitwert {name}" for name in weak) + " unter Mindestwert")
+        try:
+            if finished:
+                Auto.progress = 100
+                Auto.progress_str = "100 %"
+                if Auto.progress_color != ProgressColor.Warning:
+                    Auto.progress_color = ProgressColor.Success
+                Gui.status = f"{kind} beendet"
+                Gui.status2 = "Keg sauber: abnehmen und das nächste aufsetzen"
+                if weak:
+                    chart.finish("warning", " und ".join(f"Leitwert {name}" for name in weak) + " unter Mindestwert")
+                else:
+                    chart.finish("success", f"{kind} erfolgreich abgeschlossen")
             else:
-                chart.finish("success", f"{kind} erfolgreich abgeschlossen")
-        else:
-            Auto.progress_color = ProgressColor.Error
-            Gui.status = f"{kind} abgebrochen"
-            Gui.status2 = f"Abgebrochen bei {Auto.progress_str}"
-            chart.finish("error", f"{kind} abgebrochen bei {Auto.progress_str}")
+                Auto.progress_color = ProgressColor.Error
+                Gui.status = f"{kind} abgebrochen"
+                Gui.status2 = f"Abgebrochen bei {Auto.progress_str}"
+                chart.finish("error", f"{kind} abgebrochen bei {Auto.progress_str}")
+        finally:
+            # Last: whoever sees the run end finds its result in place.
+            Auto.active = False
         Logger.info(Gui.status)
 
 
