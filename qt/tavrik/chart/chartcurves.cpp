@@ -106,6 +106,10 @@ void ChartCurves::leaveView()
                 connect(scene, &QGraphicsScene::changed, this, &ChartCurves::viewChanged, Qt::UniqueConnection);
         }
     }
+    // Kept in drawing order; those still in no chart last.
+    std::stable_sort(m_curves.begin(), m_curves.end(), [](const Curve& a, const Curve& b) {
+        return unsigned(a.order) < unsigned(b.order);
+    });
     followSeries();
 }
 
@@ -172,14 +176,10 @@ void ChartCurves::paint(QPainter* painter)
     // The chart's coordinates: the item stands on the chart view.
     painter->translate(-position());
     // In the chart's order of series, the later drawn over the earlier.
-    std::vector<const Curve*> ordered;
     for (const Curve& curve : m_curves) {
         if (curve.series && curve.series->isVisible() && curve.order >= 0)
-            ordered.push_back(&curve);
+            drawSeries(painter, curve);
     }
-    std::sort(ordered.begin(), ordered.end(), [](const Curve* a, const Curve* b) { return a->order < b->order; });
-    for (const Curve* curve : ordered)
-        drawSeries(painter, *curve);
 }
 
 void ChartCurves::drawSeries(QPainter* painter, const Curve& curve)

@@ -72,6 +72,7 @@ private:
     void drawSeries(QPainter* painter, const Curve& curve);
 
     QPointer<ChartPainter> m_painter;
+    // In the chart's order of series.
     std::vector<Curve> m_curves;
     std::vector<QPointer<QValueAxis>> m_axes;
     // The chart the series left: its plot area is theirs.
