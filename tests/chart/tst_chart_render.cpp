@@ -464,6 +464,35 @@ private Q_SLOTS:
         }
     }
 
+    // The window shows the curves as the item's picture holds them, whichever
+    // way its renderer draws them (the software one paints them straight in).
+    // The plot only: around it, the view's own picture of its labels blends
+    // differently into the window on a dark theme.
+    void theWindowShowsThePicture_data() { addWindows(); }
+
+    void theWindowShowsThePicture()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, window);
+        showWindow(dark, window);
+        if (QTest::currentTestFailed())
+            return;
+        const QRect plot = view->property("plotArea").toRectF().toAlignedRect();
+        const QImage picture = this->picture(true).copy(plot).convertToFormat(QImage::Format_RGB32);
+        const QRect area = view->mapRectToScene(QRectF(plot)).toRect();
+        const auto shown = [&] {
+            return this->window->grabWindow().copy(area).convertToFormat(QImage::Format_RGB32);
+        };
+        const auto alike = [&](const QImage& image) { return compare(image, picture, [](int) { return false; }); };
+        // The curves follow the view's next picture, or a change it leaves as it is.
+        QTRY_COMPARE(alike(shown()).visible, 0);
+        const QImage shot = shown();
+        const Difference difference = alike(shot);
+        qInfo("%s: %d of %lld pixels differ, by at most %d of 255", qPrintable(QTest::currentDataTag()),
+              difference.pixels, qint64(shot.width()) * shot.height(), difference.largest);
+        QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
+    }
+
     // A segment to a point far past the window, even beyond any pixel
     // coordinate, is drawn where it lies: as the same line to a point just
     // past the edge. Runs last: it replaces the hour.

@@ -6,6 +6,8 @@
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 #include <QValueAxis>
 
 #include <algorithm>
@@ -171,38 +173,66 @@ void ChartCurves::viewChanged()
 
 void ChartCurves::paint(QPainter* painter)
 {
-    // The item's own antialiasing (the painted item's flag of that name is another).
-    painter->setRenderHint(QPainter::Antialiasing, QQuickItem::antialiasing());
-    // The chart's coordinates: the item stands on the chart view.
-    painter->translate(-position());
-    // In the chart's order of series, the later drawn over the earlier.
-    for (const Curve& curve : m_curves) {
-        if (curve.series && curve.series->isVisible() && curve.order >= 0)
-            drawSeries(painter, curve);
-    }
+    stroke(m_strokes);
+    drawCurves(painter, m_strokes);
 }
 
-void ChartCurves::drawSeries(QPainter* painter, const Curve& curve)
+QSGNode* ChartCurves::updatePaintNode(QSGNode* old, UpdatePaintNodeData* data)
+{
+    // Other renderers take the item's picture.
+    if (window()->rendererInterface()->graphicsApi() != QSGRendererInterface::Software)
+        return QQuickPaintedItem::updatePaintNode(old, data);
+    if (width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = static_cast<CurvesRenderNode*>(old);
+    if (!node)
+        node = new CurvesRenderNode(window());
+    node->setSize(size());
+    stroke(node->strokes());
+    node->markDirty(QSGNode::DirtyMaterial);
+    return node;
+}
+
+void ChartCurves::stroke(CurveStrokes& strokes) const
+{
+    // The item's own antialiasing (the painted item's flag of that name is another).
+    strokes.antialiased = QQuickItem::antialiasing();
+    // In the chart's order of series, the later drawn over the earlier.
+    std::size_t count = 0;
+    for (const Curve& curve : m_curves) {
+        if (!curve.series || !curve.series->isVisible() || curve.order < 0)
+            continue;
+        if (count == strokes.curves.size())
+            strokes.curves.emplace_back();
+        if (strokeSeries(curve, strokes.antialiased, strokes.curves[count]))
+            ++count;
+    }
+    strokes.curves.resize(count);
+}
+
+bool ChartCurves::strokeSeries(const Curve& curve, bool antialiased, CurveStroke& stroke) const
 {
     QLineSeries* series = curve.series;
     const QList<QPointF> points = series->points();
     QValueAxis* axisX = curve.axisX;
     QValueAxis* axisY = curve.axisY;
     if (points.size() < 2 || !axisX || !axisY || !m_chart)
-        return;
+        return false;
     const QRectF plot = m_chart->plotArea();
     const double spanX = axisX->max() - axisX->min();
     const double spanY = axisY->max() - axisY->min();
     // An empty domain draws nothing.
     if (!(spanX > 0) || !(spanY > 0) || !std::isfinite(spanX) || !std::isfinite(spanY) || plot.isEmpty())
-        return;
+        return false;
     const double deltaX = plot.width() / spanX;
     const double deltaY = plot.height() / spanY;
     const double minX = axisX->min();
     const double minY = axisY->min();
-    m_pixels.resize(points.size());
+    stroke.ends.resize(points.size());
     for (qsizetype i = 0; i < points.size(); ++i)
-        m_pixels[i] = {(points[i].x() - minX) * deltaX, (points[i].y() - minY) * -deltaY + plot.height()};
+        stroke.ends[i] = {(points[i].x() - minX) * deltaX, (points[i].y() - minY) * -deltaY + plot.height()};
 
     // The plot area, half a pixel wider where its edges fall between pixels.
     const QPointF at = plot.topLeft();
@@ -212,24 +242,12 @@ void ChartCurves::drawSeries(QPainter* painter, const Curve& curve)
     const double x2 = (clip.width() + 0.5) - int(clip.width() + 0.5);
     const double y2 = (clip.height() + 0.5) - int(clip.height() + 0.5);
     clip.adjust(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
-
-    painter->save();
-    painter->translate(at);
-    painter->setClipRect(clip);
-    painter->setPen(series->pen());
-    painter->setBrush(Qt::NoBrush);
+    // The chart's coordinates, less the item's place on the chart view.
+    stroke.at = at - position();
+    stroke.clip = clip;
+    stroke.pen = series->pen();
     // Antialiased, the segments of a column blend where they overlap, which
     // darkens its edges: the few a reduced column keeps are stroked twice.
-    const QList<seriesbuffer::Reduced> reduced = painter->testRenderHint(QPainter::Antialiasing) && m_painter
-        ? m_painter->reducedColumns(series)
-        : QList<seriesbuffer::Reduced>();
-    auto column = reduced.cbegin();
-    for (qsizetype i = 1; i < m_pixels.size(); ++i) {
-        while (column != reduced.cend() && column->at + column->kept <= i)
-            ++column;
-        painter->drawLine(m_pixels[i - 1], m_pixels[i]);
-        if (column != reduced.cend() && column->at < i)
-            painter->drawLine(m_pixels[i - 1], m_pixels[i]);
-    }
-    painter->restore();
+    stroke.twice = antialiased && m_painter ? m_painter->reducedColumns(series) : QList<seriesbuffer::Reduced>();
+    return true;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QList>
-#include <QPointF>
+#include "tavrik/chart/curvestrokes.h"
+
 #include <QPointer>
 #include <QQuickPaintedItem>
 #include <QTimer>
@@ -25,7 +25,8 @@ class ChartPainter;
 // series' geometry and outline on each change of the time window, for a
 // picture it never shows. The item keeps them (it is their parent) and
 // draws them into a premultiplied picture, where antialiased lines are
-// several times cheaper than in the view's straight-alpha one. The view
+// several times cheaper than in the view's straight-alpha one; the software
+// renderer has them painted straight into the window instead. The view
 // renders its own picture of a change from a queued call, a frame later
 // when the change comes at the start of a frame (touch moves, the
 // painter's flush): the item repaints with it, so that the curves and the
@@ -45,6 +46,9 @@ public:
 
     // Draws the curves as the view's picture shows them.
     void paint(QPainter* painter) override;
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 Q_SIGNALS:
     void painterChanged();
@@ -69,7 +73,9 @@ private:
     void followSeries();
     // Repaints when the axis' range changes.
     void watch(QValueAxis* axis);
-    void drawSeries(QPainter* painter, const Curve& curve);
+    // The shown curves as they are drawn.
+    void stroke(CurveStrokes& strokes) const;
+    bool strokeSeries(const Curve& curve, bool antialiased, CurveStroke& stroke) const;
 
     QPointer<ChartPainter> m_painter;
     // In the chart's order of series.
@@ -82,6 +88,6 @@ private:
     QTimer m_viewTimeout;
     // A series is shown: the item is drawn.
     bool m_anyShown = false;
-    // The segments' ends in pixels, kept between frames.
-    QList<QPointF> m_pixels;
+    // What the item's picture draws, kept between frames.
+    CurveStrokes m_strokes;
 };
