@@ -19,7 +19,9 @@
 namespace {
 
 constexpr int changes = 20;
-constexpr int rounds = 3;
+// Rounds of the gesture, with curves and without in turns: enough that a
+// slow spell of the machine weighs little on a median.
+constexpr int rounds = 8;
 constexpr int stepPx = 4;
 
 struct Change
