@@ -115,6 +115,11 @@ void ChartCurves::leaveView()
     followSeries();
 }
 
+bool ChartCurves::isShown(const Curve& curve)
+{
+    return curve.series && curve.series->isVisible() && curve.order >= 0;
+}
+
 void ChartCurves::watch(QValueAxis* axis)
 {
     if (!axis || std::find(m_axes.begin(), m_axes.end(), axis) != m_axes.end())
@@ -127,14 +132,8 @@ void ChartCurves::followSeries()
 {
     // The item covers the plot area and a pixel around it, and is drawn only
     // while it has a curve to show.
-    bool anyShown = false;
-    QRectF plot;
-    for (const Curve& curve : m_curves) {
-        if (curve.series && curve.series->isVisible() && curve.order >= 0 && m_chart) {
-            anyShown = true;
-            plot = m_chart->plotArea();
-        }
-    }
+    const bool anyShown = m_chart && std::any_of(m_curves.begin(), m_curves.end(), &ChartCurves::isShown);
+    const QRectF plot = anyShown ? m_chart->plotArea() : QRectF();
     m_anyShown = anyShown;
     setVisible(anyShown);
     if (anyShown && !plot.isEmpty()) {
@@ -202,7 +201,7 @@ void ChartCurves::stroke(CurveStrokes& strokes) const
     // In the chart's order of series, the later drawn over the earlier.
     std::size_t count = 0;
     for (const Curve& curve : m_curves) {
-        if (!curve.series || !curve.series->isVisible() || curve.order < 0)
+        if (!isShown(curve))
             continue;
         if (count == strokes.curves.size())
             strokes.curves.emplace_back();

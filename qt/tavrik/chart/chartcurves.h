@@ -71,6 +71,8 @@ private:
     // Takes the series that are in the chart view out of it.
     void leaveView();
     void followSeries();
+    // Visible, and out of the view.
+    static bool isShown(const Curve& curve);
     // Repaints when the axis' range changes.
     void watch(QValueAxis* axis);
     // The shown curves as they are drawn.
