@@ -38,7 +38,9 @@ namespace {
 
 constexpr int hourTicks = 14400;     // 0.25 s each
 constexpr int largePoints = 100'000; // per value curve, in a stored chart
-constexpr int pacedTicks = 40;       // the last 10 s at the real pace
+constexpr int stretchTicks = 10;     // a stretch at the real pace
+constexpr int stretches = 12;        // the last 30 s: with no curve shown and with all, in turns
+constexpr int pacedTicks = stretchTicks * stretches;
 constexpr int actuatorChanges = 100; // per actuator, in a stored chart
 constexpr int storedSteps = 20;
 constexpr double tickSecs = 0.25;
@@ -146,6 +148,14 @@ struct LiveFigures
     std::vector<double> tickMs;      // GUI-thread CPU time from one paced tick's arrival to the next
     std::vector<double> costliestMs; // of each tick, its costliest frame's GUI-thread CPU time
     int late = 0;                    // ticks not drawn by the frame after their arrival
+
+    LiveFigures& operator+=(const LiveFigures& other)
+    {
+        tickMs.insert(tickMs.end(), other.tickMs.begin(), other.tickMs.end());
+        costliestMs.insert(costliestMs.end(), other.costliestMs.begin(), other.costliestMs.end());
+        late += other.late;
+        return *this;
+    }
 };
 
 // Records the paced ticks first .. last - 1; `drawnUpTo` gives the x the
@@ -325,10 +335,10 @@ int runChartProbe(int argc, char* argv[])
         settle(pageWindow.get());
     }
 
-    // A recording flat out up to two paced stretches before the hour, then
-    // at the real pace: first with no curve shown (the floor), then with all.
+    // A recording flat out up to the paced stretches before the hour, then
+    // at the real pace.
     {
-        const int firstPaced = hourTicks - 2 * pacedTicks;
+        const int firstPaced = hourTicks - pacedTicks;
         const std::int64_t start = monotonicNs();
         callController("record", 0, firstPaced, false);
         const double ms = double(settle(pageWindow.get()) - start) / 1e6;
@@ -336,11 +346,17 @@ int runChartProbe(int argc, char* argv[])
                     QStringLiteral("ms"));
     }
     const auto drawnUpTo = [painter] { return painter->lastX(); };
-    curves.show(false, false);
-    const LiveFigures floorLive = recordPaced(pageWindow.get(), drawnUpTo, hourTicks - 2 * pacedTicks,
-                                              hourTicks - pacedTicks);
+    // In stretches, floor and all curves in turns, each going first in
+    // every other pair, so that a slow spell of the machine weighs on both.
+    LiveFigures floorLive;
+    LiveFigures live;
+    for (int stretch = 0; stretch < stretches; ++stretch) {
+        const bool all = (stretch % 4 == 1 || stretch % 4 == 2);
+        curves.show(all, all);
+        const int first = hourTicks - pacedTicks + stretch * stretchTicks;
+        (all ? live : floorLive) += recordPaced(pageWindow.get(), drawnUpTo, first, first + stretchTicks);
+    }
     curves.show(true, true);
-    const LiveFigures live = recordPaced(pageWindow.get(), drawnUpTo, hourTicks - pacedTicks, hourTicks);
     printFigure(QStringLiteral("chart live tick at one hour, GUI time of its costliest frame, median"),
                 median(live.costliestMs), median(floorLive.costliestMs), QStringLiteral("ms"));
     printFigure(QStringLiteral("chart live tick at one hour, GUI time of its costliest frame, max"),

@@ -29,6 +29,7 @@ struct Change
     double cpuMs = 0;   // GUI-thread CPU time from the input to the quiet window
     double rangeMs = 0; // of which the time axis' range update
     int frames = 0;     // frames shown until the window was quiet
+    double renderMs = 0; // of which the scene graph's render of the window
 };
 
 struct Run
@@ -58,6 +59,13 @@ public:
                 m_rangeEnd = m_probe.cpuNs();
         });
         QObject::connect(window, &QQuickWindow::frameSwapped, &m_context, [this] { ++m_frames; });
+        // The software renderer draws on this thread, where the probe's clock runs.
+        QObject::connect(
+            window, &QQuickWindow::beforeRendering, &m_context, [this] { m_renderStart = m_probe.cpuNs(); },
+            Qt::DirectConnection);
+        QObject::connect(
+            window, &QQuickWindow::afterRendering, &m_context,
+            [this] { m_renderNs += m_probe.cpuNs() - m_renderStart; }, Qt::DirectConnection);
     }
 
     QValueAxis* axis() const { return m_axis; }
@@ -67,12 +75,14 @@ public:
     {
         m_rangeEnd = -1;
         m_frames = 0;
+        m_renderNs = 0;
         const std::int64_t start = m_rangeStart = m_probe.cpuNs();
         input();
         m_probe.settle(m_window, 50);
         const std::int64_t end = m_probe.cpuNs();
         m_rangeStart = -1;
-        return {double(end - start) / 1e6, m_rangeEnd >= 0 ? double(m_rangeEnd - start) / 1e6 : 0.0, m_frames};
+        return {double(end - start) / 1e6, m_rangeEnd >= 0 ? double(m_rangeEnd - start) / 1e6 : 0.0, m_frames,
+                double(m_renderNs) / 1e6};
     }
 
     void record(Run& run, const Change& change)
@@ -89,6 +99,8 @@ private:
     std::int64_t m_rangeStart = -1;
     std::int64_t m_rangeEnd = -1;
     int m_frames = 0;
+    std::int64_t m_renderStart = 0;
+    std::int64_t m_renderNs = 0;
 };
 
 // Starts every run from the same window in the middle of the hour.
@@ -146,11 +158,12 @@ Run pinch(QQuickWindow* window, const ChartWindowProbe& probe, QPoint centre, QP
     return run;
 }
 
-std::vector<double> cpu(const Run& run)
+// One figure of every change of a run.
+std::vector<double> each(const Run& run, double Change::*figure)
 {
     std::vector<double> ms;
     for (const Change& change : run.changes)
-        ms.push_back(change.cpuMs);
+        ms.push_back(change.*figure);
     return ms;
 }
 
@@ -160,14 +173,6 @@ double meanFrames(const Run& run)
     for (const Change& change : run.changes)
         frames += change.frames;
     return run.changes.empty() ? 0 : frames / double(run.changes.size());
-}
-
-std::vector<double> range(const Run& run)
-{
-    std::vector<double> ms;
-    for (const Change& change : run.changes)
-        ms.push_back(change.rangeMs);
-    return ms;
 }
 
 } // namespace
@@ -187,28 +192,35 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
             qCritical("%s: the windows compared differ", qPrintable(gesture));
             return;
         }
-        const std::vector<double> shownMs = cpu(shown);
-        const std::vector<double> noneMs = cpu(none);
+        const std::vector<double> shownMs = each(shown, &Change::cpuMs);
+        const std::vector<double> noneMs = each(none, &Change::cpuMs);
         figures.push_back({QStringLiteral("%1 %2, window change until drawn, median").arg(label, gesture),
                            median(shownMs), median(noneMs), QStringLiteral("ms")});
         figures.push_back({QStringLiteral("%1 %2, window change until drawn, max").arg(label, gesture),
                            quantile(shownMs, 1), quantile(noneMs, 1), QStringLiteral("ms")});
         figures.push_back({QStringLiteral("%1 %2, range update of the time axis, median").arg(label, gesture),
-                           median(range(shown)), median(range(none)), QStringLiteral("ms")});
+                           median(each(shown, &Change::rangeMs)), median(each(none, &Change::rangeMs)), QStringLiteral("ms")});
+        // Where the curves draw, with the rest of the window.
+        figures.push_back({QStringLiteral("%1 %2, scene graph render of the window, median").arg(label, gesture),
+                           median(each(shown, &Change::renderMs)), median(each(none, &Change::renderMs)), QStringLiteral("ms")});
         // A change the chart view shows a frame after the curves costs two.
         figures.push_back({QStringLiteral("%1 %2, frames per window change, mean").arg(label, gesture),
                            meanFrames(shown), meanFrames(none), QStringLiteral("frames")});
     };
     // Each gesture with every curve shown, beside the same with none, in
-    // turns, so that a busy machine weighs on both alike.
+    // turns, so that a busy machine weighs on both alike; each side goes
+    // first in every other round, so that neither always follows the other.
     const auto measure = [&](const QString& gesture, const std::function<Run()>& run) {
         Run shown;
         Run none;
+        const auto side = [&](bool curves) {
+            show(curves, curves);
+            (curves ? shown : none) += run();
+        };
         for (int round = 0; round < rounds; ++round) {
-            show(true, true);
-            shown += run();
-            show(false, false);
-            none += run();
+            const bool shownFirst = round % 2 == 0;
+            side(shownFirst);
+            side(!shownFirst);
         }
         show(true, true);
         report(gesture, shown, none);
@@ -224,9 +236,9 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
     QObject* chart = window->findChild<QObject*>(QStringLiteral("chart"));
     const auto split = [&](const QString& what) {
         const Run run = drag(window, probe, centre);
-        figures.push_back({QStringLiteral("%1 drag, %2: range update").arg(label, what), median(range(run)), 0,
+        figures.push_back({QStringLiteral("%1 drag, %2: range update").arg(label, what), median(each(run, &Change::rangeMs)), 0,
                            QStringLiteral("ms")});
-        figures.push_back({QStringLiteral("%1 drag, %2: until drawn").arg(label, what), median(cpu(run)), 0,
+        figures.push_back({QStringLiteral("%1 drag, %2: until drawn").arg(label, what), median(each(run, &Change::cpuMs)), 0,
                            QStringLiteral("ms")});
     };
     chart->setProperty("antialiasing", false);
