@@ -192,17 +192,18 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
             qCritical("%s: the windows compared differ", qPrintable(gesture));
             return;
         }
-        const std::vector<double> shownMs = each(shown, &Change::cpuMs);
-        const std::vector<double> noneMs = each(none, &Change::cpuMs);
-        figures.push_back({QStringLiteral("%1 %2, window change until drawn, median").arg(label, gesture),
-                           median(shownMs), median(noneMs), QStringLiteral("ms")});
+        // A figure's median with curves, beside its median without.
+        const auto medians = [&](const QString& what, double Change::*figure) {
+            figures.push_back({QStringLiteral("%1 %2, %3, median").arg(label, gesture, what),
+                               median(each(shown, figure)), median(each(none, figure)), QStringLiteral("ms")});
+        };
+        medians(QStringLiteral("window change until drawn"), &Change::cpuMs);
         figures.push_back({QStringLiteral("%1 %2, window change until drawn, max").arg(label, gesture),
-                           quantile(shownMs, 1), quantile(noneMs, 1), QStringLiteral("ms")});
-        figures.push_back({QStringLiteral("%1 %2, range update of the time axis, median").arg(label, gesture),
-                           median(each(shown, &Change::rangeMs)), median(each(none, &Change::rangeMs)), QStringLiteral("ms")});
+                           quantile(each(shown, &Change::cpuMs), 1), quantile(each(none, &Change::cpuMs), 1),
+                           QStringLiteral("ms")});
+        medians(QStringLiteral("range update of the time axis"), &Change::rangeMs);
         // Where the curves draw, with the rest of the window.
-        figures.push_back({QStringLiteral("%1 %2, scene graph render of the window, median").arg(label, gesture),
-                           median(each(shown, &Change::renderMs)), median(each(none, &Change::renderMs)), QStringLiteral("ms")});
+        medians(QStringLiteral("scene graph render of the window"), &Change::renderMs);
         // A change the chart view shows a frame after the curves costs two.
         figures.push_back({QStringLiteral("%1 %2, frames per window change, mean").arg(label, gesture),
                            meanFrames(shown), meanFrames(none), QStringLiteral("frames")});
@@ -236,10 +237,10 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
     QObject* chart = window->findChild<QObject*>(QStringLiteral("chart"));
     const auto split = [&](const QString& what) {
         const Run run = drag(window, probe, centre);
-        figures.push_back({QStringLiteral("%1 drag, %2: range update").arg(label, what), median(each(run, &Change::rangeMs)), 0,
-                           QStringLiteral("ms")});
-        figures.push_back({QStringLiteral("%1 drag, %2: until drawn").arg(label, what), median(each(run, &Change::cpuMs)), 0,
-                           QStringLiteral("ms")});
+        figures.push_back({QStringLiteral("%1 drag, %2: range update").arg(label, what),
+                           median(each(run, &Change::rangeMs)), 0, QStringLiteral("ms")});
+        figures.push_back({QStringLiteral("%1 drag, %2: until drawn").arg(label, what),
+                           median(each(run, &Change::cpuMs)), 0, QStringLiteral("ms")});
     };
     chart->setProperty("antialiasing", false);
     split(QStringLiteral("no antialiasing"));
