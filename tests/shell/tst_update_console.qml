@@ -48,6 +48,19 @@ Item {
         id: toast
     }
 
+    // A console created later, in a tab view of its own.
+    Component {
+        id: laterConsole
+
+        SwipeView {
+            y: 420
+            width: 600
+            height: 80
+
+            UpdatesTabConsoleOutput {}
+        }
+    }
+
     // Reads the clipboard back.
     TextField {
         id: clipboardProbe
@@ -69,11 +82,12 @@ Item {
             return item
         }
 
-        // As the controller writes them, from its own thread; returns once shown.
-        function append(texts, isError) {
-            const before = output.length
+        // As the controller writes them, from its own thread; returns once all are shown.
+        function append(texts, isError, console = output) {
+            const before = console.length
+            const added = texts.reduce((sum, text) => sum + text.length, 0)
             BackendControl.appendShellOutput(texts, isError)
-            tryVerify(() => output.length > before)
+            tryVerify(() => console.length >= before + Math.max(added, 1))
             wait(0)
         }
 
@@ -156,6 +170,29 @@ Item {
                 return lit
             }
             tryVerify(() => litAtTop() > 20, 2000, "the first line is drawn")
+        }
+
+        // What the controller wrote before a console existed shows in it.
+        function test_aNewConsoleShowsTheHistory() {
+            append(["vorher eins", "vorher zwei"], false)
+            const later = laterConsole.createObject(root)
+            const laterOutput = findChild(later, "consoleText")
+            tryVerify(() => laterOutput.getText(0, laterOutput.length).endsWith("vorher eins\u2029vorher zwei"))
+            append(["danach"], true, laterOutput)
+            verify(laterOutput.getText(0, laterOutput.length).endsWith("vorher zwei\u2029danach"))
+            later.destroy()
+        }
+
+        // The console keeps its last 10 000 paragraphs; older ones leave from the top.
+        function test_keepsTheLastTenThousand() {
+            const lines = []
+            for (let line = 1; line <= 10005; ++line)
+                lines.push("Zeile " + line)
+            append(lines, false)
+            tryVerify(() => plainText().endsWith("Zeile 10005"))
+            const paragraphs = plainText().split("\u2029")
+            compare(paragraphs.length, 10000)
+            compare(paragraphs[0], "Zeile 6")
         }
 
         function test_textColourFollowsTheTheme() {

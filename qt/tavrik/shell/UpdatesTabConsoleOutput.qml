@@ -14,12 +14,6 @@ ColumnLayout {
     property alias flick: flick
     property bool selectByPointer: false
 
-    // One paragraph per text, appended: the document is never rebuilt. The
-    // text is the controller's output: shown as it is, the colour is ours.
-    function appendOutput(text, isError) {
-        consoleDocument.append(text, isError)
-    }
-
     // Keeps the last line at the bottom edge, also when the operator has scrolled up.
     function followEnd() {
         flick.contentY = Math.max(0, flick.contentHeight - flick.height)
@@ -28,18 +22,9 @@ ColumnLayout {
     onIsCurrentChanged: if (isCurrent) SwipeView.view.setCurrentPage(Gui.PageUpdatesConsole)
     Component.onCompleted: ShellData.updatesTabConsoleOutputIndex = SwipeView.index
 
-    Connections {
-        target: Shell
-
-        function onAppendStdout(text) {
-            root.appendOutput(text, false)
-        }
-
-        function onAppendStderr(text) {
-            root.appendOutput(text, true)
-        }
-    }
-
+    // The console history, one paragraph per text, appended: the document is
+    // never rebuilt. The text is the controller's output: shown as it is, the
+    // colour is ours.
     ConsoleDocument {
         id: consoleDocument
 

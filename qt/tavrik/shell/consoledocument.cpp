@@ -1,15 +1,22 @@
 #include "tavrik/shell/consoledocument.h"
 
+#include "tavrik/shell/shell.h"
+
+#include <QColor>
+#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QQuickTextDocument>
-#include <QColor>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <utility>
+#include <algorithm>
 
 namespace {
+
+// What one turn of insertion may take of the GUI thread.
+constexpr qint64 turnBudgetNs = 4'000'000;
 
 // A line break inside one text is white space: one text, one paragraph.
 QString oneLine(QString text)
@@ -22,9 +29,37 @@ QString oneLine(QString text)
     return text;
 }
 
+// Removes the oldest paragraphs until the document holds no more than the history would.
+void trimTop(QTextCursor& cursor, QTextDocument* document)
+{
+    qsizetype characters = document->characterCount() - document->blockCount();
+    int excess = std::max(0, document->blockCount() - int(ConsoleHistory::paragraphLimit));
+    QTextBlock block = document->findBlockByNumber(excess);
+    while (characters > ConsoleHistory::characterLimit && block.isValid() && block.next().isValid()) {
+        characters -= block.length() - 1;
+        block = block.next();
+        ++excess;
+    }
+    if (excess == 0 || !block.isValid())
+        return;
+    cursor.setPosition(0);
+    cursor.setPosition(block.position(), QTextCursor::KeepAnchor);
+    cursor.removeSelectedText();
+}
+
 } // namespace
 
-ConsoleDocument::ConsoleDocument(QObject* parent) : QObject(parent) {}
+ConsoleDocument::ConsoleDocument(QObject* parent) : QObject(parent)
+{
+    connect(Shell::instance(), &Shell::appendStdout, this, &ConsoleDocument::scheduleInsert);
+    connect(Shell::instance(), &Shell::appendStderr, this, &ConsoleDocument::scheduleInsert);
+}
+
+void ConsoleDocument::componentComplete()
+{
+    m_complete = true;
+    scheduleInsert();
+}
 
 void ConsoleDocument::setTextEdit(QQuickItem* textEdit)
 {
@@ -37,7 +72,10 @@ void ConsoleDocument::setTextEdit(QQuickItem* textEdit)
         if (QTextDocument* document = textDocument())
             document->setUndoRedoEnabled(false);
     }
+    // A new document shows the whole history.
+    m_next = Shell::instance()->console().first();
     m_revision = -1;
+    scheduleInsert();
     Q_EMIT textEditChanged();
 }
 
@@ -49,21 +87,25 @@ QTextDocument* ConsoleDocument::textDocument() const
     return document ? document->textDocument() : nullptr;
 }
 
-void ConsoleDocument::append(const QString& text, bool isError)
+void ConsoleDocument::scheduleInsert()
 {
-    m_waiting.append({oneLine(text), isError});
-    if (m_insertPosted)
+    if (m_insertPosted || !m_complete)
         return;
     m_insertPosted = true;
-    QMetaObject::invokeMethod(this, &ConsoleDocument::insertWaiting, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &ConsoleDocument::insertNew, Qt::QueuedConnection);
 }
 
-void ConsoleDocument::insertWaiting()
+void ConsoleDocument::insertNew()
 {
     m_insertPosted = false;
-    const QList<Paragraph> waiting = std::exchange(m_waiting, {});
     QTextDocument* document = textDocument();
-    if (!document || waiting.isEmpty())
+    if (!document)
+        return;
+    const ConsoleHistory& history = Shell::instance()->console();
+    QElapsedTimer turn;
+    turn.start();
+    const QList<ConsoleHistory::Paragraph> paragraphs = history.read(m_next, m_batch, &m_next);
+    if (paragraphs.isEmpty())
         return;
     // An empty paragraph of ours looks like an empty document: tell them apart
     // by whether anyone else changed the document since (clearing it, say).
@@ -76,13 +118,20 @@ void ConsoleDocument::insertWaiting()
     cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
     bool startsBlock = !first;
-    for (const Paragraph& paragraph : waiting) {
+    for (const ConsoleHistory::Paragraph& paragraph : paragraphs) {
         if (startsBlock)
             cursor.insertBlock(QTextBlockFormat(), plain);
         startsBlock = true;
-        cursor.insertText(paragraph.text, paragraph.isError ? red : plain);
+        cursor.insertText(oneLine(paragraph.text), paragraph.isError ? red : plain);
     }
+    trimTop(cursor, document);
     cursor.endEditBlock();
     m_revision = document->revision();
     m_holdsParagraph = true;
+
+    // The next turn takes as many as this one's cost says fit in the budget.
+    const qint64 perParagraph = std::max<qint64>(1, turn.nsecsElapsed() / paragraphs.size());
+    m_batch = std::clamp<qsizetype>(turnBudgetNs / perParagraph, 1, 4096);
+    if (m_next < history.end())
+        scheduleInsert();
 }

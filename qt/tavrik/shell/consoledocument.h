@@ -2,22 +2,26 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QQuickItem>
-#include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 class QTextDocument;
 
-// The update console's text: each text the controller sends becomes one
-// paragraph at the end of a TextEdit's document, shown as written (no markup
-// takes effect, a line break is a space), standard error in red. Texts that
-// arrive together are inserted in one edit, once the current event has been
-// handled. The console is read-only, so the document keeps no undo history,
-// and the TextEdit draws only the paragraphs in view of its Flickable: a line
-// costs its text and its layout, not a picture of it.
-class ConsoleDocument : public QObject
+// The update console's text: the console history of the Shell (the last
+// paragraphs the controller wrote, also those from before the console
+// existed) in a TextEdit's document, one paragraph per text, shown as written
+// (no markup takes effect, a line break is a space), standard error in red.
+// New paragraphs are inserted once the current event has been handled, as
+// many at a time as fit in a few milliseconds, so that a console flood never
+// holds up the GUI thread; the document keeps no more than the history does,
+// its oldest paragraphs leaving from the top. The console is read-only, so
+// the document keeps no undo history, and the TextEdit draws only the
+// paragraphs in view of its Flickable.
+class ConsoleDocument : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* textEdit READ textEdit WRITE setTextEdit NOTIFY textEditChanged)
 
@@ -27,24 +31,26 @@ public:
     QQuickItem* textEdit() const { return m_textEdit; }
     void setTextEdit(QQuickItem* textEdit);
 
-    Q_INVOKABLE void append(const QString& text, bool isError);
+    void classBegin() override {}
+    // Inserts nothing before: a TextEdit that takes its format after an
+    // insertion would start its document anew.
+    void componentComplete() override;
 
 Q_SIGNALS:
     void textEditChanged();
 
 private:
-    struct Paragraph
-    {
-        QString text;
-        bool isError;
-    };
-
-    void insertWaiting();
+    void scheduleInsert();
+    void insertNew();
     QTextDocument* textDocument() const;
 
     QPointer<QQuickItem> m_textEdit;
-    QList<Paragraph> m_waiting;
+    // The number of the next history paragraph to show.
+    qint64 m_next = 0;
     bool m_insertPosted = false;
+    bool m_complete = false;
+    // Paragraphs inserted per turn, adjusted to what a turn costs.
+    qsizetype m_batch = 64;
     // The document's revision after the last insertion, and whether it held a paragraph of ours then.
     int m_revision = -1;
     bool m_holdsParagraph = false;

@@ -57,6 +57,30 @@ bool Shell::setChangelogs(const ChangelogEntryList& entries)
     return true;
 }
 
+void Shell::appendConsole(const QString& text, bool isError)
+{
+    m_console.append(text, isError);
+    // One hand-over signals every text that came before it runs.
+    if (!m_consoleHandOverPosted.exchange(true)) {
+        tavrik::deliverTo(this, [this] {
+            m_consoleHandOverPosted = false;
+            signalNewParagraphs();
+        });
+    }
+}
+
+void Shell::signalNewParagraphs()
+{
+    const QList<ConsoleHistory::Paragraph> paragraphs =
+        m_console.read(m_signalledParagraphs, ConsoleHistory::paragraphLimit, &m_signalledParagraphs);
+    for (const ConsoleHistory::Paragraph& paragraph : paragraphs) {
+        if (paragraph.isError)
+            Q_EMIT appendStderr(paragraph.text);
+        else
+            Q_EMIT appendStdout(paragraph.text);
+    }
+}
+
 QColor Shell::getUrgencyColor(const QString& urgency) const
 {
     QMutexLocker lock(&m_mutex);

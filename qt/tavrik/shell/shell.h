@@ -4,6 +4,7 @@
 #include "core/elementlist.h"
 #include "core/shownlist.h"
 #include "tavrik/shell/changelogentry.h"
+#include "tavrik/shell/consolehistory.h"
 
 #include <QColor>
 #include <QDebug>
@@ -13,6 +14,8 @@
 #include <QQmlListProperty>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
+
+#include <atomic>
 
 using ChangelogEntryList = tavrik::ElementList<ChangelogEntry>;
 
@@ -58,22 +61,21 @@ public:
     // Exact and case-sensitive: "low", "medium", "high"; anything else is "other".
     Q_INVOKABLE QColor getUrgencyColor(const QString& urgency) const;
 
-    // One signal per call, in the order of the calls.
-    void pyAppendStdout(const QString& text)
-    {
-        tavrik::deliverTo(this, [this, text] { Q_EMIT appendStdout(text); });
-    }
-    void pyAppendStderr(const QString& text)
-    {
-        tavrik::deliverTo(this, [this, text] { Q_EMIT appendStderr(text); });
-    }
+    // Console output: one paragraph per call, kept in the console's history.
+    void pyAppendStdout(const QString& text) { appendConsole(text, false); }
+    void pyAppendStderr(const QString& text) { appendConsole(text, true); }
+    // What the console shows, also before the console exists.
+    const ConsoleHistory& console() const { return m_console; }
 
     // The stored entries' texts.
     QList<ChangelogEntryData> changelogData() const { return tavrik::lockedRead(m_mutex, m_changelogs); }
 
 Q_SIGNALS:
     void changelogsChanged();
-    // Console output of the controller, one paragraph per signal.
+    // Console output of the controller, one paragraph per signal, on the
+    // Shell's thread, after the text is in the console's history. Texts
+    // written from another thread are signalled together in one hand-over;
+    // one that left the history before it ran is not signalled.
     void appendStdout(const QString& text);
     void appendStderr(const QString& text);
     // An operator action for the controller.
@@ -87,11 +89,18 @@ private:
 
     // Takes the stored list as the one the views read, right before changelogsChanged.
     void showStoredChangelogs();
+    void appendConsole(const QString& text, bool isError);
+    // appendStdout and appendStderr for the paragraphs not signalled yet.
+    void signalNewParagraphs();
 
     // Plain texts: nothing stored here is shared with Python or QML.
     QList<ChangelogEntryData> m_changelogs;
     // The version the views read, and the copies they were given.
     tavrik::ShownList<ChangelogEntry, ChangelogEntryData> m_shown;
+    ConsoleHistory m_console;
+    std::atomic_bool m_consoleHandOverPosted = false;
+    // On the Shell's thread only.
+    qint64 m_signalledParagraphs = 0;
 };
 
 QDebug operator<<(QDebug debug, const Shell& shell);
