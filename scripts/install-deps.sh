@@ -14,7 +14,7 @@ TOOLS=(cmake ninja-build g++ make pkg-config)
 QT_TOOLS=(qt6-declarative-dev-tools)
 # What the panel links and loads: the arm64 form in a cross build.
 TARGET_LIBS=(
-  qt6-base-dev qt6-declarative-dev
+  qt6-base-dev qt6-base-private-dev qt6-declarative-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml
   qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qt-labs-settings

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "hostconnections.h"
+#include "imageguard.h"
 #include "networkguard.h"
 #include "py/interpr_worker.h"
 #include "singleinstance.h"
@@ -180,6 +181,8 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
             Gui::instance()->setFullscreen(true);
 
         boundSizesByScreen();
+        // No image a text names can stop the GUI thread.
+        const ImageGuard imageGuard;
         // Before the interpreter starts, so that Python leaves SIGINT alone.
         const TerminationSignals terminationSignals(endOnSignal);
 

@@ -1,4 +1,5 @@
 #include "backendcontrol.h"
+#include "imageguard.h"
 #include "networkguard.h"
 #include "startup.h"
 
@@ -51,6 +52,7 @@ private:
 
     BackendControl m_control;
     OfflineNetworkAccessManagerFactory m_networkGuard;
+    ImageGuard m_imageGuard;
 };
 
 int main(int argc, char** argv)
