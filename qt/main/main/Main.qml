@@ -290,6 +290,17 @@ BaseTemplate {
         }
     }
 
+    // The controller asks for a WLAN passphrase: the settings page is created
+    // first where it does not exist yet.
+    Connections {
+        target: Wifi
+
+        function onGotLoginData(essid, psk) {
+            settingsSlot.createNow()
+            window.settingsOverview.showWifiLogin(essid, psk)
+        }
+    }
+
     Component.onCompleted: {
         Common.mainHeight = Qt.binding(() => window.keyboardTop)
         Common.toast = toast

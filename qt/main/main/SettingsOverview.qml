@@ -42,6 +42,14 @@ ColumnLayout {
                  [Gui.PageUpdatesConsole]: updatesSlot, [Gui.PageUpdatesShell]: updatesSlot }[pageEnum]
     }
 
+    // The WLAN login page with the controller's request; it waits in the
+    // stack when another tab is shown.
+    function showWifiLogin(essid, psk) {
+        loginSlot.createNow()
+        loginSlot.page.init(essid, psk)
+        changeIndex(SettingsNetworkData.wifiLoginPageIndex)
+    }
+
     // Creates at once the page the main window shows for the controller's selection `page`.
     function createPageFor(page) {
         const slot = slotOf(page)
@@ -183,14 +191,4 @@ ColumnLayout {
         }
     }
 
-    // The login page waits in the stack when another tab is shown.
-    Connections {
-        target: Wifi
-
-        function onGotLoginData(essid, psk) {
-            loginSlot.createNow()
-            loginSlot.page.init(essid, psk)
-            root.changeIndex(SettingsNetworkData.wifiLoginPageIndex)
-        }
-    }
 }

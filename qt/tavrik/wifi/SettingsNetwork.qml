@@ -187,6 +187,10 @@ TavrikFlickable {
         SettingsNetworkData.settingsNetworkIndex = StackLayout.index
         rebuildInterfaceRows()
         showLevel()
+        // A scan the controller reported before the page existed.
+        const lastScan = Wifi.lastScanResults()
+        if (lastScan !== undefined)
+            takeScanResults(lastScan)
     }
 
     Component {

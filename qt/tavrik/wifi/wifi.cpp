@@ -10,6 +10,18 @@ Wifi::Wifi()
     connect(this, &Wifi::stateChanged, this, &Wifi::_resetQualityLevel);
 }
 
+void Wifi::pySetScanResults(const QVariantMap& results)
+{
+    setScanResults(results);
+    {
+        QMutexLocker lock(&m_mutex);
+        m_lastScanResults = results;
+    }
+    tavrik::deliverTo(this, [this] { Q_EMIT gotScanResults(); });
+}
+
+QVariant Wifi::lastScanResults() const { return tavrik::lockedRead(m_mutex, m_lastScanResults); }
+
 int Wifi::levelFor(WifiState state, int percentage)
 {
     if (state != Connected)

@@ -5,6 +5,7 @@
 #include <QJSValue>
 #include <QList>
 #include <QString>
+#include <QVariant>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -51,11 +52,10 @@ public:
         tavrik::deliverTo(this, [this] { Q_EMIT abortWifiScan(); });
     }
     // gotScanResults follows every call, also one with an unchanged map.
-    void pySetScanResults(const QVariantMap& results)
-    {
-        setScanResults(results);
-        tavrik::deliverTo(this, [this] { Q_EMIT gotScanResults(); });
-    }
+    void pySetScanResults(const QVariantMap& results);
+    // The networks of the last scan the controller reported (set_scan_results),
+    // for a page created after it; undefined before the first.
+    Q_INVOKABLE QVariant lastScanResults() const;
 
     // 0 unless connected; then 1 up to 34 %, 2 from 35 %, 3 from 65 %.
     static int levelFor(WifiState state, int percentage);
@@ -76,4 +76,5 @@ private:
     Wifi();
 
     int m_qualityLevel = 0;
+    QVariant m_lastScanResults;
 };
