@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <future>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -237,7 +238,8 @@ private Q_SLOTS:
         chart->setStepNames({});
     }
 
-    // Until the page registers a series, every point is kept and logged.
+    // Every point is kept, before the page registers a series as after, and
+    // nothing is logged for it.
     void addPointKeepsEveryPoint()
     {
         ChartLine* line = chart->p();
@@ -246,11 +248,6 @@ private Q_SLOTS:
         LogCapture capture;
         line->addPoint({12.5, 3});
         line->addPoint({13, 2.5});
-        QCOMPARE(capture.critical(),
-                 (QStringList{"Der ChartLine \"Druck\" wurde noch keine LineSeries zugeordnet, daher kann der Punkt "
-                              "QPointF(12.5,3) nicht hinzugefügt werden",
-                              "Der ChartLine \"Druck\" wurde noch keine LineSeries zugeordnet, daher kann der Punkt "
-                              "QPointF(13,2.5) nicht hinzugefügt werden"}));
 
         QLineSeries series;
         QValueAxis axis;
@@ -260,10 +257,43 @@ private Q_SLOTS:
         QCOMPARE(line->series(), &series);
         QCOMPARE(line->axis(), &axis);
         line->addPoint({14, 2});
-        QCOMPARE(capture.critical().size(), 2);
+        QCOMPARE(capture.critical(), QStringList());
         QCOMPARE(log.emitted(), (QByteArrayList{"pointAdded", "pointAdded", "pointAdded"}));
         QCOMPARE(line->data(), (QList<QPointF>{{12.5, 3}, {13, 2.5}, {14, 2}}));
         QCOMPARE(series.count(), 0); // the model never draws
+    }
+
+    // A point with a coordinate that is no finite number is refused, alone or
+    // in a list; one line per streak of refusals.
+    void pointsThatAreNotFiniteAreRefused()
+    {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        ChartLine* line = chart->lw();
+        line->setName(QStringLiteral("Leitwert"));
+        line->clear();
+        SignalLog log(line);
+        LogCapture capture;
+        line->addPoint({nan, 1});
+        line->addPoint({1, -inf});
+        line->addPoint({inf, inf});
+        QCOMPARE(line->data(), QList<QPointF>());
+        QCOMPARE(log.emitted(), QByteArrayList());
+        QCOMPARE(capture.critical(), QStringList{"[ChartLine WERT UNGÜLTIG] QPointF(nan,1) wird ignoriert. Kurve: Leitwert"});
+
+        line->addPoint({2, 3});
+        line->addPoint({3, nan});
+        QCOMPARE(capture.critical().size(), 2);
+        line->addPoint({4, 4});
+        QVERIFY(line->setData({{0, 1}, {nan, 2}, {1, 2}, {2, inf}}));
+        QCOMPARE(line->data(), (QList<QPointF>{{0, 1}, {1, 2}}));
+        QCOMPARE(capture.critical().size(), 3);
+        QVERIFY(!line->setData({{0, 1}, {1, 2}, {nan, nan}}));
+        QCOMPARE(capture.critical().size(), 3);
+        line->addPoint({2, 2});
+        line->addPoint({inf, 0});
+        QCOMPARE(capture.critical().size(), 4);
+        line->clear();
     }
 
     // A drawing helper reads what is new since it last looked, and sees a
@@ -322,9 +352,8 @@ private Q_SLOTS:
         chart->kalt()->registerQmlLine(series.get(), nullptr);
         series.reset();
         QCOMPARE(chart->kalt()->series(), nullptr);
-        LogCapture capture;
         chart->kalt()->addPoint({1, 1});
-        QCOMPARE(capture.critical().size(), 1);
+        QCOMPARE(chart->kalt()->data().last(), QPointF(1, 1));
     }
 
     void curvesByEnum_data()

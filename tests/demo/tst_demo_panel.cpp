@@ -242,11 +242,9 @@ private Q_SLOTS:
         const QSettings stored(ini, QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
         QCOMPARE(stored.value(QStringLiteral("window/height")).toInt(), 950);
-        // The chart's points are reported as undrawn while no page draws the curves.
         QByteArrayList faults;
         for (const QByteArray& line : lavorix.err.split('\n')) {
-            if ((line.contains("[CRIT ]") && !line.contains("wurde noch keine LineSeries zugeordnet"))
-                || line.contains("[FATAL]"))
+            if (line.contains("[CRIT ]") || line.contains("[FATAL]"))
                 faults << line;
         }
         QVERIFY2(faults.isEmpty(), faults.join('\n').constData());

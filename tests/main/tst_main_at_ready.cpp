@@ -54,11 +54,8 @@ private Q_SLOTS:
     // page registers its curves, none twice.
     void recordingStartedAtReadyIsDrawnOnce()
     {
-        // The points came before the page had its curves.
-        const QStringList critical = logged(QtCriticalMsg);
-        QVERIFY(std::any_of(critical.cbegin(), critical.cend(), [](const QString& line) {
-            return line.contains(QStringLiteral("wurde noch keine LineSeries zugeordnet"));
-        }));
+        // The points came before the page had its curves: none is reported as lost.
+        QCOMPARE(logged(QtCriticalMsg), QStringList());
         touch(tab(1));
         QTRY_COMPARE_WITH_TIMEOUT(Gui::instance()->page(), Gui::PageChart, settleMs);
         QCOMPARE(Chart::instance()->p()->data().size(), 200);

@@ -7,6 +7,15 @@
 #include <QMutexLocker>
 #include <QValueAxis>
 
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool isFinitePoint(const QPointF& point) { return std::isfinite(point.x()) && std::isfinite(point.y()); }
+
+} // namespace
+
 ChartLine::ChartLine(QObject* parent) : QObject(parent) {}
 
 QList<QPointF> ChartLine::data() const { return tavrik::lockedRead(m_mutex, m_data); }
@@ -23,9 +32,33 @@ ChartLine::Points ChartLine::pointsFrom(qsizetype first) const
 // QPointF's == is Qt's fuzzy comparison; QList's == looks at shared storage first.
 bool ChartLine::samePoints(const QList<QPointF>& a, const QList<QPointF>& b) { return a == b; }
 
-bool ChartLine::setData(const QList<QPointF>& data)
+bool ChartLine::accepted(const QPointF& point)
+{
+    if (isFinitePoint(point)) {
+        m_refusing = false;
+        return true;
+    }
+    if (!m_refusing) {
+        logCriticalStream().noquote() << tavrik::limitTag("ChartLine", "WERT UNGÜLTIG") << point
+                                      << "wird ignoriert. Kurve:" << m_name;
+    }
+    m_refusing = true;
+    return false;
+}
+
+bool ChartLine::setData(const QList<QPointF>& list)
 {
     QMutexLocker lock(&m_mutex);
+    QList<QPointF> data = list;
+    const auto refused = std::find_if_not(list.cbegin(), list.cend(), isFinitePoint);
+    if (refused != list.cend()) {
+        // One line for the list; the streak goes on until a point alone or a
+        // whole list is accepted.
+        accepted(*refused);
+        data.removeIf([](const QPointF& point) { return !isFinitePoint(point); });
+    } else if (!list.isEmpty()) {
+        m_refusing = false;
+    }
     if (samePoints(m_data, data))
         return false;
     m_data = data;
@@ -47,6 +80,8 @@ void ChartLine::clear() { setData({}); }
 void ChartLine::addPoint(const QPointF& point)
 {
     QMutexLocker lock(&m_mutex);
+    if (!accepted(point))
+        return;
     m_data.append(point);
     if (tavrik::handover::onOwnThread(this)) {
         m_announced = m_data.size();
@@ -55,10 +90,6 @@ void ChartLine::addPoint(const QPointF& point)
         // The points themselves wait in m_data: one hand-over announces all added until it runs.
         m_announcing = true;
         tavrik::handover::deliver(this, [this] { announceAddedPoints(); });
-    }
-    if (!m_series) {
-        logCriticalStream() << "Der ChartLine" << m_name << "wurde noch keine LineSeries zugeordnet, daher kann der Punkt"
-                            << point << "nicht hinzugefügt werden";
     }
 }
 

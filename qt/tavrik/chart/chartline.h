@@ -16,7 +16,8 @@ QT_END_NAMESPACE
 
 // One curve of the process chart. The controller extends it point by point
 // (addPoint: pointAdded) or replaces it as a whole (setData, clear:
-// dataChanged); every point is kept, whether or not a page draws the curve.
+// dataChanged); every point is kept, whether or not a page draws the curve,
+// except one with a coordinate that is no finite number: no axis can show it.
 class ChartLine : public QObject
 {
     Q_OBJECT
@@ -47,10 +48,12 @@ public:
     Points pointsFrom(qsizetype first) const;
 
     // Compare point by point with Qt's fuzzy comparison; emit only on a change.
+    // Points that are not finite are left out.
     bool setData(const QList<QPointF>& data);
     bool setName(const QString& name);
     void clear();
-    // Appends the point and emits pointAdded, never dataChanged.
+    // Appends the point and emits pointAdded, never dataChanged; a point that
+    // is not finite is refused.
     void addPoint(const QPointF& point);
 
     // The page's series and y axis for this curve; replaces earlier ones.
@@ -78,6 +81,12 @@ private:
     // Points up to here have been announced by pointAdded or dataChanged.
     qsizetype m_announced = 0;
     bool m_announcing = false;
+    // A point was refused and none accepted since: further refusals are not logged.
+    bool m_refusing = false;
+
+    // False for a point that is not finite, logging the first of a streak of
+    // refusals; true otherwise. With the lock held.
+    bool accepted(const QPointF& point);
 
     // On this object's thread: pointAdded for every point added since the last announcement.
     void announceAddedPoints();
