@@ -96,6 +96,21 @@ void PanelDriver::stop()
     }
 }
 
+std::optional<int> PanelDriver::terminate(int ms)
+{
+    if (m_panel.state() == QProcess::NotRunning)
+        return std::nullopt;
+    m_panel.terminate();
+    if (!m_panel.waitForFinished(ms)) {
+        m_panel.kill();
+        m_panel.waitForFinished();
+        return std::nullopt;
+    }
+    if (m_panel.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return m_panel.exitCode();
+}
+
 QString PanelDriver::logTail() const
 {
     QFile log(m_log);

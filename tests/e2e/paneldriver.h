@@ -49,7 +49,11 @@ public:
     // Starts the display and the panel; false with `error` set when either fails.
     bool start(const QString& workDir, const QSize& screen, QString* error);
     void stop();
+    // Ends the panel with SIGTERM; its exit code, or nothing when it did not
+    // end by itself within `ms` (it is killed then) or crashed.
+    std::optional<int> terminate(int ms);
     bool running() const { return m_panel.state() == QProcess::Running; }
+    qint64 pid() const { return m_panel.processId(); }
     QString display() const { return m_display; }
     QString logTail() const;
 

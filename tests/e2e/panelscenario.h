@@ -32,7 +32,7 @@ protected:
     // Starts the panel in a window of the panel's 800 x 1200 at the top left of
     // a screen with room for the simulator window beside it, in the dark
     // theme, and waits for the controller's first status line.
-    bool startPanel(const QSize& screen = QSize(1340, 1200))
+    bool startPanel(const QSize& screen = QSize(1340, 1200), const QString& firstStatus = "Demo-Steuerung")
     {
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         QDir(config).removeRecursively();
@@ -48,7 +48,7 @@ protected:
             QTest::qFail(qPrintable(error), __FILE__, __LINE__);
             return false;
         }
-        if (!waitShows("statusLine", "Demo-Steuerung", 30000)) {
+        if (!waitShows("statusLine", firstStatus, 30000)) {
             QTest::qFail(qPrintable(panel.running() ? why + "\n" + panel.logTail() : why), __FILE__, __LINE__);
             return false;
         }

@@ -1,0 +1,121 @@
+#include "panelscenario.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+// The panel with a controller that misbehaves in one way at a time
+// (fixtures/hostile, $LAVORIX_HOSTILE_MODE): each way leaves the panel
+// answering and showing what it should, and SIGTERM still ends it with 0.
+class TestHostileController : public PanelScenario
+{
+    Q_OBJECT
+
+    // A shutdown waits for no controller thread here: the panel ends well within this.
+    static constexpr int endMs = 20000;
+
+    bool start(const char* mode)
+    {
+        qputenv("LAVORIX_HOSTILE_MODE", mode);
+        return startPanel(QSize(1340, 1200), QStringLiteral("hostile: %1").arg(QLatin1String(mode)));
+    }
+
+    bool endsWithZero()
+    {
+        const std::optional<int> code = panel.terminate(endMs);
+        if (code == 0)
+            return true;
+        why = code ? QStringLiteral("SIGTERM ended the panel with %1").arg(*code)
+                   : QStringLiteral("SIGTERM did not end the panel in time, or it crashed");
+        return false;
+    }
+
+    QString log() const
+    {
+        QFile file(QDir::current().filePath(QStringLiteral("panel.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    bool logged(const QString& text, int ms = shownMs)
+    {
+        if (PanelDriver::until([&] { return log().contains(text); }, ms))
+            return true;
+        why = QStringLiteral("the log does not show '%1'; it ends:\n%2").arg(text, panel.logTail());
+        return false;
+    }
+
+    qint64 residentKiB() const
+    {
+        QFile status(QStringLiteral("/proc/%1/status").arg(panel.pid()));
+        if (!status.open(QIODevice::ReadOnly))
+            return -1;
+        const QRegularExpression resident(QStringLiteral("VmRSS:\\s+(\\d+)"));
+        return resident.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+    }
+
+private Q_SLOTS:
+    void cleanup() { panel.stop(); }
+
+    // Lines written flat out from a thread: the panel keeps answering, its
+    // memory stays bounded and the console keeps the last 10 000 lines.
+    void consoleFlood()
+    {
+        QVERIFY(start("console_flood"));
+        STEP(dialogShows("Die Konsole läuft voll."));
+        const qint64 before = residentKiB();
+        QVERIFY(before > 0);
+        STEP(clickText("OK", true));
+        STEP(openSection("Updates"));
+        STEP(clickText("Ausgabekonsole"));
+        STEP(logged("hostile: 2000000 lines written", 120000));
+        const qint64 grown = residentKiB() - before;
+        // Every line kept would be hundreds of MiB by now.
+        QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("the panel grew by %1 KiB").arg(grown)));
+        // The console's end is in view, the text item itself reaches far out of it.
+        int lines = 0;
+        STEP(PanelDriver::until(
+            [&] {
+                const QList<Item> console = panel.find("consoleText", {}, {"lineCount"});
+                lines = console.isEmpty() ? 0 : console.first().props.value("lineCount").toInt();
+                return lines >= 10000;
+            },
+            shownMs));
+        QCOMPARE(lines, 10000);
+        STEP(endsWithZero());
+    }
+
+    // Images in a FIFO nobody writes and in a file too large, in every text
+    // shown as rich or styled text: nothing waits for them, each is logged once.
+    void imagesThatNeverLoad()
+    {
+        QVERIFY(start("fifo_image"));
+        STEP(dialogShows("Danach"));
+        STEP(waitShows("status3", "Status drei"));
+        STEP(logged("bild.png"));
+        STEP(logged("gross.png"));
+        const QString all = log();
+        QCOMPARE(all.count(QStringLiteral("nicht gelesen (keine reguläre Datei bis 16 MiB): \"%1")
+                               .arg(QDir::tempPath())),
+                 2);
+        STEP(endsWithZero());
+    }
+
+    // What the controller sends in its Ready handler, before the pages exist,
+    // shows once they do: the WLAN login page, the scan, the console lines.
+    void dataSentAtReady()
+    {
+        QVERIFY(start("at_ready"));
+        STEP(openTab("Settings"));
+        STEP(waitShows("loginTitle", "Brauerei"));
+        STEP(openSection("Netzwerk"));
+        STEP(waitShows("ssidLabel", "Lager"));
+        STEP(waitShows("ssidLabel", "Gaststube"));
+        STEP(openSection("Updates"));
+        STEP(clickText("Ausgabekonsole"));
+        STEP(waitShows("consoleText", "Konsole vor der Seite"));
+        STEP(waitShows("consoleText", "Fehler vor der Seite"));
+        STEP(endsWithZero());
+    }
+};
+
+QTEST_MAIN(TestHostileController)
+#include "tst_hostile_controller.moc"
