@@ -26,6 +26,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <array>
+
 #include <thread>
 
 namespace {
@@ -195,7 +197,7 @@ BackendControl::BackendControl()
 
 }
 
-BackendControl::~BackendControl() = default;
+BackendControl::~BackendControl() { stopReplacingChangelogs(); }
 
 const BackendControl::Setter* BackendControl::setterFor(const QString& key) const
 {
@@ -386,6 +388,31 @@ void BackendControl::growChangelogsFromThread(const QVariantList& entries)
             Shell::instance()->setChangelogs(growing);
         }
     });
+}
+
+void BackendControl::startReplacingChangelogs(const QVariantList& first, const QVariantList& second)
+{
+    stopReplacingChangelogs();
+    m_stopReplacing = false;
+    m_replacements = 0;
+    m_replacer = std::thread([this, lists = std::array{changelogsOf(first), changelogsOf(second)}] {
+        for (std::size_t turn = 0;; ++turn) {
+            const bool last = m_stopReplacing;
+            Shell::instance()->setChangelogs(lists[last ? 1 : turn % 2]);
+            ++m_replacements;
+            if (last)
+                return;
+        }
+    });
+}
+
+int BackendControl::stopReplacingChangelogs()
+{
+    if (!m_replacer.joinable())
+        return 0;
+    m_stopReplacing = true;
+    m_replacer.join();
+    return m_replacements;
 }
 
 void BackendControl::appendShellOutput(const QStringList& texts, bool isError)

@@ -8,8 +8,10 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class LogCapture;
@@ -58,6 +60,11 @@ public:
     // The list rebuilt entry by entry from a thread: the first entry, the
     // first two, …, all of them, each set as a whole.
     Q_INVOKABLE void growChangelogsFromThread(const QVariantList& entries);
+    // The list replaced from a thread of its own, flat out, by `first` and
+    // `second` in turns, while the test goes on; stopReplacingChangelogs()
+    // ends the thread with `second` set last and returns how often it set a list.
+    Q_INVOKABLE void startReplacingChangelogs(const QVariantList& first, const QVariantList& second);
+    Q_INVOKABLE int stopReplacingChangelogs();
     // The controller's console output, from a thread of its own as
     // append_stdout and append_stderr give it: it reaches QML queued, in order.
     Q_INVOKABLE void appendShellOutput(const QStringList& texts, bool isError);
@@ -123,4 +130,7 @@ private:
     QVariantList m_pageReports;
     std::unique_ptr<LogCapture> m_capture;
     std::vector<std::unique_ptr<QTemporaryDir>> m_configHomes;
+    std::thread m_replacer;
+    std::atomic_bool m_stopReplacing = false;
+    std::atomic_int m_replacements = 0;
 };

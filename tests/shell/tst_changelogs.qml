@@ -10,12 +10,22 @@ Item {
     width: 400
     height: 400
 
+    // Elements a delegate found missing or from another version than the count it was made for.
+    property int strayElements: 0
+    property int rebuilds: 0
+
     Repeater {
         id: view
         delegate: Item {
             property QtObject entry: modelData
-            property string name: modelData.name
+            property string name: modelData ? modelData.name : ""
+
+            Component.onCompleted: {
+                if (!modelData || modelData.name !== "paket" + index)
+                    ++root.strayElements
+            }
         }
+        onCountChanged: ++root.rebuilds
     }
 
     TestCase {
@@ -85,6 +95,21 @@ Item {
             }
             tryVerify(() => { gc(); return BackendControl.liveChangelogEntries() === before + 300 }, 5000,
                       "only the shown list's copies are left")
+        }
+
+        // The controller replaces the list from its thread while the view reads
+        // it: every element a delegate gets is there and belongs to the list
+        // whose count the view read, and the view ends with the last list.
+        function test_aViewReadsWhileTheListIsReplaced() {
+            view.model = Qt.binding(() => Shell.changelogs)
+            root.strayElements = 0
+            root.rebuilds = 0
+            BackendControl.startReplacingChangelogs(entries(300), entries(2))
+            tryVerify(() => root.rebuilds >= 50, 20000, "the view is rebuilt while the lists change")
+            verify(BackendControl.stopReplacingChangelogs() > 50)
+            tryCompare(view, "count", 2)
+            compare(view.itemAt(1).name, "paket1")
+            compare(root.strayElements, 0)
         }
 
         function test_qmlCreatesEntriesOfTheShell() {
