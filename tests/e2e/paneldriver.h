@@ -50,7 +50,11 @@ public:
     bool start(const QString& workDir, const QSize& screen, QString* error);
     void stop();
     bool running() const { return m_panel.state() == QProcess::Running; }
+    // Waits until the panel has ended by itself: its exit code, or nothing
+    // when it crashed or still runs after `ms`.
+    std::optional<int> waitForExit(int ms);
     QString display() const { return m_display; }
+    QString log() const;
     QString logTail() const;
 
     // Every item of that objectName (or with that own text), optionally a
