@@ -4,6 +4,7 @@
 #include "hostconnections.h"
 #include "imageguard.h"
 #include "networkguard.h"
+#include "py/hoststop.h"
 #include "py/interpr_worker.h"
 #include "singleinstance.h"
 #include "startup.h"
@@ -18,7 +19,10 @@
 #include <QQuickWindow>
 #include <QScreen>
 
+#include <cstdio>
+#include <iostream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +103,18 @@ void endOnSignal(int signal)
         }
     }
     QCoreApplication::exit(0);
+}
+
+// The controller outlived the stop's bound and still runs Python on the
+// worker thread, which uses the host, the application object and the backend
+// singletons: none of them may be destroyed, so the process ends here, with
+// the rest of the shutdown done and the log written out.
+[[noreturn]] void endWithWorkerRunning(int exitCode)
+{
+    std::cout.flush();
+    std::cerr.flush();
+    std::fflush(nullptr);
+    _exit(exitCode);
 }
 
 // The sizes of the interface are bounded by the window's height: the screen's
@@ -184,15 +200,21 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         // No image a text names can stop the GUI thread.
         const ImageGuard imageGuard;
         // Before the interpreter starts, so that Python leaves SIGINT alone.
-        const TerminationSignals terminationSignals(endOnSignal);
+        // A signal starts the stop's clock at once: the GUI thread may be
+        // waiting for the controller in a blocking call.
+        const TerminationSignals terminationSignals(endOnSignal, hoststop::begin);
 
         // The worker thread starts the interpreter while the GUI thread goes on.
         Bridge bridge(arguments.interpreter, stubMode);
+        bridge.setAbandonedWorkerHandler([&exitCode] { endWithWorkerRunning(exitCode); });
         startup::attachInterpreterHost(&bridge);
         if (!stubMode)
             exitCode = loadAndRun(app, mainDocument, commandLine, bridge);
 
         TerminationSignals::shutdownBegun();
+        // The engine's teardown may still call the controller: it waits no
+        // longer than the stop does.
+        hoststop::begin();
         engine.reset();
         // ~Bridge stops the worker thread; the interpreter is finalised on it.
     }

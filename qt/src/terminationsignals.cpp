@@ -11,6 +11,7 @@ namespace {
 // Written by the handler, read by the object's thread.
 int signalPipe[2] = {-1, -1};
 volatile std::sig_atomic_t shuttingDown = 0;
+void (*volatile inHandlerCall)() noexcept = nullptr;
 
 extern "C" void takeTerminationSignal(int signal)
 {
@@ -23,6 +24,8 @@ extern "C" void takeTerminationSignal(int signal)
     }
     shuttingDown = 1;
     const int savedErrno = errno;
+    if (inHandlerCall)
+        inHandlerCall();
     const unsigned char number = static_cast<unsigned char>(signal);
     [[maybe_unused]] const ssize_t written = write(signalPipe[1], &number, 1);
     errno = savedErrno;
@@ -30,10 +33,12 @@ extern "C" void takeTerminationSignal(int signal)
 
 } // namespace
 
-TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, QObject* parent)
+TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, void (*inHandler)() noexcept,
+                                       QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal))
 {
     shuttingDown = 0;
+    inHandlerCall = inHandler;
     if (pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) {
         signalPipe[0] = signalPipe[1] = -1;
         return;
@@ -56,6 +61,7 @@ TerminationSignals::~TerminationSignals()
     // The handlers go before the pipe they write to.
     for (std::size_t i = 0; i < std::size(handledSignals); ++i)
         sigaction(handledSignals[i], &m_previous[i], nullptr);
+    inHandlerCall = nullptr;
     delete m_notifier;
     close(signalPipe[0]);
     close(signalPipe[1]);

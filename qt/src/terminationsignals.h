@@ -8,8 +8,9 @@
 class QSocketNotifier;
 
 // SIGTERM, SIGINT and SIGHUP, taken on the thread that creates this object.
-// The handler itself only writes the signal's number into a pipe; the
-// object's thread reads it there and calls `onSignal` with it. Once a signal
+// The handler itself only calls `inHandler` (if given; async-signal-safe
+// code only) and writes the signal's number into a pipe; the object's thread
+// reads it there and calls `onSignal` with it. Once a signal
 // has been taken, or shutdownBegun() has been called, the next one ends the
 // process at once through the signal's default action.
 //
@@ -20,7 +21,8 @@ class TerminationSignals : public QObject
     Q_OBJECT
 
 public:
-    explicit TerminationSignals(std::function<void(int)> onSignal, QObject* parent = nullptr);
+    explicit TerminationSignals(std::function<void(int)> onSignal, void (*inHandler)() noexcept = nullptr,
+                                QObject* parent = nullptr);
     // Puts back the handlers that were there before.
     ~TerminationSignals() override;
 

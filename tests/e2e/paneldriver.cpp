@@ -111,14 +111,23 @@ std::optional<int> PanelDriver::terminate(int ms)
     return m_panel.exitCode();
 }
 
-QString PanelDriver::logTail() const
+std::optional<int> PanelDriver::waitForExit(int ms)
+{
+    if (!until([this] { return m_panel.state() == QProcess::NotRunning; }, ms)
+        || m_panel.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return m_panel.exitCode();
+}
+
+QString PanelDriver::log() const
 {
     QFile log(m_log);
     if (!log.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray all = log.readAll();
-    return QString::fromUtf8(all.right(3000));
+    return QString::fromUtf8(log.readAll());
 }
+
+QString PanelDriver::logTail() const { return log().right(3000); }
 
 QJsonObject PanelDriver::ask(const QJsonObject& request)
 {

@@ -54,7 +54,11 @@ public:
     std::optional<int> terminate(int ms);
     bool running() const { return m_panel.state() == QProcess::Running; }
     qint64 pid() const { return m_panel.processId(); }
+    // Waits until the panel has ended by itself: its exit code, or nothing
+    // when it crashed or still runs after `ms`.
+    std::optional<int> waitForExit(int ms);
     QString display() const { return m_display; }
+    QString log() const;
     QString logTail() const;
 
     // Every item of that objectName (or with that own text), optionally a

@@ -34,6 +34,18 @@ protected:
     // theme, and waits for the controller's first status line.
     bool startPanel(const QSize& screen = QSize(1340, 1200), const QString& firstStatus = "Demo-Steuerung")
     {
+        if (!launchPanel(screen))
+            return false;
+        if (!waitShows("statusLine", firstStatus, 30000)) {
+            QTest::qFail(qPrintable(panel.running() ? why + "\n" + panel.logTail() : why), __FILE__, __LINE__);
+            return false;
+        }
+        return true;
+    }
+
+    // The same without waiting for any controller.
+    bool launchPanel(const QSize& screen = QSize(1340, 1200))
+    {
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         QDir(config).removeRecursively();
         QFile ini(config + "/TavrikGmbH/Lavorix.ini");
@@ -46,10 +58,6 @@ protected:
         QString error;
         if (!panel.start(QDir::currentPath(), screen, &error)) {
             QTest::qFail(qPrintable(error), __FILE__, __LINE__);
-            return false;
-        }
-        if (!waitShows("statusLine", firstStatus, 30000)) {
-            QTest::qFail(qPrintable(panel.running() ? why + "\n" + panel.logTail() : why), __FILE__, __LINE__);
             return false;
         }
         return true;

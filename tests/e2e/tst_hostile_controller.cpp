@@ -29,15 +29,9 @@ class TestHostileController : public PanelScenario
         return false;
     }
 
-    QString log() const
-    {
-        QFile file(QDir::current().filePath(QStringLiteral("panel.log")));
-        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-    }
-
     bool logged(const QString& text, int ms = shownMs)
     {
-        if (PanelDriver::until([&] { return log().contains(text); }, ms))
+        if (PanelDriver::until([&] { return panel.log().contains(text); }, ms))
             return true;
         why = QStringLiteral("the log does not show '%1'; it ends:\n%2").arg(text, panel.logTail());
         return false;
@@ -92,7 +86,7 @@ private Q_SLOTS:
         STEP(waitShows("status3", "Status drei"));
         STEP(logged("bild.png"));
         STEP(logged("gross.png"));
-        const QString all = log();
+        const QString all = panel.log();
         QCOMPARE(all.count(QStringLiteral("nicht gelesen (keine reguläre Datei bis 16 MiB): \"%1")
                                .arg(QDir::tempPath())),
                  2);

@@ -1,7 +1,9 @@
 #include "py/interpr_worker.h"
 
 #include "core/log.h"
+#include "py/blocking_call.h"
 #include "py/error_guard.h"
+#include "py/hoststop.h"
 #include "tavrik/gui/gui.h"
 
 #include <pybind11/embed.h>
@@ -9,8 +11,11 @@
 #include <datetime.h>
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 
+#include <chrono>
 #include <stdexcept>
+#include <utility>
 
 namespace py = pybind11;
 
@@ -70,6 +75,32 @@ void redirectStandardStreams()
     py::exec(redirectStreams, py::module_::import("__main__").attr("__dict__"));
 }
 
+// With the interpreter lock held: the end of the interpreter, and the threads
+// it waits for there (threading's threads that are no daemons).
+std::string finalisationActivity()
+{
+    std::string activity = "das Ende des Interpreters";
+    try {
+        const py::dict modules = py::module_::import("sys").attr("modules");
+        if (!modules.contains("threading"))
+            return activity;
+        const py::object threading = modules["threading"];
+        const py::object current = threading.attr("current_thread")();
+        const py::object main = threading.attr("main_thread")();
+        std::string waitedFor;
+        for (const py::handle thread : threading.attr("enumerate")()) {
+            if (thread.is(current) || thread.is(main) || py::cast<bool>(thread.attr("daemon")))
+                continue;
+            waitedFor += (waitedFor.empty() ? "" : ", ") + py::cast<std::string>(py::repr(thread.attr("name")));
+        }
+        if (!waitedFor.empty())
+            activity += ", das auf Python-Threads wartet, die keine Daemons sind: " + waitedFor;
+    } catch (const std::exception& error) {
+        activity += std::string(" (Python-Threads nicht lesbar: ") + error.what() + ")";
+    }
+    return activity;
+}
+
 // The entry function called with the arguments; a Python error raised by it
 // is thrown as error_already_set.
 void callEntryFunction(const py::object& function, const py::tuple& arguments)
@@ -109,6 +140,18 @@ void initializeInterpreter(const QStringList& arguments)
     PyDateTime_IMPORT;
 }
 
+void WorkerActivity::set(std::string what)
+{
+    const std::lock_guard lock(m_mutex);
+    m_what = std::move(what);
+}
+
+std::string WorkerActivity::get() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_what;
+}
+
 Bridge::Bridge(const QStringList& interpreterArguments, bool makeStubs)
     : m_makeStubs(makeStubs), m_interpreterArguments(interpreterArguments)
 {
@@ -119,6 +162,12 @@ Bridge::~Bridge()
 {
     if (!stopInterpreter())
         logWarningStream() << "Interpreter wurde im Bridge-Destruktor nicht erfolgreich gestoppt";
+    // A finished thread may go; a running one would abort the process.
+    if (m_workerAbandoned && !m_thread->wait(QDeadlineTimer(0))) {
+        if (m_abandonedWorkerHandler)
+            m_abandonedWorkerHandler();
+        (void)m_thread.release();
+    }
 }
 
 bool Bridge::startInterpreter()
@@ -130,28 +179,45 @@ bool Bridge::startInterpreter()
     logInfoStream() << "TAVRIK_PY_DIR:" << controllerPythonDirectory;
     worker->prependPythonPath(controllerPythonDirectory);
     worker->setModuleName("controller");
-    worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::started, worker, &PyWorker::initInterpreter);
-    connect(&m_thread, &QThread::finished, worker, &QObject::deleteLater);
-    m_thread.start();
+    worker->moveToThread(m_thread.get());
+    connect(m_thread.get(), &QThread::started, worker, &PyWorker::initInterpreter);
+    connect(m_thread.get(), &QThread::finished, worker, &QObject::deleteLater);
+    m_thread->start();
     return true;
 }
 
 bool Bridge::stopInterpreter()
 {
+    hoststop::begin();
     for (const auto& callback : m_preStopCallbacks)
         callback();
     bool stopped = false;
-    if (m_worker) {
-        m_thread.requestInterruption();
-        m_thread.quit();
-        m_thread.wait();
-        m_worker = nullptr;
-        stopped = true;
+    if (!m_workerAbandoned && m_worker) {
+        m_thread->requestInterruption();
+        m_thread->quit();
+        if (waitForWorker()) {
+            m_worker = nullptr;
+            stopped = true;
+            hoststop::reset();
+        } else {
+            m_workerAbandoned = true;
+            const std::string running = m_activity.get();
+            logCritical("Python-Interpreter nach %lld s nicht beendet, er bleibt ungestoppt. Es läuft noch: %s",
+                        static_cast<long long>(hoststop::bound.count()),
+                        running.empty() ? "nichts, was der Interpreter-Thread angemeldet hat" : running.c_str());
+        }
     }
     for (const auto& callback : m_postStopCallbacks)
         callback();
     return stopped;
+}
+
+bool Bridge::waitForWorker()
+{
+    if (m_makeStubs)
+        return m_thread->wait();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(hoststop::remaining());
+    return m_thread->wait(QDeadlineTimer(left.count()));
 }
 
 void Bridge::addPreStopCallback(const std::function<void()>& callback) { m_preStopCallbacks.push_back(callback); }
@@ -176,6 +242,7 @@ PyWorker::~PyWorker()
             py::gil_scoped_acquire gil;
             m_module = py::object();
             m_functions = EntryFunctions();
+            m_bridge->activity().set(finalisationActivity());
         }
         PyEval_RestoreThread(m_savedThreadState);
         py::finalize_interpreter();
@@ -197,11 +264,13 @@ bool PyWorker::initInterpreter()
     if (m_bridge->makeStubs())
         qputenv("TAVRIK_MAKE_PY_STUBS", "1");
 
+    m_bridge->activity().set("der Start des Interpreters");
     try {
         initializeInterpreter(m_bridge->interpreterArguments());
     } catch (const std::exception& error) {
         // No interpreter: an orderly failed start, as when a later step fails.
         logCriticalStream() << "Python-Interpreter konnte nicht gestartet werden:" << error.what();
+        m_bridge->activity().set({});
         Gui::instance()->setControlsEnabled(false);
         return false;
     }
@@ -213,6 +282,7 @@ bool PyWorker::initInterpreter()
         // The guard passes the binding layer's type errors on; here nobody above could take one.
         logCriticalStream() << "Std-Error:" << error.what();
     }
+    m_bridge->activity().set({});
     if (!started) {
         m_module = py::object(); // dropped while the lock is still held
         m_savedThreadState = PyEval_SaveThread();
@@ -243,12 +313,14 @@ bool PyWorker::startInterpreter()
     if (!streamsRedirected)
         return false;
 
+    m_bridge->activity().set("der Import des Pakets '" + m_moduleName + "'");
     PY_ERROR_GUARD(m_module = py::module_::import(m_moduleName.c_str());)
     if (!m_module)
         return false;
     if (m_bridge->makeStubs())
         return true;
 
+    m_bridge->activity().set("init() des Controllers");
     bool initialised = false;
     PY_ERROR_GUARD(callableAttribute(m_module, "init")(m_bridge->debug()); initialised = true;)
     if (!initialised)
@@ -277,7 +349,11 @@ bool PyWorker::callController(const py::object& function, const std::function<py
                               bool reportErrors)
 {
     py::gil_scoped_acquire gil;
+    // The payload of a blocking call is read only while its caller still waits.
+    BlockingCall::ArgumentsHold payload(m_blockingCall);
+    if (!payload)
+        return false;
     bool called = false;
-    PY_ERROR_GUARD_REPORTING(reportErrors, callEntryFunction(function, arguments()); called = true;)
+    PY_ERROR_GUARD_REPORTING(reportErrors, callEntryFunction(function, payload.read(arguments)); called = true;)
     return called;
 }

@@ -22,10 +22,27 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
+class BlockingCall;
 class PyWorker;
+
+// What the worker thread is busy with, as the worker records it while it
+// can: a stop that cannot wait for it any longer names it from here, since it
+// must not take the interpreter lock itself. Empty while the worker is idle.
+class WorkerActivity
+{
+public:
+    void set(std::string what);
+    std::string get() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_what;
+};
 
 // Owns the worker thread; lives on the GUI thread from start-up to teardown.
 class Bridge : public QObject
@@ -39,21 +56,40 @@ public:
     // False while a worker is alive.
     bool startInterpreter();
     // True when a running worker was stopped; runs the callbacks in any case.
+    // Waits for the worker no longer than the stop's bound (py/hoststop.h),
+    // except in stub mode, whose stop waits for the import that writes the
+    // stubs. A worker still running then is left as it is, interpreter and
+    // all, and never waited for again.
     bool stopInterpreter();
     void addPreStopCallback(const std::function<void()>& callback);
     void addPostStopCallback(const std::function<void()>& callback);
+
+    // Run by the destructor when the worker thread still runs past the
+    // stop's bound. The worker then still uses this object and the
+    // singletons: the handler ends the process and does not return.
+    // Without one the thread is left running.
+    void setAbandonedWorkerHandler(const std::function<void()>& handler) { m_abandonedWorkerHandler = handler; }
+
+    WorkerActivity& activity() { return m_activity; }
 
     bool debug() const { return false; }
     bool makeStubs() const { return m_makeStubs; }
     const QStringList& interpreterArguments() const { return m_interpreterArguments; }
 
 private:
+    bool waitForWorker();
+
     bool m_makeStubs;
     std::vector<std::function<void()>> m_preStopCallbacks;
     std::vector<std::function<void()>> m_postStopCallbacks;
-    QThread m_thread;
+    // Left undestroyed while it still runs.
+    std::unique_ptr<QThread> m_thread = std::make_unique<QThread>();
     QPointer<PyWorker> m_worker;
     QStringList m_interpreterArguments;
+    // The stop gave up on the worker, which still runs.
+    bool m_workerAbandoned = false;
+    std::function<void()> m_abandonedWorkerHandler;
+    WorkerActivity m_activity;
 };
 
 // Lives on the worker thread: starts and finalises the interpreter and calls
@@ -98,6 +134,11 @@ private:
     // reportErrors false: a Python error is only logged, not shown. True when the call returned.
     bool callController(const pybind11::object& function, const std::function<pybind11::tuple()>& arguments,
                         bool reportErrors = true);
+    // What a blocking route connects to the signal: it calls the slot on the
+    // worker thread and waits for it, as a blocking queued connection does,
+    // but no longer than the stop's bound once the host is stopping.
+    template <typename Key, typename... Payload>
+    auto blockingCaller(void (PyWorker::*slot)(Key, Payload...), const char* functionName);
 
     bool startInterpreter();
     void lookUpEntryFunctions();
@@ -124,6 +165,8 @@ private:
     EntryFunctions m_functions;
     // A failing dialog-state report is shown once per streak, not for every dialog it opens.
     bool m_dialogReportFailing = false;
+    // The blocking call whose slot runs now, if any.
+    BlockingCall* m_blockingCall = nullptr;
 };
 
 // Initialises CPython as the worker does (Python configuration, Python's own

@@ -1,6 +1,7 @@
 // The road of operator actions: backend signals to the controller's entry functions.
 
 #include "core/log.h"
+#include "py/blocking_call.h"
 #include "py/converter.h"
 #include "py/interpr_worker.h"
 #include "tavrik/actuator/actuator.h"
@@ -9,10 +10,14 @@
 #include <pybind11/pybind11.h>
 
 #include <QByteArray>
+#include <QThread>
 
 #include <cstddef>
+#include <memory>
+#include <string>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 namespace py = pybind11;
 
@@ -77,6 +82,22 @@ py::tuple pythonArguments(Key key, const Payload& value)
     return py::make_tuple(key, castQt2Py(value));
 }
 
+// The entry function in flight, recorded for a stop that cannot wait for it.
+class EntryCallInFlight
+{
+public:
+    EntryCallInFlight(WorkerActivity& activity, const char* functionName) : m_activity(activity)
+    {
+        m_activity.set(std::string(functionName) + "() des Controllers");
+    }
+    ~EntryCallInFlight() { m_activity.set({}); }
+    EntryCallInFlight(const EntryCallInFlight&) = delete;
+    EntryCallInFlight& operator=(const EntryCallInFlight&) = delete;
+
+private:
+    WorkerActivity& m_activity;
+};
+
 // A QJSValue is logged by its string form, anything else by Qt's debug form.
 QString shownInLog(const QJSValue& value) { return value.toString(); }
 
@@ -139,12 +160,41 @@ struct PyWorker::Routes
     }
 };
 
+template <typename Key, typename... Payload>
+auto PyWorker::blockingCaller(void (PyWorker::*slot)(Key, Payload...), const char* functionName)
+{
+    return [this, slot, functionName](Key key, Payload... payload) {
+        if (QThread::currentThread() == thread()) {
+            (this->*slot)(key, payload...);
+            return;
+        }
+        auto call = std::make_shared<BlockingCall>();
+        // The payload by reference, as a blocking queued connection passes
+        // it: it stays in this frame while the call may read it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, call, slot, key, &payload...] {
+                BlockingCall* outer = std::exchange(m_blockingCall, call.get());
+                (this->*slot)(key, payload...);
+                m_blockingCall = outer;
+                call->finish();
+            },
+            Qt::QueuedConnection);
+        if (!call->wait())
+            logWarning("%s() hat bis zum Ende der Frist des Stopps nicht zurückgegeben, der Aufruf wird aufgegeben",
+                       functionName);
+    };
+}
+
 void PyWorker::connectRoutes()
 {
     qRegisterMetaType<QJSValue>("QJSValue");
     qRegisterMetaType<QVariant>("QVariant");
     const auto connectRoute = [this](const auto& row) {
-        connect(row.sender(), row.signal, this, row.slot, row.connection);
+        if (row.connection == blocking)
+            connect(row.sender(), row.signal, this, blockingCaller(row.slot, row.functionName), Qt::DirectConnection);
+        else
+            connect(row.sender(), row.signal, this, row.slot, row.connection);
     };
     std::apply([&](const auto&... row) { (connectRoute(row), ...); }, Routes::table);
 }
@@ -155,6 +205,9 @@ bool PyWorker::route(Slot, Key key, const Payload& payload, bool reportErrors)
     const auto& row = Routes::rowOf<Slot>();
     const py::object& function = m_functions.*row.function;
     if (!function) {
+        const BlockingCall::ArgumentsHold payloadShown(m_blockingCall);
+        if (!payloadShown)
+            return false;
         // Without the interpreter lock: text, slot, "(", key[, ",", payload], ").".
         const QByteArray text = "Python-Funktion " + QByteArray(row.functionName) + "() nicht gefunden - ";
         QDebug line = logCriticalStream();
@@ -166,6 +219,7 @@ bool PyWorker::route(Slot, Key key, const Payload& payload, bool reportErrors)
         line << ").";
         return false;
     }
+    const EntryCallInFlight inFlight(m_bridge->activity(), row.functionName);
     return callController(function, [&] { return pythonArguments(key, payload); }, reportErrors);
 }
 
