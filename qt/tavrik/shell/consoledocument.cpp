@@ -9,14 +9,20 @@
 #include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QAbstractTextDocumentLayout>
 #include <QTextDocument>
+#include <QTimerEvent>
 
 #include <algorithm>
 
 namespace {
 
-// What one turn of insertion may take of the GUI thread.
+// What one turn of insertion may take of the GUI thread, and the pause after a
+// turn while more is waiting: a multiple of the turn's cost, and at least a
+// few frames, since each turn costs a frame of its own besides.
 constexpr qint64 turnBudgetNs = 4'000'000;
+constexpr qint64 pauseFactor = 6;
+constexpr qint64 shortestPauseMs = 50;
 
 // A line break inside one text is white space: one text, one paragraph.
 QString oneLine(QString text)
@@ -72,7 +78,9 @@ void ConsoleDocument::setTextEdit(QQuickItem* textEdit)
         if (QTextDocument* document = textDocument())
             document->setUndoRedoEnabled(false);
     }
-    // A new document shows the whole history.
+    // A new document shows the whole history; a hidden one waits until it shows.
+    if (m_textEdit)
+        connect(m_textEdit, &QQuickItem::visibleChanged, this, &ConsoleDocument::scheduleInsert, Qt::UniqueConnection);
     m_next = Shell::instance()->console().first();
     m_revision = -1;
     scheduleInsert();
@@ -89,34 +97,50 @@ QTextDocument* ConsoleDocument::textDocument() const
 
 void ConsoleDocument::scheduleInsert()
 {
-    if (m_insertPosted || !m_complete)
+    if (m_insertPosted || m_pace.isActive() || !m_complete)
         return;
     m_insertPosted = true;
     QMetaObject::invokeMethod(this, &ConsoleDocument::insertNew, Qt::QueuedConnection);
+}
+
+void ConsoleDocument::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_pace.timerId())
+        return QObject::timerEvent(event);
+    m_pace.stop();
+    insertNew();
 }
 
 void ConsoleDocument::insertNew()
 {
     m_insertPosted = false;
     QTextDocument* document = textDocument();
-    if (!document)
+    // A hidden console catches up once it shows again.
+    if (!document || !m_textEdit->isVisible())
         return;
     const ConsoleHistory& history = Shell::instance()->console();
     QElapsedTimer turn;
     turn.start();
+    // Fallen behind: all the document holds is older than what the history
+    // still holds, and would leave from the top once that is shown.
+    const bool fellBehind = m_next < history.first();
     const QList<ConsoleHistory::Paragraph> paragraphs = history.read(m_next, m_batch, &m_next);
     if (paragraphs.isEmpty())
         return;
-    // An empty paragraph of ours looks like an empty document: tell them apart
-    // by whether anyone else changed the document since (clearing it, say).
-    const bool first = document->revision() == m_revision ? !m_holdsParagraph : document->isEmpty();
 
     QTextCharFormat plain;
     QTextCharFormat red;
     red.setForeground(QColor(Qt::red));
     QTextCursor cursor(document);
-    cursor.movePosition(QTextCursor::End);
     cursor.beginEditBlock();
+    if (fellBehind) {
+        cursor.select(QTextCursor::Document);
+        cursor.removeSelectedText();
+    }
+    // An empty paragraph of ours looks like an empty document: tell them apart
+    // by whether anyone else changed the document since (clearing it, say).
+    const bool first = fellBehind || (document->revision() == m_revision ? !m_holdsParagraph : document->isEmpty());
+    cursor.movePosition(QTextCursor::End);
     bool startsBlock = !first;
     for (const ConsoleHistory::Paragraph& paragraph : paragraphs) {
         if (startsBlock)
@@ -128,10 +152,15 @@ void ConsoleDocument::insertNew()
     cursor.endEditBlock();
     m_revision = document->revision();
     m_holdsParagraph = true;
+    // The layout of what was inserted belongs to the turn's cost.
+    document->documentLayout()->documentSize();
 
     // The next turn takes as many as this one's cost says fit in the budget.
-    const qint64 perParagraph = std::max<qint64>(1, turn.nsecsElapsed() / paragraphs.size());
-    m_batch = std::clamp<qsizetype>(turnBudgetNs / perParagraph, 1, 4096);
-    if (m_next < history.end())
-        scheduleInsert();
+    const qint64 cost = turn.nsecsElapsed();
+    m_batch = std::clamp<qsizetype>(turnBudgetNs / std::max<qint64>(1, cost / paragraphs.size()), 1, 4096);
+    if (m_next >= history.end())
+        return;
+    // More is waiting: the console takes no more than a share of the GUI
+    // thread, however fast the controller writes.
+    m_pace.start(int(std::max<qint64>(shortestPauseMs, cost * pauseFactor / 1'000'000)), this);
 }
