@@ -50,7 +50,7 @@ private Q_SLOTS:
     void cleanup() { panel.stop(); }
 
     // Lines written flat out from a thread: the panel keeps answering, its
-    // memory stays bounded and the console keeps the last 10 000 lines.
+    // memory stays bounded, and the console ends with the last 10 000 lines.
     void consoleFlood()
     {
         QVERIFY(start("console_flood"));
@@ -66,14 +66,17 @@ private Q_SLOTS:
         QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("the panel grew by %1 KiB").arg(grown)));
         // The console's end is in view, the text item itself reaches far out of it.
         int lines = 0;
+        QString text;
         STEP(PanelDriver::until(
             [&] {
                 const QList<Item> console = panel.find("consoleText", {}, {"lineCount"});
                 lines = console.isEmpty() ? 0 : console.first().props.value("lineCount").toInt();
-                return lines >= 10000;
+                text = console.isEmpty() ? QString() : console.first().text;
+                return lines >= 10000 && text.contains("Zeile 1999999 ");
             },
             shownMs));
         QCOMPARE(lines, 10000);
+        QVERIFY(text.contains("E: Zeile 1990000 ") && !text.contains("Zeile 1989999 "));
         STEP(endsWithZero());
     }
 
