@@ -5,7 +5,9 @@ Once the panel reports Ready it measures, one after the other: the round trip
 of a message dialog (posted from a Python thread until the panel reports it
 open) at rest, while one thread and while four threads write flat out, the
 resident memory those floods leave, the time until the panel answers after
-bursts of list changes, and the memory a console line costs. Each figure is
+bursts of list changes, the memory a console line costs, and the round trip
+and memory while a thread writes console lines flat out, with the console
+hidden and shown. Each figure is
 printed as "BENCH figure <name>|<value>|<floor>|<unit>"; then the process ends.
 """
 
@@ -133,6 +135,25 @@ def _list_writer(stop):
         i += 1
 
 
+def _console_writer(stop):
+    i = 0
+    while not stop.is_set():
+        if i % 10 == 0:
+            Shell.append_stderr(f"E: Zeile {i} der Konsole mit etwas Text")
+        else:
+            Shell.append_stdout(f"Zeile {i} der Konsole mit etwas Text, wie apt sie schreibt")
+        i += 1
+
+
+def _flood_figures(writers, label, floor):
+    samples, during, after = _flood(writers, label)
+    for q, name, base in ((0.5, "p50", floor[0]), (0.99, "p99", floor[1])):
+        _figure(f"round trip, {label}, {name}", _quantile(samples, q), base, "ms")
+    _figure(f"round trip, {label}, max", max(samples), floor[2], "ms")
+    _figure(f"memory growth during {label}", during, 0, "MiB")
+    _figure(f"memory growth after {label}", after, 0, "MiB")
+
+
 def _flood(writers, label):
     rest = _rss_mib()
     stop = threading.Event()
@@ -215,12 +236,7 @@ def _run():
         floor = (_quantile(rest, 0.5), _quantile(rest, 0.99), max(rest))
         for label, writers in (("one writer", [_status_writer]),
                                ("four writers", [_status_writer, _sensor_writer, _output_writer, _list_writer])):
-            samples, during, after = _flood(writers, label)
-            for q, name, base in ((0.5, "p50", floor[0]), (0.99, "p99", floor[1])):
-                _figure(f"round trip, {label}, {name}", _quantile(samples, q), base, "ms")
-            _figure(f"round trip, {label}, max", max(samples), floor[2], "ms")
-            _figure(f"memory growth during {label}", during, 0, "MiB")
-            _figure(f"memory growth after {label}", after, 0, "MiB")
+            _flood_figures(writers, label, floor)
         for label, burst in (("changelog entry by entry", _changelog_entry_by_entry),
                              ("catalogue announced 3000 times", _catalogue_burst),
                              ("5000 scan results", _scan_results),
@@ -229,7 +245,7 @@ def _run():
             answered, grown = _answer_after(burst)
             _figure(f"answer after {label}", answered, floor[0], "ms")
             _figure(f"memory after {label}", grown, 0, "MiB")
-        for label, page in (("console hidden", None), ("console shown", PageEnum.UpdatesConsole)):
+        for label, page in (("console hidden", None), ("console shown", PageEnum.UpdatesShell)):
             if page is not None:
                 Gui.page = page
                 _settle()
@@ -237,6 +253,12 @@ def _run():
             _console_lines()
             _settle()
             _figure(f"memory per console line, {label}", (_rss_mib() - before) * 1024 * 1024 / CONSOLE_LINES, 0, "B")
+        # The console holds its history now: a flood grows nothing further.
+        for label, page in (("a console writer, console hidden", PageEnum.Auto),
+                            ("a console writer, console shown", PageEnum.UpdatesShell)):
+            Gui.page = page
+            _settle()
+            _flood_figures([_console_writer], label, floor)
     except Exception as error:  # the bench must end, whatever failed
         Logger.critical(f"Messung abgebrochen: {error!r}")
     finally:
