@@ -302,9 +302,6 @@ private Q_SLOTS:
     void pointsBeforeThePageAreDrawnOnRegistration()
     {
         ChartLine step(nullptr);
-        for (const char* point : {"QPointF(5,1)", "QPointF(20,2)"})
-            QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(QStringLiteral("Der ChartLine .* %1 nicht")
-                                                                       .arg(QRegularExpression::escape(point))));
         step.addPoint({5, 1});
         step.addPoint({20, 2});
         QLineSeries series;

@@ -128,9 +128,13 @@ private Q_SLOTS:
         PY_VERIFY(py.exec("Chart.kalt.add_point((1, 2))\nChart.kalt.add_point([1, 2])"));
         QCOMPARE(chart->kalt()->data(), (QList<QPointF>{{1.0, 2.0}, {1.0, 2.0}}));
         QCOMPARE(py.eval("Chart.kalt.data").value, QStringLiteral("[(1.0, 2.0), (1.0, 2.0)]"));
-        QCOMPARE(py.messages(QtCriticalMsg).size(), 2);
-        QVERIFY(py.messages(QtCriticalMsg).first().startsWith(QLatin1String("Der ChartLine \"Wasser kalt\" wurde noch")));
+        QCOMPARE(py.messages(QtCriticalMsg), QStringList());
         QCOMPARE(py.reports(), QList<QVariantMap>());
+        // A pair that is no point on any axis is refused, with one line.
+        PY_VERIFY(py.exec("Chart.kalt.add_point((float('nan'), 2))\nChart.kalt.add_point((3, float('inf')))"));
+        QCOMPARE(chart->kalt()->data().size(), 2);
+        QCOMPARE(py.messages(QtCriticalMsg).size(), 1);
+        chart->kalt()->clear();
         chart->kalt()->setName(QString());
     }
 

@@ -12,6 +12,8 @@ class TestHostileController : public PanelScenario
 
     // A shutdown waits for no controller thread here: the panel ends well within this.
     static constexpr int endMs = 20000;
+    // The console catches up with the history in paced turns after a flood.
+    static constexpr int catchUpMs = 60000;
 
     bool start(const char* mode)
     {
@@ -74,7 +76,7 @@ private Q_SLOTS:
                 text = console.isEmpty() ? QString() : console.first().text;
                 return lines >= 10000 && text.contains("Zeile 1999999 ");
             },
-            shownMs));
+            catchUpMs));
         QCOMPARE(lines, 10000);
         QVERIFY(text.contains("E: Zeile 1990000 ") && !text.contains("Zeile 1989999 "));
         STEP(endsWithZero());
