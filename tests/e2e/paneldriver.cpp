@@ -96,13 +96,30 @@ void PanelDriver::stop()
     }
 }
 
+int PanelDriver::terminate(int ms)
+{
+    m_probe.abort();
+    if (m_panel.state() == QProcess::NotRunning)
+        return -1; // ended before, not by this signal
+    m_panel.terminate();
+    if (m_panel.waitForFinished(ms) && m_panel.exitStatus() == QProcess::NormalExit)
+        return m_panel.exitCode();
+    m_panel.kill();
+    m_panel.waitForFinished();
+    return -1;
+}
+
 QString PanelDriver::logTail() const
+{
+    return log().right(3000);
+}
+
+QString PanelDriver::log() const
 {
     QFile log(m_log);
     if (!log.open(QIODevice::ReadOnly))
         return {};
-    const QByteArray all = log.readAll();
-    return QString::fromUtf8(all.right(3000));
+    return QString::fromUtf8(log.readAll());
 }
 
 QJsonObject PanelDriver::ask(const QJsonObject& request)

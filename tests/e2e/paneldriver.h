@@ -49,9 +49,13 @@ public:
     // Starts the display and the panel; false with `error` set when either fails.
     bool start(const QString& workDir, const QSize& screen, QString* error);
     void stop();
+    // Sends SIGTERM and waits up to `ms` for the panel to end: its exit code,
+    // or -1 when it did not end normally in time (it is killed then).
+    int terminate(int ms);
     bool running() const { return m_panel.state() == QProcess::Running; }
     QString display() const { return m_display; }
     QString logTail() const;
+    QString log() const;
 
     // Every item of that objectName (or with that own text), optionally a
     // part of it reached through properties ("spinBox.up.indicator").
