@@ -98,6 +98,7 @@ void PanelDriver::stop()
 
 std::optional<int> PanelDriver::terminate(int ms)
 {
+    m_probe.abort();
     if (m_panel.state() == QProcess::NotRunning)
         return std::nullopt;
     m_panel.terminate();
