@@ -107,22 +107,32 @@ private Q_SLOTS:
         QCOMPARE(gui->itemsScaleFactor(), 1.0);
     }
 
-    // An infinite font size, and a scale that no window could show.
+    // Sizes that draw nothing or more than the window holds, fonts measured
+    // in the window's pixels.
     void sizesNoWindowShowsAreRefused()
     {
         Gui* gui = Gui::instance();
-        gui->setWindowHeight(1280);
+        gui->setWindowHeight(950);
+        gui->setLogicalDotsPerInch(96);
         QSignalSpy font(gui, &Gui::fSizeMChanged);
         PY_VERIFY(py.exec("Gui.fsize_m = float('inf')\n"
                           "Gui.hsize = 0.0\n"
+                          "Gui.fsize_m = 940.0\n"
+                          "Gui.control_height = -40\n"
+                          "Gui.apply_items_scale(1e-300)\n"
                           "Gui.apply_items_scale_to_default(1e300)"));
         gui->setWindowHeight(0);
+        gui->setLogicalDotsPerInch(0);
         QCOMPARE(py.messages(QtCriticalMsg),
                  (QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] inf wird ignoriert."),
                               QStringLiteral("[Gui WERT UNGÜLTIG] 0 wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] 940 wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] -40 wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] 1e-300 wird ignoriert."),
                               QStringLiteral("[Gui WERT UNGÜLTIG] 1e+300 wird ignoriert.")}));
         QCOMPARE(font.count(), 0);
-        QCOMPARE(py.eval("(Gui.fsize_m, Gui.hsize, Gui.control_height)").value, QStringLiteral("(16.0, 20.0, 65)"));
+        QCOMPARE(py.eval("(Gui.fsize_m, Gui.fsize_xs, Gui.hsize, Gui.control_height)").value,
+                 QStringLiteral("(16.0, 12.0, 20.0, 65)"));
         QCOMPARE(gui->itemsScaleFactor(), 1.0);
     }
 
