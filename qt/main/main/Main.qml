@@ -139,12 +139,15 @@ BaseTemplate {
                 color: Common.bg1
                 clip: true
 
-                // The controller's texts are shown as they are, markup and all.
+                // The controller's texts are shown as they are, markup and all;
+                // what the tile cannot hold ends in an ellipsis.
                 Label {
+                    objectName: "status2Text"
                     anchors.fill: parent
                     anchors.leftMargin: 5
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.Wrap
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                     text: Gui.status2
                 }
@@ -159,9 +162,11 @@ BaseTemplate {
             clip: true
 
             Label {
+                objectName: "statusText"
                 anchors.fill: parent
                 anchors.leftMargin: 5
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 textFormat: Text.PlainText
                 text: Gui.status
             }
