@@ -257,19 +257,26 @@ BaseTemplate {
 
     // Without a window manager a new window opens at the screen's top left,
     // over the process values: it opens beside the panel where the screen has
-    // room, else along the panel's bottom edge.
+    // room, else along the panel's bottom edge, on the screen. Long output
+    // names never move it from there: they are cut short to the room beside
+    // the panel, or along the bottom edge to the room left of the gear button.
     SimulatorOptionsWindow {
         id: simulatorWindow
 
+        readonly property real roomBeside: Screen.desktopAvailableWidth - window.x - window.width
+        readonly property real roomBelow: simulatorButton.x - Common.spacing
         readonly property bool fitsBeside: window.x + window.width + width <= Screen.desktopAvailableWidth
 
-        x: fitsBeside ? window.x + window.width : window.x
+        widthLimit: roomBeside >= narrowestWidth ? roomBeside
+                                                 : roomBelow >= narrowestWidth ? roomBelow : Screen.desktopAvailableWidth
+        x: fitsBeside ? window.x + window.width : Math.max(0, Math.min(window.x, Screen.desktopAvailableWidth - width))
         y: fitsBeside ? window.y : window.y + window.height - height
     }
 
     SimulatorOptionsButton {
         id: simulatorButton
 
+        objectName: "simulatorButton"
         win: simulatorWindow
     }
 
