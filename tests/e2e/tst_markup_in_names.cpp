@@ -155,7 +155,7 @@ class TestMarkupInNames : public PanelScenario
 private Q_SLOTS:
     void initTestCase()
     {
-        // The simulator window grows with the long names: room for it beside the panel.
+        // Room for the simulator window beside the panel.
         QVERIFY(startPanel(QSize(2000, 1200)));
     }
 
