@@ -191,8 +191,12 @@ Item {
             for (let line = 1; line <= 10005; ++line)
                 lines.push("Zeile " + line)
             // Paced to a share of the GUI thread: slow builds take many turns.
-            append(lines, false, output, 120000)
-            tryVerify(() => plainText().endsWith("Zeile 10005"), 120000)
+            // The length is cheap to poll; the text is read once, at the end.
+            const kept = lines.slice(-10000)
+            const keptLength = kept.reduce((sum, text) => sum + text.length, kept.length - 1)
+            BackendControl.appendShellOutput(lines, false)
+            tryVerify(() => output.length === keptLength, 100000)
+            verify(plainText().endsWith("Zeile 10005"))
             const paragraphs = plainText().split("\u2029")
             compare(paragraphs.length, 10000)
             compare(paragraphs[0], "Zeile 6")
