@@ -307,7 +307,19 @@ void ItemProbe::serve(QLocalSocket* peer)
     });
 }
 
-QJsonObject ItemProbe::answer(const QJsonObject& request) const
+void ItemProbe::countFrames()
+{
+    for (QQuickWindow* window : quickWindows()) {
+        if (m_counted.contains(window))
+            continue;
+        m_counted.insert(window);
+        connect(
+            window, &QQuickWindow::frameSwapped, this, [this] { ++m_frames; }, Qt::DirectConnection);
+        connect(window, &QObject::destroyed, this, [this, window] { m_counted.remove(window); });
+    }
+}
+
+QJsonObject ItemProbe::answer(const QJsonObject& request)
 {
     if (request.contains("find") || request.contains("text")) {
         const QString name = request.value("find").toString();
@@ -354,13 +366,16 @@ QJsonObject ItemProbe::answer(const QJsonObject& request) const
         return {{"overlay", shownNow}};
     }
     if (request.contains("rest")) {
+        countFrames();
         QJsonArray moving;
         QByteArray positions;
         for (QQuickWindow* window : quickWindows()) {
             if (window->isVisible())
                 collectMotion(rootItem(window), moving, positions);
         }
-        return {{"moving", moving}, {"signature", QString::number(qHash(positions))}};
+        return {{"moving", moving},
+                {"signature", QString::number(qHash(positions))},
+                {"frames", QString::number(m_frames.load())}};
     }
     if (request.contains("markup")) {
         QJsonArray texts;

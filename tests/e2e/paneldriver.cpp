@@ -251,9 +251,10 @@ bool PanelDriver::type(const QString& text)
     return xdo({"type", "--delay", "40", text});
 }
 
-bool PanelDriver::waitForRest(int ms, QString* moving)
+bool PanelDriver::waitForRest(int ms, QString* moving, bool noFrames)
 {
     QString previous;
+    QString previousFrames;
     QStringList still;
     const bool rest = until(
         [&] {
@@ -262,10 +263,14 @@ bool PanelDriver::waitForRest(int ms, QString* moving)
             for (const QJsonValue& what : answer.value("moving").toArray())
                 still << what.toString();
             const QString signature = answer.value("signature").toString();
-            const bool settled = !signature.isEmpty() && still.isEmpty() && signature == previous;
+            const QString frames = answer.value("frames").toString();
             if (signature != previous)
                 still << QStringLiteral("items still changing place or size");
+            if (noFrames && frames != previousFrames)
+                still << QStringLiteral("frames still being drawn");
+            const bool settled = !signature.isEmpty() && still.isEmpty();
             previous = signature;
+            previousFrames = frames;
             return settled;
         },
         ms);

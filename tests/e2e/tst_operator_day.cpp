@@ -20,6 +20,7 @@ class TestOperatorDay : public PanelScenario
     Q_OBJECT
 
     QString shots;
+    static constexpr QSize screenSize {1340, 1200};
 
     // The controller's name of a setting: intenseFactor is intense_factor.
     static QString snakeCase(const QString& key)
@@ -48,13 +49,67 @@ class TestOperatorDay : public PanelScenario
         return found;
     }
 
-    // A picture of the page at rest: after every swipe, slide and fade has ended.
-    bool shot(const QString& page, const QString& theme)
+    // The pointer on a spot of the screen outside every window, so that no
+    // control is pictured with a hover highlight.
+    bool pointerAway()
+    {
+        const auto [panelWindow, simulator] = windows();
+        const QRect screen(QPoint(0, 0), screenSize);
+        for (const QPoint spot : {screen.bottomRight(), screen.topRight(), screen.bottomLeft()}) {
+            if (!panelWindow.contains(spot) && !simulator.contains(spot))
+                return panel.xdo({"mousemove", QString::number(spot.x()), QString::number(spot.y())});
+        }
+        why = QStringLiteral("no spot of the screen outside the windows for the pointer");
+        return false;
+    }
+
+    // Each tab bar shown stands still with its underline under its current
+    // tab, which the pointer does not hover.
+    bool tabBarsAtRest()
+    {
+        const QStringList props {"currentIndex", "currentItem.x", "currentItem.width", "currentItem.hovered",
+                                 "contentItem.highlightItem.x", "contentItem.highlightItem.width"};
+        for (const QString& bar : {QStringLiteral("tabBar"), QStringLiteral("updatesTabBar")}) {
+            const std::optional<Item> shown = panel.shownItem(bar, {}, props);
+            if (!shown)
+                continue;
+            const QJsonObject p = shown->props;
+            const double tabX = p.value("currentItem.x").toDouble();
+            const double lineX = p.value("contentItem.highlightItem.x").toDouble();
+            if (qAbs(tabX - lineX) > 0.5
+                || qAbs(p.value("currentItem.width").toDouble() - p.value("contentItem.highlightItem.width").toDouble())
+                    > 0.5) {
+                why = QStringLiteral("'%1': the underline stands at %2 instead of under tab %3 at %4")
+                          .arg(bar)
+                          .arg(lineX)
+                          .arg(p.value("currentIndex").toInt())
+                          .arg(tabX);
+                return false;
+            }
+            if (p.value("currentItem.hovered").toBool()) {
+                why = QStringLiteral("'%1': the current tab is hovered").arg(bar);
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // A picture of the page at rest: the pointer away, every swipe, slide,
+    // fade and highlight ended. A page whose content changes all the time
+    // (a run, a recording) draws frames all the time: there the pointer
+    // leaves its controls early, while the step waits for the content.
+    bool shot(const QString& page, const QString& theme, bool live = false)
     {
         const QString file = QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(page, theme));
         QString moving;
-        if (!panel.waitForRest(shownMs, &moving)) {
+        if (!pointerAway())
+            return false;
+        if (!panel.waitForRest(shownMs, &moving, !live)) {
             why = QStringLiteral("no picture of %1: the panel did not come to rest (%2)").arg(file, moving);
+            return false;
+        }
+        if (!tabBarsAtRest()) {
+            why = QStringLiteral("no picture of %1: ").arg(file) + why;
             return false;
         }
         QImage picture;
@@ -82,15 +137,18 @@ class TestOperatorDay : public PanelScenario
             QString back; // the button that leaves it again
             QString probe; // an item the page shows
             QString file;
+            QString dataItem; // an item that shows the page's data once it arrived
+            QString dataText; // and a text it then shows
         };
         const QList<Page> pages {
             {"Automatik", {}, {}, {}, {}, "startStopButton", "automatik"},
             {"Chart", {}, {}, {}, {}, "recordButton", "chart"},
-            {"Chart", {}, {}, "chartBrowserButton", "backToChartButton", "chartList", "chart-browser"},
+            {"Chart", {}, {}, "chartBrowserButton", "backToChartButton", "chartList", "chart-browser", "chartHeader",
+             " - "},
             {"Settings", "Reinigungsprozess", {}, {}, {}, "intenseFactor", "reinigungsprozess"},
             {"Settings", "Leitwertprüfung", {}, {}, {}, "lwSaureMin", "leitwertpruefung"},
             {"Settings", "Sonstige Einstellungen", {}, {}, {}, "checksBox", "sonstige"},
-            {"Settings", "Netzwerk", {}, {}, {}, "scanButton", "netzwerk"},
+            {"Settings", "Netzwerk", {}, {}, {}, "scanButton", "netzwerk", "interfaceColumn", "eth0"},
             {"Settings", "Updates", "Übersicht", {}, {}, "updatesLabel", "updates-uebersicht"},
             {"Settings", "Updates", "Verfügbar", {}, {}, "updatesView", "updates-verfuegbar"},
             {"Settings", "Updates", "Installiert", {}, {}, "updatesView", "updates-installiert"},
@@ -101,7 +159,8 @@ class TestOperatorDay : public PanelScenario
         for (const Page& page : pages) {
             const bool opened = (page.section.isEmpty() ? openTab(page.tab) : openSection(page.section))
                 && (page.tabText.isEmpty() || clickText(page.tabText)) && (page.button.isEmpty() || click(page.button))
-                && waitFor(page.probe, [](const Item&) { return true; });
+                && waitFor(page.probe, [](const Item&) { return true; })
+                && (page.dataItem.isEmpty() || waitShows(page.dataItem, page.dataText));
             if (!opened || !shot(page.file, theme) || (!page.tabText.isEmpty() && !swipedHome("updatesView"))
                 || (!page.back.isEmpty() && !click(page.back))) {
                 why = QStringLiteral("page %1: ").arg(page.file) + why;
@@ -136,7 +195,7 @@ private Q_SLOTS:
         shots = qEnvironmentVariable("LAVORIX_SHOTS");
         QDir(shots).removeRecursively();
         QVERIFY(QDir().mkpath(shots));
-        QVERIFY(startPanel());
+        QVERIFY(startPanel(screenSize));
         STEP(received("init", {}));
     }
 
@@ -159,6 +218,7 @@ private Q_SLOTS:
         STEP(waitShows("startStopButton", "Automatikbetrieb starten"));
         panel.mark();
         STEP(hold("startStopButton"));
+        STEP(pointerAway()); // its picture comes while the run goes on
         STEP(received("auto_value_from_cpp", "AutoEnum.Toggle"));
         STEP(waitShows("statusLine", "Automatikbetrieb läuft"));
         STEP(waitShows("startStopButton", "Automatikbetrieb abbrechen"));
@@ -169,7 +229,7 @@ private Q_SLOTS:
             return percent > 0 && percent < 100;
         }));
         STEP(waitShows("status3", "Restzeit"));
-        STEP(shot("automatik-laeuft", "dunkel"));
+        STEP(shot("automatik-laeuft", "dunkel", true));
 
         STEP(waitShows("statusLine", "Automatikbetrieb beendet", 60000));
         STEP(waitShows("progressText", "100 %"));
@@ -294,7 +354,7 @@ private Q_SLOTS:
         STEP(waitFor(
             "chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 75; }, nullptr, {"lastX"}, {},
             20000));
-        STEP(shot("chart-aufzeichnung", "dunkel"));
+        STEP(shot("chart-aufzeichnung", "dunkel", true));
         QVERIFY(panel.click(slider.centre - QPoint(slider.size.width() / 2 - 2, 0)));
         STEP(waitShows("pressureTile", "0.0"));
         STEP(click("recordButton"));
@@ -465,6 +525,10 @@ private Q_SLOTS:
         QVERIFY2(!simulator.intersects(panelWindow), "the simulator window covers part of the panel");
 
         const QString file = QDir(shots).filePath("bildschirm.png");
+        STEP(pointerAway());
+        QString moving;
+        QVERIFY2(panel.waitForRest(shownMs, &moving, true), qPrintable(moving));
+        STEP(tabBarsAtRest());
         QVERIFY(panel.rootShot(file));
         const QImage screen(file);
         for (const QRect& window : {panelWindow, simulator}) {
