@@ -307,16 +307,22 @@ void ItemProbe::serve(QLocalSocket* peer)
     });
 }
 
-void ItemProbe::countFrames()
+quint64 ItemProbe::countFrames()
 {
+    quint64 mainFrames = 0;
     for (QQuickWindow* window : quickWindows()) {
-        if (m_counted.contains(window))
-            continue;
-        m_counted.insert(window);
-        connect(
-            window, &QQuickWindow::frameSwapped, this, [this] { ++m_frames; }, Qt::DirectConnection);
-        connect(window, &QObject::destroyed, this, [this, window] { m_counted.remove(window); });
+        auto counted = m_frames.find(window);
+        if (counted == m_frames.end()) {
+            counted = m_frames.insert(window, std::make_shared<std::atomic<quint64>>(0));
+            connect(
+                window, &QQuickWindow::frameSwapped, this, [frames = counted.value()] { ++*frames; },
+                Qt::DirectConnection);
+            connect(window, &QObject::destroyed, this, [this, window] { m_frames.remove(window); });
+        }
+        if (window->title() != QLatin1String("Simulator"))
+            mainFrames += counted.value()->load();
     }
+    return mainFrames;
 }
 
 QJsonObject ItemProbe::answer(const QJsonObject& request)
@@ -366,7 +372,7 @@ QJsonObject ItemProbe::answer(const QJsonObject& request)
         return {{"overlay", shownNow}};
     }
     if (request.contains("rest")) {
-        countFrames();
+        const quint64 frames = countFrames();
         QJsonArray moving;
         QByteArray positions;
         for (QQuickWindow* window : quickWindows()) {
@@ -375,7 +381,7 @@ QJsonObject ItemProbe::answer(const QJsonObject& request)
         }
         return {{"moving", moving},
                 {"signature", QString::number(qHash(positions))},
-                {"frames", QString::number(m_frames.load())}};
+                {"frames", QString::number(frames)}};
     }
     if (request.contains("markup")) {
         QJsonArray texts;

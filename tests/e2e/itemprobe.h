@@ -1,10 +1,11 @@
 #pragma once
 
+#include <QHash>
 #include <QLocalServer>
 #include <QObject>
-#include <QSet>
 
 #include <atomic>
+#include <memory>
 
 class QLocalSocket;
 class QJsonObject;
@@ -25,7 +26,7 @@ class QQuickWindow;
 //   {"rest": true}           what still moves in the shown windows (views,
 //                            transitions, animations that end), a
 //                            signature of where every shown item stands and
-//                            the number of frames the windows have drawn
+//                            the number of frames the main window has drawn
 //                            since the first such request: at rest when
 //                            nothing moves and the signature holds from one
 //                            answer to the next; the frames also hold where
@@ -46,10 +47,10 @@ public:
 private:
     void serve(QLocalSocket* peer);
     QJsonObject answer(const QJsonObject& request);
-    // Counts the frames of every window from the first look on.
-    void countFrames();
+    // Counts the frames of every window from the first look on; the main
+    // window's so far.
+    quint64 countFrames();
 
     QLocalServer m_server;
-    QSet<QQuickWindow*> m_counted;
-    std::atomic<quint64> m_frames {0}; // written on the render thread
+    QHash<QQuickWindow*, std::shared_ptr<std::atomic<quint64>>> m_frames; // counted on the render thread
 };

@@ -253,8 +253,12 @@ bool PanelDriver::type(const QString& text)
 
 bool PanelDriver::waitForRest(int ms, QString* moving, bool noFrames)
 {
+    // A busy machine may leave the render thread without a frame for one
+    // look while a fade runs: the frames hold for a few looks in a row.
+    constexpr int quietLooks = 3;
     QString previous;
     QString previousFrames;
+    int quiet = 0;
     QStringList still;
     const bool rest = until(
         [&] {
@@ -266,7 +270,8 @@ bool PanelDriver::waitForRest(int ms, QString* moving, bool noFrames)
             const QString frames = answer.value("frames").toString();
             if (signature != previous)
                 still << QStringLiteral("items still changing place or size");
-            if (noFrames && frames != previousFrames)
+            quiet = frames == previousFrames ? quiet + 1 : 0;
+            if (noFrames && quiet < quietLooks)
                 still << QStringLiteral("frames still being drawn");
             const bool settled = !signature.isEmpty() && still.isEmpty();
             previous = signature;

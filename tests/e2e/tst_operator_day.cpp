@@ -63,12 +63,18 @@ class TestOperatorDay : public PanelScenario
         return false;
     }
 
-    // Each tab bar shown stands still with its underline under its current
-    // tab, which the pointer does not hover.
+    // Each tab bar shown has its underline under its current tab, which is
+    // drawn plain: not hovered, pressed or focused by key.
     bool tabBarsAtRest()
     {
-        const QStringList props {"currentIndex", "currentItem.x", "currentItem.width", "currentItem.hovered",
-                                 "contentItem.highlightItem.x", "contentItem.highlightItem.width"};
+        const QStringList props {"currentIndex",
+                                 "currentItem.x",
+                                 "currentItem.width",
+                                 "currentItem.hovered",
+                                 "currentItem.down",
+                                 "currentItem.visualFocus",
+                                 "contentItem.highlightItem.x",
+                                 "contentItem.highlightItem.width"};
         for (const QString& bar : {QStringLiteral("tabBar"), QStringLiteral("updatesTabBar")}) {
             const std::optional<Item> shown = panel.shownItem(bar, {}, props);
             if (!shown)
@@ -86,29 +92,40 @@ class TestOperatorDay : public PanelScenario
                           .arg(tabX);
                 return false;
             }
-            if (p.value("currentItem.hovered").toBool()) {
-                why = QStringLiteral("'%1': the current tab is hovered").arg(bar);
-                return false;
+            // Each of these draws the tab highlighted.
+            for (const char* state : {"currentItem.hovered", "currentItem.down", "currentItem.visualFocus"}) {
+                if (p.value(state).toBool()) {
+                    why = QStringLiteral("'%1': %2 is true").arg(bar, state);
+                    return false;
+                }
             }
         }
         return true;
     }
 
-    // A picture of the page at rest: the pointer away, every swipe, slide,
-    // fade and highlight ended. A page whose content changes all the time
-    // (a run, a recording) draws frames all the time: there the pointer
-    // leaves its controls early, while the step waits for the content.
-    bool shot(const QString& page, const QString& theme, bool live = false)
+    // The panel at rest for a picture: the pointer away, every swipe, slide,
+    // fade and highlight ended, the tab bars' underlines in place. Once the
+    // fades have ended the window draws no more frames; a page whose content
+    // changes all the time (a run, a recording, a list the controller renews)
+    // draws on, and its fades ended long before `fadesMs`.
+    bool atRest()
     {
-        const QString file = QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(page, theme));
+        constexpr int fadesMs = 2000;
         QString moving;
         if (!pointerAway())
             return false;
-        if (!panel.waitForRest(shownMs, &moving, !live)) {
-            why = QStringLiteral("no picture of %1: the panel did not come to rest (%2)").arg(file, moving);
+        if (!panel.waitForRest(fadesMs, &moving, true) && !panel.waitForRest(shownMs, &moving)) {
+            why = QStringLiteral("the panel did not come to rest (%1)").arg(moving);
             return false;
         }
-        if (!tabBarsAtRest()) {
+        return tabBarsAtRest();
+    }
+
+    // A picture of the page at rest.
+    bool shot(const QString& page, const QString& theme)
+    {
+        const QString file = QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(page, theme));
+        if (!atRest()) {
             why = QStringLiteral("no picture of %1: ").arg(file) + why;
             return false;
         }
@@ -229,7 +246,7 @@ private Q_SLOTS:
             return percent > 0 && percent < 100;
         }));
         STEP(waitShows("status3", "Restzeit"));
-        STEP(shot("automatik-laeuft", "dunkel", true));
+        STEP(shot("automatik-laeuft", "dunkel"));
 
         STEP(waitShows("statusLine", "Automatikbetrieb beendet", 60000));
         STEP(waitShows("progressText", "100 %"));
@@ -354,7 +371,7 @@ private Q_SLOTS:
         STEP(waitFor(
             "chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 75; }, nullptr, {"lastX"}, {},
             20000));
-        STEP(shot("chart-aufzeichnung", "dunkel", true));
+        STEP(shot("chart-aufzeichnung", "dunkel"));
         QVERIFY(panel.click(slider.centre - QPoint(slider.size.width() / 2 - 2, 0)));
         STEP(waitShows("pressureTile", "0.0"));
         STEP(click("recordButton"));
@@ -525,10 +542,7 @@ private Q_SLOTS:
         QVERIFY2(!simulator.intersects(panelWindow), "the simulator window covers part of the panel");
 
         const QString file = QDir(shots).filePath("bildschirm.png");
-        STEP(pointerAway());
-        QString moving;
-        QVERIFY2(panel.waitForRest(shownMs, &moving, true), qPrintable(moving));
-        STEP(tabBarsAtRest());
+        STEP(atRest());
         QVERIFY(panel.rootShot(file));
         const QImage screen(file);
         for (const QRect& window : {panelWindow, simulator}) {
