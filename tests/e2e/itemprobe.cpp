@@ -307,7 +307,25 @@ void ItemProbe::serve(QLocalSocket* peer)
     });
 }
 
-QJsonObject ItemProbe::answer(const QJsonObject& request) const
+quint64 ItemProbe::countFrames()
+{
+    quint64 mainFrames = 0;
+    for (QQuickWindow* window : quickWindows()) {
+        auto counted = m_frames.find(window);
+        if (counted == m_frames.end()) {
+            counted = m_frames.insert(window, std::make_shared<std::atomic<quint64>>(0));
+            connect(
+                window, &QQuickWindow::frameSwapped, this, [frames = counted.value()] { ++*frames; },
+                Qt::DirectConnection);
+            connect(window, &QObject::destroyed, this, [this, window] { m_frames.remove(window); });
+        }
+        if (window->title() != QLatin1String("Simulator"))
+            mainFrames += counted.value()->load();
+    }
+    return mainFrames;
+}
+
+QJsonObject ItemProbe::answer(const QJsonObject& request)
 {
     if (request.contains("find") || request.contains("text")) {
         const QString name = request.value("find").toString();
@@ -354,13 +372,16 @@ QJsonObject ItemProbe::answer(const QJsonObject& request) const
         return {{"overlay", shownNow}};
     }
     if (request.contains("rest")) {
+        const quint64 frames = countFrames();
         QJsonArray moving;
         QByteArray positions;
         for (QQuickWindow* window : quickWindows()) {
             if (window->isVisible())
                 collectMotion(rootItem(window), moving, positions);
         }
-        return {{"moving", moving}, {"signature", QString::number(qHash(positions))}};
+        return {{"moving", moving},
+                {"signature", QString::number(qHash(positions))},
+                {"frames", QString::number(frames)}};
     }
     if (request.contains("markup")) {
         QJsonArray texts;

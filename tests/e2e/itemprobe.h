@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QHash>
 #include <QLocalServer>
 #include <QObject>
 
+#include <atomic>
+#include <memory>
+
 class QLocalSocket;
 class QJsonObject;
+class QQuickWindow;
 
 // Answers a test that drives the panel from outside: one JSON request per
 // line on a local socket, one JSON answer per line.
@@ -19,10 +24,14 @@ class QJsonObject;
 //                            drop-down lists, toasts), also while they close
 //   {"windows": true}        title, position and size of each shown window
 //   {"rest": true}           what still moves in the shown windows (views,
-//                            transitions, animations that end) and a
-//                            signature of where every shown item stands:
-//                            at rest when nothing moves and the signature
-//                            holds from one answer to the next
+//                            transitions, animations that end), a
+//                            signature of where every shown item stands and
+//                            the number of frames the main window has drawn
+//                            since the first such request: at rest when
+//                            nothing moves and the signature holds from one
+//                            answer to the next; the frames also hold where
+//                            the scene graph's own animations (a button's
+//                            ripple and hover fade) must have ended too
 //   {"markup": true}         every shown text that is drawn as markup or
 //                            with '&' as a shortcut mark
 // An item's description also lists its shown texts drawn as markup; a chart
@@ -37,7 +46,11 @@ public:
 
 private:
     void serve(QLocalSocket* peer);
-    QJsonObject answer(const QJsonObject& request) const;
+    QJsonObject answer(const QJsonObject& request);
+    // Counts the frames of every window from the first look on; the main
+    // window's so far.
+    quint64 countFrames();
 
     QLocalServer m_server;
+    QHash<QQuickWindow*, std::shared_ptr<std::atomic<quint64>>> m_frames; // counted on the render thread
 };

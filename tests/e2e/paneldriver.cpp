@@ -251,9 +251,14 @@ bool PanelDriver::type(const QString& text)
     return xdo({"type", "--delay", "40", text});
 }
 
-bool PanelDriver::waitForRest(int ms, QString* moving)
+bool PanelDriver::waitForRest(int ms, QString* moving, bool noFrames)
 {
+    // A busy machine may leave the render thread without a frame for one
+    // look while a fade runs: the frames hold for a few looks in a row.
+    constexpr int quietLooks = 3;
     QString previous;
+    QString previousFrames;
+    int quiet = 0;
     QStringList still;
     const bool rest = until(
         [&] {
@@ -262,10 +267,15 @@ bool PanelDriver::waitForRest(int ms, QString* moving)
             for (const QJsonValue& what : answer.value("moving").toArray())
                 still << what.toString();
             const QString signature = answer.value("signature").toString();
-            const bool settled = !signature.isEmpty() && still.isEmpty() && signature == previous;
+            const QString frames = answer.value("frames").toString();
             if (signature != previous)
                 still << QStringLiteral("items still changing place or size");
+            quiet = frames == previousFrames ? quiet + 1 : 0;
+            if (noFrames && quiet < quietLooks)
+                still << QStringLiteral("frames still being drawn");
+            const bool settled = !signature.isEmpty() && still.isEmpty();
             previous = signature;
+            previousFrames = frames;
             return settled;
         },
         ms);

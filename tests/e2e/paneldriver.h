@@ -93,8 +93,12 @@ public:
 
     // Waits until nothing in the panel's windows moves any more: no view
     // scrolls, no transition or animation runs, every item stands where it
-    // stood at the previous look. False with `moving` set to what still moved.
-    bool waitForRest(int ms, QString* moving = nullptr);
+    // stood at the previous look, and with `noFrames` no frame was drawn
+    // since then either (the scene graph's own animations, such as a
+    // button's ripple or hover fade, have ended too; a page whose content
+    // changes all the time never gets there). False with `moving` set to
+    // what still moved.
+    bool waitForRest(int ms, QString* moving = nullptr, bool noFrames = false);
     // Every shown text drawn as markup or with '&' as a shortcut mark.
     QStringList markupTexts();
 

@@ -20,6 +20,7 @@ class TestOperatorDay : public PanelScenario
     Q_OBJECT
 
     QString shots;
+    static constexpr QSize screenSize {1340, 1200};
 
     // The controller's name of a setting: intenseFactor is intense_factor.
     static QString snakeCase(const QString& key)
@@ -48,13 +49,84 @@ class TestOperatorDay : public PanelScenario
         return found;
     }
 
-    // A picture of the page at rest: after every swipe, slide and fade has ended.
+    // The pointer on a spot of the screen outside every window, so that no
+    // control is pictured with a hover highlight.
+    bool pointerAway()
+    {
+        const auto [panelWindow, simulator] = windows();
+        const QRect screen(QPoint(0, 0), screenSize);
+        for (const QPoint spot : {screen.bottomRight(), screen.topRight(), screen.bottomLeft()}) {
+            if (!panelWindow.contains(spot) && !simulator.contains(spot))
+                return panel.xdo({"mousemove", QString::number(spot.x()), QString::number(spot.y())});
+        }
+        why = QStringLiteral("no spot of the screen outside the windows for the pointer");
+        return false;
+    }
+
+    // Each tab bar shown has its underline under its current tab, which is
+    // drawn plain: not hovered, pressed or focused by key.
+    bool tabBarsAtRest()
+    {
+        const QStringList props {"currentIndex",
+                                 "currentItem.x",
+                                 "currentItem.width",
+                                 "currentItem.hovered",
+                                 "currentItem.down",
+                                 "currentItem.visualFocus",
+                                 "contentItem.highlightItem.x",
+                                 "contentItem.highlightItem.width"};
+        for (const QString& bar : {QStringLiteral("tabBar"), QStringLiteral("updatesTabBar")}) {
+            const std::optional<Item> shown = panel.shownItem(bar, {}, props);
+            if (!shown)
+                continue;
+            const QJsonObject p = shown->props;
+            const double tabX = p.value("currentItem.x").toDouble();
+            const double lineX = p.value("contentItem.highlightItem.x").toDouble();
+            if (qAbs(tabX - lineX) > 0.5
+                || qAbs(p.value("currentItem.width").toDouble() - p.value("contentItem.highlightItem.width").toDouble())
+                    > 0.5) {
+                why = QStringLiteral("'%1': the underline stands at %2 instead of under tab %3 at %4")
+                          .arg(bar)
+                          .arg(lineX)
+                          .arg(p.value("currentIndex").toInt())
+                          .arg(tabX);
+                return false;
+            }
+            // Each of these draws the tab highlighted.
+            for (const char* state : {"currentItem.hovered", "currentItem.down", "currentItem.visualFocus"}) {
+                if (p.value(state).toBool()) {
+                    why = QStringLiteral("'%1': %2 is true").arg(bar, state);
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    // The panel at rest for a picture: the pointer away, every swipe, slide,
+    // fade and highlight ended, the tab bars' underlines in place. Once the
+    // fades have ended the window draws no more frames; a page whose content
+    // changes all the time (a run, a recording, a list the controller renews)
+    // draws on, and its fades ended long before `fadesMs`.
+    bool atRest()
+    {
+        constexpr int fadesMs = 2000;
+        QString moving;
+        if (!pointerAway())
+            return false;
+        if (!panel.waitForRest(fadesMs, &moving, true) && !panel.waitForRest(shownMs, &moving)) {
+            why = QStringLiteral("the panel did not come to rest (%1)").arg(moving);
+            return false;
+        }
+        return tabBarsAtRest();
+    }
+
+    // A picture of the page at rest.
     bool shot(const QString& page, const QString& theme)
     {
         const QString file = QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(page, theme));
-        QString moving;
-        if (!panel.waitForRest(shownMs, &moving)) {
-            why = QStringLiteral("no picture of %1: the panel did not come to rest (%2)").arg(file, moving);
+        if (!atRest()) {
+            why = QStringLiteral("no picture of %1: ").arg(file) + why;
             return false;
         }
         QImage picture;
@@ -82,15 +154,18 @@ class TestOperatorDay : public PanelScenario
             QString back; // the button that leaves it again
             QString probe; // an item the page shows
             QString file;
+            QString dataItem; // an item that shows the page's data once it arrived
+            QString dataText; // and a text it then shows
         };
         const QList<Page> pages {
             {"Automatik", {}, {}, {}, {}, "startStopButton", "automatik"},
             {"Chart", {}, {}, {}, {}, "recordButton", "chart"},
-            {"Chart", {}, {}, "chartBrowserButton", "backToChartButton", "chartList", "chart-browser"},
+            {"Chart", {}, {}, "chartBrowserButton", "backToChartButton", "chartList", "chart-browser", "chartHeader",
+             " - "},
             {"Settings", "Reinigungsprozess", {}, {}, {}, "intenseFactor", "reinigungsprozess"},
             {"Settings", "Leitwertprüfung", {}, {}, {}, "lwSaureMin", "leitwertpruefung"},
             {"Settings", "Sonstige Einstellungen", {}, {}, {}, "checksBox", "sonstige"},
-            {"Settings", "Netzwerk", {}, {}, {}, "scanButton", "netzwerk"},
+            {"Settings", "Netzwerk", {}, {}, {}, "scanButton", "netzwerk", "interfaceColumn", "eth0"},
             {"Settings", "Updates", "Übersicht", {}, {}, "updatesLabel", "updates-uebersicht"},
             {"Settings", "Updates", "Verfügbar", {}, {}, "updatesView", "updates-verfuegbar"},
             {"Settings", "Updates", "Installiert", {}, {}, "updatesView", "updates-installiert"},
@@ -101,7 +176,8 @@ class TestOperatorDay : public PanelScenario
         for (const Page& page : pages) {
             const bool opened = (page.section.isEmpty() ? openTab(page.tab) : openSection(page.section))
                 && (page.tabText.isEmpty() || clickText(page.tabText)) && (page.button.isEmpty() || click(page.button))
-                && waitFor(page.probe, [](const Item&) { return true; });
+                && waitFor(page.probe, [](const Item&) { return true; })
+                && (page.dataItem.isEmpty() || waitShows(page.dataItem, page.dataText));
             if (!opened || !shot(page.file, theme) || (!page.tabText.isEmpty() && !swipedHome("updatesView"))
                 || (!page.back.isEmpty() && !click(page.back))) {
                 why = QStringLiteral("page %1: ").arg(page.file) + why;
@@ -136,7 +212,7 @@ private Q_SLOTS:
         shots = qEnvironmentVariable("LAVORIX_SHOTS");
         QDir(shots).removeRecursively();
         QVERIFY(QDir().mkpath(shots));
-        QVERIFY(startPanel());
+        QVERIFY(startPanel(screenSize));
         STEP(received("init", {}));
     }
 
@@ -159,6 +235,7 @@ private Q_SLOTS:
         STEP(waitShows("startStopButton", "Automatikbetrieb starten"));
         panel.mark();
         STEP(hold("startStopButton"));
+        STEP(pointerAway()); // its picture comes while the run goes on
         STEP(received("auto_value_from_cpp", "AutoEnum.Toggle"));
         STEP(waitShows("statusLine", "Automatikbetrieb läuft"));
         STEP(waitShows("startStopButton", "Automatikbetrieb abbrechen"));
@@ -465,6 +542,7 @@ private Q_SLOTS:
         QVERIFY2(!simulator.intersects(panelWindow), "the simulator window covers part of the panel");
 
         const QString file = QDir(shots).filePath("bildschirm.png");
+        STEP(atRest());
         QVERIFY(panel.rootShot(file));
         const QImage screen(file);
         for (const QRect& window : {panelWindow, simulator}) {
