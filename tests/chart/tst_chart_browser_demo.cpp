@@ -1,6 +1,6 @@
 #include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
-#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/chartcurverecords.h"
 
 #include <QLineSeries>
 #include <QValueAxis>
@@ -34,11 +34,14 @@ class TestChartBrowserWithDemo : public DemoPanelTest
         return row ? findItem(row, QStringLiteral("chartHeader"))->property("text").toString() : QString();
     }
 
-    // The curve a series draws, every point (the series holds what the window shows).
-    QList<QPointF> drawn(QLineSeries* series) const
+    ChartCurveRecords* records() const
     {
-        return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
+        return item(QStringLiteral("chartView"))->property("records").value<ChartCurveRecords*>();
     }
+
+    // The curve a series draws, every point, and what its buffer holds of it (what the window shows).
+    QList<QPointF> drawn(QLineSeries* series) const { return records()->curvePoints(series); }
+    QList<QPointF> buffered(QLineSeries* series) const { return records()->bufferPoints(series); }
 
 private Q_SLOTS:
     void initTestCase()
@@ -88,7 +91,7 @@ private Q_SLOTS:
         auto* time = part<QValueAxis>("axes", "axisTime");
         QVERIFY(pressure && time);
         QTRY_COMPARE(drawn(pressure), Chart::instance()->p()->data());
-        const double lastX = pressure->at(pressure->count() - 1).x();
+        const double lastX = buffered(pressure).last().x();
         QTRY_COMPARE(time->max(), lastX);
 
         // Dragged to the right: earlier times, the same width.
