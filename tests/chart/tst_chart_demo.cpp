@@ -1,6 +1,6 @@
 #include "main/demopanelfixture.h"
+#include "support/chartpage.h"
 #include "tavrik/chart/chart.h"
-#include "tavrik/chart/chartcurverecords.h"
 
 #include <QLineSeries>
 #include <QValueAxis>
@@ -14,14 +14,11 @@ class TestChartWithDemo : public DemoPanelTest
 {
     Q_OBJECT
 
-    ChartCurveRecords* records() const
+    QList<QPointF> drawn(QLineSeries* series) const { return chartpage::drawn(item(QStringLiteral("chartView")), series); }
+    QList<QPointF> buffered(QLineSeries* series) const
     {
-        return item(QStringLiteral("chartView"))->property("records").value<ChartCurveRecords*>();
+        return chartpage::buffered(item(QStringLiteral("chartView")), series);
     }
-
-    // The curve a series draws, every point, and what its buffer holds of it (what the window shows).
-    QList<QPointF> drawn(QLineSeries* series) const { return records()->curvePoints(series); }
-    QList<QPointF> buffered(QLineSeries* series) const { return records()->bufferPoints(series); }
 
 
 private Q_SLOTS:
