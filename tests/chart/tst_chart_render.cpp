@@ -269,7 +269,7 @@ class TestChartRender : public QObject
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("window");
-        // More than four points in a pixel column: the series hold reduced columns.
+        // More than four points in a pixel column: the buffers hold reduced columns.
         QTest::addColumn<bool>("reduced");
         for (bool dark : {false, true}) {
             for (const char* window : {"whole hour", "60 s at the start", "60 s in the middle", "60 s at the end",

@@ -535,9 +535,9 @@ private Q_SLOTS:
         QCOMPARE(shown, render(plain.chart));
     }
 
-    // A series holds the points inside the time window and the nearest one
+    // A curve's buffer holds the points inside the time window and the nearest one
     // beyond each edge, whoever moves the window; the curve keeps them all.
-    void seriesHoldWhatTheWindowShows()
+    void buffersHoldWhatTheWindowShows()
     {
         Rig rig({ChartCurveRecords::ValueCurve});
         Points points;
@@ -564,9 +564,9 @@ private Q_SLOTS:
         QCOMPARE(rig.drawn().size(), 1001);
     }
 
-    // A hidden curve's series holds nothing, however its curve grows, until
+    // A hidden curve's buffer holds nothing, however its curve grows, until
     // it is shown again.
-    void hiddenSeriesHoldNothing()
+    void hiddenCurvesBufferNothing()
     {
         Rig rig({ChartCurveRecords::ValueCurve, ChartCurveRecords::ActuatorCurve});
         rig.series[1]->setVisible(false);
@@ -599,7 +599,7 @@ private Q_SLOTS:
     }
 
     // The value axis' maximum and the chart's length come from the curves,
-    // not from what the series hold of them.
+    // not from what the buffers hold of them.
     void figuresComeFromTheCurves()
     {
         PressureRig rig(false);

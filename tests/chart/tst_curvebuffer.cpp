@@ -11,7 +11,7 @@ using curvebuffer::Columns;
 
 Q_DECLARE_METATYPE(Columns)
 
-class TestSeriesBuffer : public QObject
+class TestCurveBuffer : public QObject
 {
     Q_OBJECT
 
@@ -179,6 +179,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestSeriesBuffer)
+QTEST_MAIN(TestCurveBuffer)
 
 #include "tst_curvebuffer.moc"
