@@ -9,7 +9,7 @@
 #include "py/interpr_worker.h"
 #include "startup.h"
 #include "tavrik/chart/chart.h"
-#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/chartcurverecords.h"
 #include "tavrik/gui/gui.h"
 
 #include <pybind11/embed.h>
@@ -197,7 +197,7 @@ LiveFigures recordPaced(QQuickWindow* window, const std::function<double()>& dra
 }
 
 // GUI-thread CPU time of one tick at one hour drawn by the page, split into
-// the painter's frame (series buffers and time window) and what follows until
+// the records' frame (curve buffers and time window) and what follows until
 // the screen settles (the chart's scene painted into its image, the frame).
 struct TickCost
 {
@@ -205,16 +205,16 @@ struct TickCost
     double renderMs = 0;
 };
 
-TickCost tickCost(QQuickWindow* window, ChartPainter* painter, int ticks = 8)
+TickCost tickCost(QQuickWindow* window, ChartCurveRecords* records, int ticks = 8)
 {
     std::vector<double> draw;
     std::vector<double> render;
     for (int i = 0; i < ticks; ++i) {
-        const double x = painter->lastX() + tickSecs;
+        const double x = records->lastX() + tickSecs;
         const std::int64_t start = threadCpuNs();
         Chart::instance()->p()->addPoint({x, 1.0 + 0.01 * i});
         Chart::instance()->lw()->addPoint({x, 20.0 + 0.1 * i});
-        painter->flush();
+        records->flush();
         const std::int64_t drawn = threadCpuNs();
         settle(window, 100);
         const std::int64_t shown = threadCpuNs();
@@ -263,16 +263,16 @@ private:
 
 // Loads the stored chart prepared in the controller and waits until the
 // page shows it; the time from the request to the last frame.
-double loadUntilShown(QQuickWindow* window, ChartPainter* painter, QLineSeries* pressure, int valuePoints)
+double loadUntilShown(QQuickWindow* window, ChartCurveRecords* records, QLineSeries* pressure, int valuePoints)
 {
     bool complete = false;
-    const auto drawnWhole = [&] { return painter->curvePoints(pressure).size() == valuePoints; };
+    const auto drawnWhole = [&] { return records->curvePoints(pressure).size() == valuePoints; };
     QObject context;
-    QObject::connect(painter, &ChartPainter::drawn, &context, [&] { complete = complete || drawnWhole(); });
+    QObject::connect(records, &ChartCurveRecords::drawn, &context, [&] { complete = complete || drawnWhole(); });
     const std::int64_t start = monotonicNs();
     callController("load_stored");
     QEventLoop loop;
-    QObject::connect(painter, &ChartPainter::drawn, &loop, [&] {
+    QObject::connect(records, &ChartCurveRecords::drawn, &loop, [&] {
         if (complete)
             loop.quit();
     });
@@ -303,7 +303,7 @@ int runChartProbe(int argc, char* argv[])
         return 1;
     QObject* chartView = pageWindow->findChild<QObject*>(QStringLiteral("chartView"));
     auto* pressure = jsPart<QLineSeries>(chartView, "series", QStringLiteral("lineP"));
-    auto* painter = pageWindow->findChild<ChartPainter*>();
+    auto* records = pageWindow->findChild<ChartCurveRecords*>();
     for (const char* group : {"optsValves", "optsSteps"})
         pageWindow->findChild<QObject*>(QLatin1String(group))->setProperty("showLine", true);
     Curves curves(pageWindow.get());
@@ -318,7 +318,7 @@ int runChartProbe(int argc, char* argv[])
                        int(std::lround(storedSteps * scale)));
         settle(pageWindow.get());
         const long before = residentKiB();
-        const double ms = loadUntilShown(pageWindow.get(), painter, pressure, largePoints);
+        const double ms = loadUntilShown(pageWindow.get(), records, pressure, largePoints);
         const long after = residentKiB();
         qint64 pointBytes = 0;
         for (const ChartLine* line : Chart::instance()->lines())
@@ -345,7 +345,7 @@ int runChartProbe(int argc, char* argv[])
         printFigure(QStringLiteral("chart live fill flat out to %1 s, until drawn").arg(firstPaced * tickSecs), ms, 0,
                     QStringLiteral("ms"));
     }
-    const auto drawnUpTo = [painter] { return painter->lastX(); };
+    const auto drawnUpTo = [records] { return records->lastX(); };
     // In stretches, floor and all curves in turns, each going first in
     // every other pair, so that a slow spell of the machine weighs on both.
     LiveFigures floorLive;
@@ -377,18 +377,18 @@ int runChartProbe(int argc, char* argv[])
             printFigure(QStringLiteral("chart live tick, %1: chart painting").arg(what), cost.renderMs, 0,
                         QStringLiteral("ms"));
         };
-        report(QStringLiteral("all curves"), tickCost(pageWindow.get(), painter));
+        report(QStringLiteral("all curves"), tickCost(pageWindow.get(), records));
         curves.show(false, false);
-        report(QStringLiteral("no curve shown"), tickCost(pageWindow.get(), painter));
+        report(QStringLiteral("no curve shown"), tickCost(pageWindow.get(), records));
         curves.show(true, true);
         chart->setProperty("antialiasing", false);
         settle(pageWindow.get(), 100);
-        report(QStringLiteral("no antialiasing"), tickCost(pageWindow.get(), painter));
+        report(QStringLiteral("no antialiasing"), tickCost(pageWindow.get(), records));
         chart->setProperty("antialiasing", true);
         curves.show(true, false);
-        report(QStringLiteral("value curves alone"), tickCost(pageWindow.get(), painter));
+        report(QStringLiteral("value curves alone"), tickCost(pageWindow.get(), records));
         curves.show(false, true);
-        report(QStringLiteral("actuators and steps alone"), tickCost(pageWindow.get(), painter));
+        report(QStringLiteral("actuators and steps alone"), tickCost(pageWindow.get(), records));
         curves.show(true, true);
     }
 
@@ -397,7 +397,7 @@ int runChartProbe(int argc, char* argv[])
     settle(pageWindow.get());
     callController("prepare_stored", hourTicks, actuatorChanges, storedSteps);
     printFigure(QStringLiteral("chart load, one hour as whole lists, until shown"),
-                loadUntilShown(pageWindow.get(), painter, pressure, hourTicks), 0, QStringLiteral("ms"));
+                loadUntilShown(pageWindow.get(), records, pressure, hourTicks), 0, QStringLiteral("ms"));
 
     // The time window moved and zoomed on the loaded hour.
     for (const Figure& figure : measureChartWindow(pageWindow.get(), windowProbe, QStringLiteral("chart"),

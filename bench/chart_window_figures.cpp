@@ -5,7 +5,8 @@
 #include "figures.h"
 
 #include "tavrik/chart/chart.h"
-#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/chartcurverecords.h"
+#include "tavrik/chart/charttimewindow.h"
 
 #include <QPointingDevice>
 #include <QQuickItem>
@@ -51,7 +52,7 @@ public:
     WindowRun(QQuickWindow* window, const ChartWindowProbe& probe)
         : m_window(window)
         , m_probe(probe)
-        , m_axis(window->findChild<ChartPainter*>()->timeAxis())
+        , m_axis(window->findChild<ChartTimeWindow*>()->timeAxis())
     {
         // The last range change of a window: the Part's way makes two.
         QObject::connect(m_axis, &QValueAxis::rangeChanged, &m_context, [this] {
@@ -106,10 +107,9 @@ private:
 // Starts every run from the same window in the middle of the hour.
 void middleWindow(QQuickWindow* window, const ChartWindowProbe& probe)
 {
-    auto* painter = window->findChild<ChartPainter*>();
-    const double middle = painter->lastX() / 2;
+    const double middle = window->findChild<ChartCurveRecords*>()->lastX() / 2;
     Chart::instance()->setShownSecs(60);
-    painter->setWindow(middle - 30, middle + 30);
+    window->findChild<ChartTimeWindow*>()->setWindow(middle - 30, middle + 30);
     probe.settle(window, 100);
 }
 
@@ -181,7 +181,7 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
                                        const std::function<void(bool values, bool others)>& show, bool pinchAndSplits)
 {
     auto* area = window->findChild<QQuickItem*>(QStringLiteral("chartGestures"));
-    if (!area || !window->findChild<ChartPainter*>())
+    if (!area || !window->findChild<ChartTimeWindow*>())
         return {};
     const QPoint centre = area->mapToScene({area->width() / 2, area->height() / 2}).toPoint();
     QPointingDevice* touchScreen = QTest::createTouchDevice();

@@ -4,7 +4,8 @@
 //
 // Started with LAVORIX_BENCH_PROBE set, it is one of the start-up probes instead;
 // with LAVORIX_BENCH_ONLY=startup it measures start-up alone, with
-// LAVORIX_BENCH_ONLY=floods the panel under the flooding controller alone.
+// LAVORIX_BENCH_ONLY=floods the panel under the flooding controller alone,
+// with LAVORIX_BENCH_ONLY=chart the chart page alone.
 
 #include "figures.h"
 
@@ -104,6 +105,11 @@ int main(int argc, char* argv[])
         const std::vector<Figure> floods = measureFloods(QCoreApplication::applicationFilePath());
         printTable(floods);
         return floods.empty() ? 1 : 0;
+    }
+    if (only == "chart") {
+        const std::vector<Figure> charts = measureCharts(QCoreApplication::applicationFilePath());
+        printTable(charts);
+        return charts.empty() ? 1 : 0;
     }
 
     std::printf("Measuring start-up (%d starts each) ...\n", startupRuns);

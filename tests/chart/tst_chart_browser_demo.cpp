@@ -1,6 +1,6 @@
 #include "main/demopanelfixture.h"
+#include "support/chartpage.h"
 #include "tavrik/chart/chart.h"
-#include "tavrik/chart/chartpainter.h"
 
 #include <QLineSeries>
 #include <QValueAxis>
@@ -34,10 +34,10 @@ class TestChartBrowserWithDemo : public DemoPanelTest
         return row ? findItem(row, QStringLiteral("chartHeader"))->property("text").toString() : QString();
     }
 
-    // The curve a series draws, every point (the series holds what the window shows).
-    QList<QPointF> drawn(QLineSeries* series) const
+    QList<QPointF> drawn(QLineSeries* series) const { return chartpage::drawn(item(QStringLiteral("chartView")), series); }
+    QList<QPointF> buffered(QLineSeries* series) const
     {
-        return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
+        return chartpage::buffered(item(QStringLiteral("chartView")), series);
     }
 
 private Q_SLOTS:
@@ -88,7 +88,7 @@ private Q_SLOTS:
         auto* time = part<QValueAxis>("axes", "axisTime");
         QVERIFY(pressure && time);
         QTRY_COMPARE(drawn(pressure), Chart::instance()->p()->data());
-        const double lastX = pressure->at(pressure->count() - 1).x();
+        const double lastX = buffered(pressure).last().x();
         QTRY_COMPARE(time->max(), lastX);
 
         // Dragged to the right: earlier times, the same width.

@@ -1,6 +1,6 @@
 #include "main/demopanelfixture.h"
+#include "support/chartpage.h"
 #include "tavrik/chart/chart.h"
-#include "tavrik/chart/chartpainter.h"
 
 #include <QLineSeries>
 #include <QValueAxis>
@@ -14,10 +14,10 @@ class TestChartWithDemo : public DemoPanelTest
 {
     Q_OBJECT
 
-    // The curve a series draws, every point (the series holds what the window shows).
-    QList<QPointF> drawn(QLineSeries* series) const
+    QList<QPointF> drawn(QLineSeries* series) const { return chartpage::drawn(item(QStringLiteral("chartView")), series); }
+    QList<QPointF> buffered(QLineSeries* series) const
     {
-        return item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>()->curvePoints(series);
+        return chartpage::buffered(item(QStringLiteral("chartView")), series);
     }
 
 
@@ -51,10 +51,10 @@ private Q_SLOTS:
         auto* time = part<QValueAxis>("axes", "axisTime");
         QVERIFY(pressure && conductivity && time);
         // Drawn as the samples come, and the window follows them.
-        QTRY_VERIFY_WITH_TIMEOUT(pressure->count() >= 2, 10000);
-        const int drawnEarly = pressure->count();
-        QTRY_VERIFY_WITH_TIMEOUT(pressure->count() >= drawnEarly + 2, 10000);
-        QTRY_COMPARE(time->max(), pressure->at(pressure->count() - 1).x());
+        QTRY_VERIFY_WITH_TIMEOUT(buffered(pressure).size() >= 2, 10000);
+        const int drawnEarly = buffered(pressure).size();
+        QTRY_VERIFY_WITH_TIMEOUT(buffered(pressure).size() >= drawnEarly + 2, 10000);
+        QTRY_COMPARE(time->max(), buffered(pressure).last().x());
 
         touch(record);
         QTRY_VERIFY_WITH_TIMEOUT(!Chart::instance()->active(), 10000);

@@ -1,6 +1,6 @@
 #include "tavrik/chart/chart.h"
 #include "tavrik/chart/chartcurves.h"
-#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/chartcurverecords.h"
 #include "tavrik/chart/charttimewindow.h"
 
 #include <QApplication>
@@ -155,10 +155,9 @@ Difference compare(const QImage& a, const QImage& b, const std::function<bool(in
 
 } // namespace
 
-// The chart page draws the same picture from its series as drawing buffers
-// (the time window's points, reduced per pixel column) as it would from
-// series that held every point: each window is drawn both ways and the
-// pictures compared.
+// The chart page draws the same picture from its curves' buffers (the time
+// window's points, reduced per pixel column) as it would from every point:
+// each window is drawn both ways and the pictures compared.
 class TestChartRender : public QObject
 {
     Q_OBJECT
@@ -166,7 +165,7 @@ class TestChartRender : public QObject
     QQmlEngine* engine = nullptr;
     std::unique_ptr<QQuickWindow> window;
     QQuickItem* view = nullptr;
-    ChartPainter* painter = nullptr;
+    ChartCurveRecords* records = nullptr;
     ChartTimeWindow* timeWindow = nullptr;
     ChartCurves* curves = nullptr;
     QChart* chart = nullptr;
@@ -174,31 +173,27 @@ class TestChartRender : public QObject
     // The axes each series is drawn in.
     QHash<QLineSeries*, QList<QAbstractAxis*>> axes;
 
-    // Lets the chart lay itself out and the painter refill for its plot area.
+    // Lets the chart lay itself out and the records refill for its plot area.
     void settle()
     {
         QRectF plot;
         do {
             plot = view->property("plotArea").toRectF();
             QCoreApplication::sendPostedEvents();
-            painter->flush();
+            records->flush();
         } while (plot != view->property("plotArea").toRectF());
     }
 
     // The chart as the page shows it (or without antialiasing): the view's
-    // picture with the curves over it; or with the view drawing the series.
+    // picture with the curves over it; or with the view drawing the series,
+    // given the buffers' points.
     QImage picture(bool antialiased, bool byView = false)
     {
-        if (byView) {
-            // The view draws the series it is given back.
-            for (QLineSeries* s : series) {
-                chart->addSeries(s);
-                for (QAbstractAxis* axis : axes.value(s))
-                    s->attachAxis(axis);
-                s->setOpacity(1);
-            }
-        }
         settle();
+        if (byView) {
+            for (QLineSeries* s : series)
+                s->replace(records->bufferPoints(s));
+        }
         QGraphicsScene* scene = chart->scene();
         const QRectF area(QPointF(0, 0), chart->size());
         QImage image(area.size().toSize(), QImage::Format_ARGB32);
@@ -209,11 +204,8 @@ class TestChartRender : public QObject
                                     | QPainter::SmoothPixmapTransform);
         if (byView) {
             scene->render(&painting, area, area);
-            for (QLineSeries* s : series) {
-                chart->removeSeries(s);
-                s->setParent(curves);
-                s->setOpacity(0);
-            }
+            for (QLineSeries* s : series)
+                s->clear();
         } else {
             // The curves as the item paints them, its antialiasing the view's.
             view->setAntialiasing(antialiased);
@@ -225,19 +217,17 @@ class TestChartRender : public QObject
         return image;
     }
 
-    // The picture from the painter's series, and the same with every point
-    // of every curve in its series.
+    // The picture from the curves' buffers, and the same with every point of
+    // every curve in its buffer: cut to a window the axis cannot show, the
+    // buffers hold their whole curves.
     std::pair<QImage, QImage> bothWays(bool antialiased = true)
     {
         const QImage buffered = picture(antialiased);
-        QList<QList<QPointF>> kept;
-        for (QLineSeries* s : series) {
-            kept.append(s->points());
-            s->replace(painter->curvePoints(s));
-        }
-        const QImage full = picture(antialiased);
-        for (int i = 0; i < series.size(); ++i)
-            series[i]->replace(kept[i]);
+        const double min = timeWindow->timeAxis()->min();
+        const double max = timeWindow->timeAxis()->max();
+        records->setTimeRange(0, 0);
+        QImage full = picture(antialiased);
+        records->setTimeRange(min, max);
         return {buffered, full};
     }
 
@@ -245,33 +235,33 @@ class TestChartRender : public QObject
     void showWindow(bool dark, const QString& window)
     {
         QVERIFY(QMetaObject::invokeMethod(this->window.get(), "setDark", Q_ARG(QVariant, dark)));
-        const double end = painter->lastX();
+        const double end = records->lastX();
         const double width = view->property("plotArea").toRectF().width();
         Chart::instance()->setShownSecs(60);
         timeWindow->setShowAll(false);
         if (window == QLatin1String("whole hour")) {
             timeWindow->setShowAll(true);
         } else if (window == QLatin1String("60 s at the start")) {
-            painter->setWindow(0, 60);
+            timeWindow->setWindow(0, 60);
         } else if (window == QLatin1String("60 s in the middle")) {
-            painter->setWindow(end / 2 - 30, end / 2 + 30);
+            timeWindow->setWindow(end / 2 - 30, end / 2 + 30);
         } else if (window == QLatin1String("60 s at the end")) {
-            painter->setWindow(end - 60, end);
+            timeWindow->setWindow(end - 60, end);
         } else if (window == QLatin1String("pinched to 2 s")) {
             // Two fingers moving apart, step by step, from the middle minute.
-            painter->setWindow(end / 2 - 30, end / 2 + 30);
-            for (double x = 0; painter->timeAxis()->max() - painter->timeAxis()->min() > 2.2; x += 2)
+            timeWindow->setWindow(end / 2 - 30, end / 2 + 30);
+            for (double x = 0; timeWindow->timeAxis()->max() - timeWindow->timeAxis()->min() > 2.2; x += 2)
                 timeWindow->pinch(width / 3 - x - 2, width / 3 - x, 2 * width / 3 + x + 2, 2 * width / 3 + x);
-            const double left = painter->timeAxis()->max() - painter->timeAxis()->min();
+            const double left = timeWindow->timeAxis()->max() - timeWindow->timeAxis()->min();
             QVERIFY2(left > 1.5 && left <= 2.2, qPrintable(QString::number(left)));
         } else if (window == QLatin1String("dragged across the end")) {
             // One finger to the left, on past the end, where the window stops.
-            painter->setWindow(end - 100, end - 40);
+            timeWindow->setWindow(end - 100, end - 40);
             timeWindow->touchPointsChanged(1);
             for (double x = 600; x > 0; x -= 3)
                 timeWindow->drag(x, 600);
             timeWindow->touchPointsChanged(0);
-            QVERIFY(painter->timeAxis()->max() > end - 0.5 && painter->timeAxis()->max() <= end);
+            QVERIFY(timeWindow->timeAxis()->max() > end - 0.5 && timeWindow->timeAxis()->max() <= end);
         }
     }
 
@@ -279,7 +269,7 @@ class TestChartRender : public QObject
     {
         QTest::addColumn<bool>("dark");
         QTest::addColumn<QString>("window");
-        // More than four points in a pixel column: the series hold reduced columns.
+        // More than four points in a pixel column: the buffers hold reduced columns.
         QTest::addColumn<bool>("reduced");
         for (bool dark : {false, true}) {
             for (const char* window : {"whole hour", "60 s at the start", "60 s in the middle", "60 s at the end",
@@ -301,10 +291,10 @@ private Q_SLOTS:
         QVERIFY2(window, qPrintable(component.errorString()));
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         view = window->findChild<QQuickItem*>(QStringLiteral("chart"));
-        painter = window->findChild<ChartPainter*>();
+        records = window->findChild<ChartCurveRecords*>();
         timeWindow = window->findChild<ChartTimeWindow*>();
         curves = window->findChild<ChartCurves*>();
-        QVERIFY(view && painter && timeWindow && curves);
+        QVERIFY(view && records && timeWindow && curves);
         for (const char* group : {"optsValves", "optsSteps"})
             window->findChild<QObject*>(QLatin1String(group))->setProperty("showLine", true);
         QObject* chartView = window->findChild<QObject*>(QStringLiteral("chartView"));
@@ -327,8 +317,25 @@ private Q_SLOTS:
         }
         QVERIFY(chart);
         recordAnHour();
-        painter->flush();
-        QCOMPARE(painter->lastX(), (hourPoints - 1) * tickSecs);
+        records->flush();
+        QCOMPARE(records->lastX(), (hourPoints - 1) * tickSecs);
+    }
+
+    // Every test function starts from the recorded hour, light, its last
+    // minute shown and followed.
+    void init()
+    {
+        if (Chart::instance()->p()->data().size() != hourPoints) {
+            Chart::instance()->clear();
+            recordAnHour();
+            records->flush();
+        }
+        QVERIFY(QMetaObject::invokeMethod(window.get(), "setDark", Q_ARG(QVariant, false)));
+        timeWindow->setShowAll(false);
+        timeWindow->setAutoScroll(true);
+        Chart::instance()->setShownSecs(60);
+        const double end = records->lastX();
+        timeWindow->setWindow(end - 60, end);
     }
 
     void cleanupTestCase()
@@ -413,7 +420,7 @@ private Q_SLOTS:
     }
 
     // The curves' item covers the plot area while a curve is shown, and
-    // the view holds none of the series (it would work out their geometry).
+    // the view's series hold no points (it would work out their geometry).
     void coversThePlotWhileACurveIsShown()
     {
         settle();
@@ -421,9 +428,8 @@ private Q_SLOTS:
         QVERIFY(curves->isVisible());
         QVERIFY2(QRectF(curves->position(), curves->size()).contains(plot), qPrintable(QStringLiteral("%1,%2 %3x%4")
                      .arg(curves->x()).arg(curves->y()).arg(curves->width()).arg(curves->height())));
-        QVERIFY(chart->series().isEmpty());
         for (QLineSeries* s : series)
-            QCOMPARE(s->parent(), curves);
+            QCOMPARE(s->count(), 0);
         QList<bool> shown;
         for (QLineSeries* s : series) {
             shown.append(s->isVisible());
@@ -495,7 +501,7 @@ private Q_SLOTS:
 
     // A segment to a point far past the window, even beyond any pixel
     // coordinate, is drawn where it lies: as the same line to a point just
-    // past the edge. Runs last: it replaces the hour.
+    // past the edge.
     void farPointsAreDrawnWhereTheyLie_data()
     {
         QTest::addColumn<double>("farX");
@@ -512,8 +518,8 @@ private Q_SLOTS:
         timeWindow->setAutoScroll(false);
         const auto drawnTo = [this](double x) {
             Chart::instance()->p()->setData({{0, 1}, {30, 0.25}, {x, 0.25}, {x, 0.75}});
-            painter->flush();
-            painter->setWindow(0, 60);
+            records->flush();
+            timeWindow->setWindow(0, 60);
             return picture(true);
         };
         const QImage near = drawnTo(61);

@@ -108,8 +108,8 @@ Item {
 
         function setWindow(min, max) {
             Chart.shownSecs = max - min
-            if (frameSpy.target) {
-                frameSpy.target.setWindow(min, max)
+            if (timeWindow) {
+                timeWindow.setWindow(min, max)
             } else {
                 Chart.prevXMin = min
                 Chart.prevXMax = max
@@ -119,6 +119,7 @@ Item {
         function init() {
             BackendControl.clearChart()
             frameSpy.target = null
+            timeWindow = null
             setWindow(0, 60)
             scene = createTemporaryObject(sceneComponent, root)
             const view = findChild(scene.overview, "chartView")
@@ -127,7 +128,7 @@ Item {
             area = findChild(scene.overview, "chartGestures")
             bar = findChild(scene.overview, "timeWindowBar")
             timeWindow = bar.timeWindow
-            frameSpy.target = view.painter
+            frameSpy.target = view.records
             verify(area && bar && timeWindow)
             tryVerify(() => chart.plotArea.width > 100, 2000, "the chart is laid out")
             pressureUpTo(300)
@@ -137,6 +138,7 @@ Item {
         function cleanupTestCase() {
             BackendControl.clearChart()
             frameSpy.target = null
+            timeWindow = null
             setWindow(0, 60)
         }
 
@@ -179,7 +181,7 @@ Item {
             verify(bar.swAutoScroll.enabled)
         }
 
-        // The painter follows new points as the switches say.
+        // The window follows new points as the switches say.
         function test_switchesSteerTheFollowUp() {
             function added(x) {
                 const frames = frameSpy.count

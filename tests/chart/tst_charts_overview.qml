@@ -65,9 +65,9 @@ Item {
     }
 
     SignalSpy {
-        id: pressureCountSpy
+        id: changeSpy
 
-        signalName: "countChanged"
+        signalName: "changed"
     }
 
     TestCase {
@@ -77,7 +77,7 @@ Item {
         when: windowShown
 
         property var view: null
-        property var painter: null
+        property var records: null
 
         function byName(name, parent) {
             const item = parent ? findChild(parent, name)
@@ -86,10 +86,14 @@ Item {
             return item
         }
 
-        // The curve the series draws, every point of it (the series holds
-        // only what the time window shows).
+        // The curve the series draws, every point of it, and what its buffer
+        // holds of it (what the time window shows).
         function points(series) {
-            return painter.curvePoints(series).map(p => [p.x, p.y])
+            return records.curvePoints(series).map(p => [p.x, p.y])
+        }
+
+        function buffered(series) {
+            return records.bufferPoints(series).map(p => [p.x, p.y])
         }
 
         // Waits for the frame that draws what the controller wrote.
@@ -146,9 +150,9 @@ Item {
             Common.w1 = Qt.binding(() => root.width)
             Common.mainHeight = 700
             view = findChild(overview, "chartView")
-            painter = byName("chartPainter")
-            frameSpy.target = painter
-            pressureCountSpy.target = view.series.lineP
+            records = byName("chartCurveRecords")
+            frameSpy.target = records
+            changeSpy.target = records
         }
 
         function init() {
@@ -181,7 +185,7 @@ Item {
                                 "lineKreis", "lineSOut", "lineLOut", "lineLuft", "lineCo2", "lineKanal",
                                 "linePumpe", "lineSteam"]) {
                 compare(byName(name).visible, shown.includes(name), name)
-                compare(byName(name).count, 0, name)
+                compare(buffered(byName(name)).length, 0, name)
             }
             compare(["axisP", "axisLw", "axisSteps", "axisValves"].map(name => byName(name).visible),
                     [true, true, false, false])
@@ -210,14 +214,15 @@ Item {
             compare([byName("axisTime").min, byName("axisTime").max], [90, 150])
             compare([Chart.prevXMin, Chart.prevXMax], [90, 150])
             compare(byName("swShowAll").text, "Zeige alles (aktuell 90.0 bis 150.0 von 150.0 Sekunden)")
-            // Bindings to a series' count follow it, also while the window moves
-            // (the series holds the window's points and the one before it).
-            pressureCountSpy.clear()
+            // The curves' item is told once of a frame's change, also while
+            // the window moves (the buffer holds the window's points and the
+            // one before it; the series none).
+            changeSpy.clear()
             BackendControl.addChartPoints("p", [[160, 1]])
             drawn()
-            compare(pressureCountSpy.count, 1)
-            compare(pressureCountSpy.signalArguments[0][0], byName("lineP").count)
-            compare(byName("lineP").count, 4)
+            compare(changeSpy.count, 1)
+            compare(byName("lineP").count, 0)
+            compare(buffered(byName("lineP")).length, 4)
 
             // A whole list that comes after points not yet drawn replaces them.
             BackendControl.addChartPoints("p", [[160, 9]])
@@ -231,7 +236,7 @@ Item {
             BackendControl.clearChart()
             drawn()
             for (const name of ["lineP", "lineLw", "lineStep", "lineLIn"]) {
-                compare(byName(name).count, 0, name)
+                compare(buffered(byName(name)).length, 0, name)
                 compare(points(byName(name)), [], name)
             }
             compare(view.lastX, 0)

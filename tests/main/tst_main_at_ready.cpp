@@ -1,6 +1,6 @@
 #include "main/demopanelfixture.h"
 #include "tavrik/chart/chart.h"
-#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/chartcurverecords.h"
 
 #include <QLineSeries>
 
@@ -21,8 +21,8 @@ class TestMainAtReady : public DemoPanelTest
     // What the chart page draws of a curve, every point.
     QList<QPointF> drawn(const char* series) const
     {
-        auto* painter = item(QStringLiteral("chartView"))->property("painter").value<ChartPainter*>();
-        return painter ? painter->curvePoints(part<QLineSeries>("series", series)) : QList<QPointF>();
+        auto* records = item(QStringLiteral("chartView"))->property("records").value<ChartCurveRecords*>();
+        return records ? records->curvePoints(part<QLineSeries>("series", series)) : QList<QPointF>();
     }
 
 private Q_SLOTS:

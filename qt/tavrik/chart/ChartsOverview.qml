@@ -32,14 +32,14 @@ StackLayout {
         readonly property color gridColor: Common.isDarkTheme ? "grey" : "lightgrey"
         readonly property color labelColor: Common.isDarkTheme ? "white" : "black"
         // The length of the chart in seconds: the last x of the pressure curve.
-        readonly property real lastX: painter.lastX
+        readonly property real lastX: records.lastX
         readonly property alias chart: chart
-        readonly property alias painter: painter
+        readonly property alias records: records
         // The stored charts, read as a plain value: the engine takes their
         // length. (Compiled code of Qt 6.4 calls a typed list's count through
         // a function pointer of another type, which UBSan rejects.)
         readonly property var catalogue: Chart.metaDataList
-        // The chart takes its axes over, the curves' item its series: they are reached from here.
+        // The axes and series the page declares, reached from here.
         readonly property var axes: ({ axisTime, axisValves, axisSteps, axisP, axisLw })
         readonly property var series: ({ lineP, lineLw, lineStep, lineLIn, lineSIn, lineKalt, lineHeiss, lineKreis,
                                          lineSOut, lineLOut, lineLuft, lineCo2, lineKanal, linePumpe, lineSteam })
@@ -60,15 +60,15 @@ StackLayout {
 
         function applyAxisColors() {
             for (const axis of [axisTime, axisValves, axisSteps, axisP, axisLw])
-                painter.setAxisColors(axis, axisColor, gridColor, labelColor)
+                ChartAxes.setAxisColors(axis, axisColor, gridColor, labelColor)
         }
 
         function labelSteps() {
-            painter.setCategoriesLabels(axisSteps, Chart.stepNames, optsSteps.shortLabels)
+            ChartAxes.setCategoriesLabels(axisSteps, Chart.stepNames, optsSteps.shortLabels)
         }
 
         function labelValves() {
-            painter.setCategoriesLabels(axisValves, Chart.actuatorNames, optsValves.shortLabels)
+            ChartAxes.setCategoriesLabels(axisValves, Chart.actuatorNames, optsValves.shortLabels)
         }
 
         spacing: 5
@@ -96,12 +96,18 @@ StackLayout {
             }
         }
 
-        ChartPainter {
-            id: painter
+        // A series registers with its line of Chart, which keeps the pair;
+        // the records draw the line's points for it.
+        function registerSeries(line, series, axis, kind) {
+            line.registerQmlLine(series, axis)
+            records.attach(line, kind)
+        }
 
-            objectName: "chartPainter"
+        ChartCurveRecords {
+            id: records
+
+            objectName: "chartCurveRecords"
             view: chart
-            timeAxis: axisTime
         }
 
         RowLayout {
@@ -232,7 +238,7 @@ StackLayout {
             // the chart short by trying every shorter text (memory grows with
             // the square of its length): it gets no more characters than the
             // chart has pixels, which it cuts short all the same.
-            title: painter.literalRichText(Chart.currentName.slice(0, Math.max(64, Math.ceil(width))))
+            title: ChartAxes.literalRichText(Chart.currentName.slice(0, Math.max(64, Math.ceil(width))))
             titleColor: chartView.labelColor
             titleFont: ApplicationWindow.window ? ApplicationWindow.window.font : Qt.application.font
 
@@ -309,7 +315,7 @@ StackLayout {
                 axisY: axisP
                 color: Material.color(Material.Green)
                 visible: optsP.showLine
-                Component.onCompleted: painter.attach(Chart.p, lineP, axisP, ChartPainter.ValueCurve)
+                Component.onCompleted: chartView.registerSeries(Chart.p, lineP, axisP, ChartCurveRecords.ValueCurve)
             }
 
             LineSeries {
@@ -319,7 +325,7 @@ StackLayout {
                 axisY: axisLw
                 color: Material.color(Material.Blue)
                 visible: optsLw.showLine
-                Component.onCompleted: painter.attach(Chart.lw, lineLw, axisLw, ChartPainter.ValueCurve)
+                Component.onCompleted: chartView.registerSeries(Chart.lw, lineLw, axisLw, ChartCurveRecords.ValueCurve)
             }
 
             LineSeries {
@@ -329,7 +335,7 @@ StackLayout {
                 axisYRight: axisSteps
                 color: Material.color(Material.Red)
                 visible: optsSteps.showLine
-                Component.onCompleted: painter.attach(Chart.step, lineStep, axisSteps, ChartPainter.StepCurve)
+                Component.onCompleted: chartView.registerSeries(Chart.step, lineStep, axisSteps, ChartCurveRecords.StepCurve)
             }
 
             // The twelve actuators share one colour and one axis.
@@ -349,7 +355,7 @@ StackLayout {
             // Covers the plot area (placed by itself).
             ChartCurves {
                 objectName: "chartCurves"
-                painter: painter
+                records: records
                 antialiasing: chart.antialiasing
             }
 
@@ -375,7 +381,8 @@ StackLayout {
             id: timeWindow
 
             objectName: "chartTimeWindow"
-            painter: painter
+            records: records
+            timeAxis: axisTime
             plotWidth: chart.plotArea.width
         }
 
@@ -386,7 +393,7 @@ StackLayout {
             axisYRight: axisValves
             color: Material.color(Material.Amber)
             visible: optsValves.showLine
-            Component.onCompleted: painter.attach(line, this, axisValves, ChartPainter.ActuatorCurve)
+            Component.onCompleted: chartView.registerSeries(line, this, axisValves, ChartCurveRecords.ActuatorCurve)
         }
     }
 

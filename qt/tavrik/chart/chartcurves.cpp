@@ -1,6 +1,6 @@
 #include "tavrik/chart/chartcurves.h"
 
-#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/chartcurverecords.h"
 
 #include <QChart>
 #include <QGraphicsScene>
@@ -38,105 +38,50 @@ ChartCurves::ChartCurves(QQuickItem* parent) : QQuickPaintedItem(parent)
     connect(this, &QQuickItem::antialiasingChanged, this, &ChartCurves::repaint);
 }
 
-ChartPainter* ChartCurves::painter() const { return m_painter.data(); }
+ChartCurveRecords* ChartCurves::records() const { return m_records.data(); }
 
-void ChartCurves::setPainter(ChartPainter* painter)
+void ChartCurves::setRecords(ChartCurveRecords* records)
 {
-    if (m_painter == painter)
+    if (m_records == records)
         return;
-    if (m_painter)
-        disconnect(m_painter, nullptr, this, nullptr);
-    m_painter = painter;
-    if (painter) {
-        connect(painter, &ChartPainter::seriesAttached, this, &ChartCurves::take);
-        for (QLineSeries* series : painter->attachedSeries())
-            take(series);
+    if (m_records)
+        disconnect(m_records, nullptr, this, nullptr);
+    m_records = records;
+    if (records)
+        connect(records, &ChartCurveRecords::changed, this, &ChartCurves::recordsChangedDrawing);
+    Q_EMIT recordsChanged();
+    recordsChangedDrawing();
+}
+
+QChart* ChartCurves::chartShown() const
+{
+    if (!m_records)
+        return nullptr;
+    for (const ChartCurveRecords::Curve* curve : m_records->curves()) {
+        QLineSeries* series = curve->series();
+        if (curve->shown && series && series->chart())
+            return series->chart();
     }
-    Q_EMIT painterChanged();
-    repaint();
+    return nullptr;
 }
 
-void ChartCurves::take(QLineSeries* series)
+void ChartCurves::recordsChangedDrawing()
 {
-    const auto taken = [series](const Curve& curve) { return curve.series == series; };
-    if (!series || std::any_of(m_curves.begin(), m_curves.end(), taken))
-        return;
-    m_curves.push_back({series, nullptr, nullptr, -1});
-    // Until it leaves the view, the view skips a fully transparent series.
-    series->setOpacity(0);
-    const auto repaint = &ChartCurves::repaint;
-    connect(series, &QXYSeries::pointsReplaced, this, repaint);
-    connect(series, &QXYSeries::pointAdded, this, repaint);
-    connect(series, &QXYSeries::pointRemoved, this, repaint);
-    connect(series, &QXYSeries::pointReplaced, this, repaint);
-    connect(series, &QXYSeries::pointsRemoved, this, repaint);
-    connect(series, &QXYSeries::penChanged, this, repaint);
-    connect(series, &QXYSeries::colorChanged, this, repaint);
-    connect(series, &QAbstractSeries::visibleChanged, this, &ChartCurves::followSeries);
-    // Once the curves attached together are all taken: they leave in the chart's order.
-    QMetaObject::invokeMethod(this, &ChartCurves::leaveView, Qt::QueuedConnection);
-}
-
-void ChartCurves::leaveView()
-{
-    // The series of a chart leave it together, in its order, which stays theirs.
-    for (;;) {
-        const auto inView = std::find_if(m_curves.begin(), m_curves.end(), [](const Curve& curve) {
-            return curve.series && curve.order < 0 && curve.series->chart();
-        });
-        if (inView == m_curves.end())
-            break;
-        QChart* chart = inView->series->chart();
-        for (QAbstractSeries* inChart : chart->series()) {
-            const auto curve = std::find_if(m_curves.begin(), m_curves.end(),
-                                            [inChart](const Curve& c) { return c.series == inChart; });
-            if (curve == m_curves.end() || curve->order >= 0)
-                continue;
-            curve->axisX = axisOf(curve->series, Qt::Horizontal);
-            curve->axisY = axisOf(curve->series, Qt::Vertical);
-            watch(curve->axisX);
-            watch(curve->axisY);
-            curve->order = m_ordered++;
-            chart->removeSeries(curve->series);
-            // Not the view's: it would take back a series given to it.
-            curve->series->setParent(this);
-        }
-        if (m_chart != chart) {
-            m_chart = chart;
-            connect(chart, &QChart::plotAreaChanged, this, &ChartCurves::followSeries, Qt::UniqueConnection);
-            if (QGraphicsScene* scene = chart->scene())
-                connect(scene, &QGraphicsScene::changed, this, &ChartCurves::viewChanged, Qt::UniqueConnection);
-        }
+    QChart* chart = chartShown();
+    if (chart && m_chart != chart) {
+        if (m_chart)
+            disconnect(m_chart, nullptr, this, nullptr);
+        m_chart = chart;
+        connect(chart, &QChart::plotAreaChanged, this, &ChartCurves::recordsChangedDrawing);
+        if (QGraphicsScene* scene = chart->scene())
+            connect(scene, &QGraphicsScene::changed, this, &ChartCurves::viewChanged, Qt::UniqueConnection);
     }
-    // Kept in drawing order; those still in no chart last.
-    std::stable_sort(m_curves.begin(), m_curves.end(), [](const Curve& a, const Curve& b) {
-        return unsigned(a.order) < unsigned(b.order);
-    });
-    followSeries();
-}
-
-bool ChartCurves::isShown(const Curve& curve)
-{
-    return curve.series && curve.series->isVisible() && curve.order >= 0;
-}
-
-void ChartCurves::watch(QValueAxis* axis)
-{
-    if (!axis || std::find(m_axes.begin(), m_axes.end(), axis) != m_axes.end())
-        return;
-    m_axes.emplace_back(axis);
-    connect(axis, &QValueAxis::rangeChanged, this, &ChartCurves::repaint);
-}
-
-void ChartCurves::followSeries()
-{
     // The item covers the plot area and a pixel around it, and is drawn only
     // while it has a curve to show.
-    const bool anyShown = m_chart && std::any_of(m_curves.begin(), m_curves.end(), &ChartCurves::isShown);
-    const QRectF plot = anyShown ? m_chart->plotArea() : QRectF();
-    m_anyShown = anyShown;
-    setVisible(anyShown);
-    if (anyShown && !plot.isEmpty()) {
+    m_anyShown = chart != nullptr;
+    setVisible(m_anyShown);
+    const QRectF plot = chart ? chart->plotArea() : QRectF();
+    if (!plot.isEmpty()) {
         const QRectF area(QPointF(std::floor(plot.left()) - 1, std::floor(plot.top()) - 1),
                           QPointF(std::ceil(plot.right()) + 1, std::ceil(plot.bottom()) + 1));
         setPosition(area.topLeft());
@@ -151,10 +96,6 @@ void ChartCurves::repaint()
     // picture nobody sees); hidden with the page, it is painted for its return.
     if (!m_anyShown)
         return;
-    if (!m_chart) {
-        update();
-        return;
-    }
     // The view renders its own picture of a change from a queued call: the
     // curves wait for it, so that both show in one frame. A change that
     // leaves the view's picture as it is shows a little later.
@@ -198,28 +139,32 @@ void ChartCurves::stroke(CurveStrokes& strokes) const
 {
     // The item's own antialiasing (the painted item's flag of that name is another).
     strokes.antialiased = QQuickItem::antialiasing();
-    // In the chart's order of series, the later drawn over the earlier.
     std::size_t count = 0;
-    for (const Curve& curve : m_curves) {
-        if (!isShown(curve))
+    QChart* chart = chartShown();
+    // In the chart's order of series, the later drawn over the earlier.
+    const QList<QAbstractSeries*> order = chart ? chart->series() : QList<QAbstractSeries*>();
+    for (QAbstractSeries* inChart : order) {
+        const ChartCurveRecords::Curve* curve = m_records->curveOf(inChart);
+        if (!curve || !curve->shown)
             continue;
         if (count == strokes.curves.size())
             strokes.curves.emplace_back();
-        if (strokeSeries(curve, strokes.antialiased, strokes.curves[count]))
+        if (strokeSeries(curve->series(), curve->buffer.points, curve->buffer.reduced, strokes.antialiased,
+                         strokes.curves[count]))
             ++count;
     }
     strokes.curves.resize(count);
 }
 
-bool ChartCurves::strokeSeries(const Curve& curve, bool antialiased, CurveStroke& stroke) const
+bool ChartCurves::strokeSeries(QLineSeries* series, const QList<QPointF>& points,
+                               const QList<curvebuffer::Reduced>& reduced, bool antialiased, CurveStroke& stroke) const
 {
-    QLineSeries* series = curve.series;
-    const QList<QPointF> points = series->points();
-    QValueAxis* axisX = curve.axisX;
-    QValueAxis* axisY = curve.axisY;
-    if (points.size() < 2 || !axisX || !axisY || !m_chart)
+    QChart* chart = series->chart();
+    QValueAxis* axisX = axisOf(series, Qt::Horizontal);
+    QValueAxis* axisY = axisOf(series, Qt::Vertical);
+    if (points.size() < 2 || !axisX || !axisY || !chart)
         return false;
-    const QRectF plot = m_chart->plotArea();
+    const QRectF plot = chart->plotArea();
     const double spanX = axisX->max() - axisX->min();
     const double spanY = axisY->max() - axisY->min();
     // An empty domain draws nothing.
@@ -247,6 +192,6 @@ bool ChartCurves::strokeSeries(const Curve& curve, bool antialiased, CurveStroke
     stroke.pen = series->pen();
     // Antialiased, the segments of a column blend where they overlap, which
     // darkens its edges: the few a reduced column keeps are stroked twice.
-    stroke.twice = antialiased && m_painter ? m_painter->reducedColumns(series) : QList<seriesbuffer::Reduced>();
+    stroke.twice = antialiased ? reduced : QList<curvebuffer::Reduced>();
     return true;
 }

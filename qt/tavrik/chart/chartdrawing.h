@@ -15,7 +15,7 @@ inline constexpr double minOpenEndX = 10000.0;
 // What one curve shows, and what the next points need to know of it.
 struct Drawn
 {
-    // The series' points, the open end included.
+    // The curve's points as drawn, the open end included.
     QList<QPointF> points;
     // The last point is the open end (drawn by the point path only).
     bool openEnd = false;

@@ -1,7 +1,7 @@
 #include "tavrik/chart/charttimewindow.h"
 
 #include "tavrik/chart/chart.h"
-#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/chartcurverecords.h"
 
 #include <QValueAxis>
 
@@ -16,32 +16,44 @@ ChartTimeWindow::ChartTimeWindow(QObject* parent)
     updateShowAllText();
 }
 
-ChartTimeWindow::~ChartTimeWindow()
+ChartCurveRecords* ChartTimeWindow::records() const
 {
-    if (m_painter && m_painter->timeWindow() == this)
-        m_painter->setTimeWindow(nullptr);
+    return m_records.data();
 }
 
-ChartPainter* ChartTimeWindow::painter() const
+void ChartTimeWindow::setRecords(ChartCurveRecords* records)
 {
-    return m_painter.data();
-}
-
-void ChartTimeWindow::setPainter(ChartPainter* painter)
-{
-    if (m_painter == painter)
+    if (m_records == records)
         return;
-    disconnect(m_lastXConnection);
-    if (m_painter && m_painter->timeWindow() == this)
-        m_painter->setTimeWindow(nullptr);
-    m_painter = painter;
-    if (painter) {
-        // The painter's follow-up reads the switches from here.
-        painter->setTimeWindow(this);
-        m_lastXConnection = connect(painter, &ChartPainter::lastXChanged, this, &ChartTimeWindow::updateShowAllText);
+    if (m_records)
+        disconnect(m_records, nullptr, this, nullptr);
+    m_records = records;
+    if (records) {
+        connect(records, &ChartCurveRecords::lastXChanged, this, &ChartTimeWindow::updateShowAllText);
+        connect(records, &ChartCurveRecords::valuePointsDrawn, this, &ChartTimeWindow::followUp);
     }
-    Q_EMIT painterChanged();
+    axisRangeChanged();
+    Q_EMIT recordsChanged();
     updateShowAllText();
+}
+
+QValueAxis* ChartTimeWindow::timeAxis() const
+{
+    return m_timeAxis.data();
+}
+
+void ChartTimeWindow::setTimeAxis(QValueAxis* axis)
+{
+    if (m_timeAxis == axis)
+        return;
+    if (m_timeAxis)
+        disconnect(m_timeAxis, nullptr, this, nullptr);
+    m_timeAxis = axis;
+    // Whoever moves the axis, the records follow it.
+    if (axis)
+        connect(axis, &QValueAxis::rangeChanged, this, &ChartTimeWindow::axisRangeChanged);
+    axisRangeChanged();
+    Q_EMIT timeAxisChanged();
 }
 
 void ChartTimeWindow::setPlotWidth(double width)
@@ -74,6 +86,20 @@ void ChartTimeWindow::setShowAll(bool on)
     }
     Q_EMIT showAllChanged();
     updateShowAllText();
+}
+
+void ChartTimeWindow::setWindow(double xMin, double xMax)
+{
+    setWindow(Range{xMin, xMax});
+}
+
+void ChartTimeWindow::followUp(double xLast)
+{
+    const timewindow::Followed window =
+        timewindow::followed(xLast, Chart::instance()->shownSecs(), m_autoScroll, m_showAll, lastX());
+    Chart::instance()->setPrevXMin(window.kept.min);
+    Chart::instance()->setPrevXMax(window.kept.max);
+    setAxisRange(window.shown);
 }
 
 bool ChartTimeWindow::takeTouchUpdate(int count)
@@ -131,27 +157,35 @@ void ChartTimeWindow::touchpadStep(QPointF pixelDelta)
 
 double ChartTimeWindow::lastX() const
 {
-    return m_painter ? m_painter->lastX() : 0.0;
+    return m_records ? m_records->lastX() : 0.0;
 }
 
 Range ChartTimeWindow::axisRange() const
 {
-    const QValueAxis* axis = m_painter ? m_painter->timeAxis() : nullptr;
-    if (!axis)
+    if (!m_timeAxis)
         return {};
-    return {axis->min(), axis->max()};
+    return {m_timeAxis->min(), m_timeAxis->max()};
 }
 
 void ChartTimeWindow::setWindow(const Range& window)
 {
-    if (m_painter)
-        m_painter->setWindow(window.min, window.max);
+    Chart::instance()->setPrevXMin(window.min);
+    Chart::instance()->setPrevXMax(window.max);
+    setAxisRange(window);
 }
 
 void ChartTimeWindow::setAxisRange(const Range& range)
 {
-    if (m_painter)
-        m_painter->setTimeRange(range.min, range.max);
+    if (m_timeAxis)
+        m_timeAxis->setRange(range.min, range.max);
+    else if (m_records)
+        m_records->setTimeRange(range.min, range.max);
+}
+
+void ChartTimeWindow::axisRangeChanged()
+{
+    if (m_records && m_timeAxis)
+        m_records->setTimeRange(m_timeAxis->min(), m_timeAxis->max());
 }
 
 void ChartTimeWindow::updateShowAllText()

@@ -9,20 +9,27 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-class ChartPainter;
+QT_BEGIN_NAMESPACE
+class QValueAxis;
+QT_END_NAMESPACE
 
-// The operator's side of the chart's visible time window: the AutoScroll and
-// show-all switches and the drags, pinches and touchpad steps on the chart.
-// Every change of the window is one range update of the painter's time axis;
-// the window set outside show-all and its width are kept in Chart
-// (prevXMin, prevXMax, shownSecs). The painter follows new points, reading
-// the two switches from here (their one owner).
+class ChartCurveRecords;
+
+// The chart's visible time window: the AutoScroll and show-all switches, the
+// drags, pinches and touchpad steps on the chart, and the window that
+// follows new value points. Every change of the window is one range update
+// of the time axis, which the curve records are cut to; the window set
+// outside show-all and its width are kept in Chart (prevXMin, prevXMax,
+// shownSecs).
 class ChartTimeWindow : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("tavrik/chart/chartpainter.h")
-    Q_PROPERTY(ChartPainter* painter READ painter WRITE setPainter NOTIFY painterChanged)
+    Q_MOC_INCLUDE(<QValueAxis>)
+    Q_MOC_INCLUDE("tavrik/chart/chartcurverecords.h")
+    // The curves: their length bounds the window, their new value points move it.
+    Q_PROPERTY(ChartCurveRecords* records READ records WRITE setRecords NOTIFY recordsChanged)
+    Q_PROPERTY(QValueAxis* timeAxis READ timeAxis WRITE setTimeAxis NOTIFY timeAxisChanged)
     // The width of the chart's plot area in pixels.
     Q_PROPERTY(double plotWidth READ plotWidth WRITE setPlotWidth NOTIFY plotWidthChanged)
     Q_PROPERTY(bool autoScroll READ autoScroll WRITE setAutoScroll NOTIFY autoScrollChanged)
@@ -31,10 +38,11 @@ class ChartTimeWindow : public QObject
 
 public:
     explicit ChartTimeWindow(QObject* parent = nullptr);
-    ~ChartTimeWindow() override;
 
-    ChartPainter* painter() const;
-    void setPainter(ChartPainter* painter);
+    ChartCurveRecords* records() const;
+    void setRecords(ChartCurveRecords* records);
+    QValueAxis* timeAxis() const;
+    void setTimeAxis(QValueAxis* axis);
     double plotWidth() const { return m_plotWidth; }
     void setPlotWidth(double width);
     bool autoScroll() const { return m_autoScroll; }
@@ -44,6 +52,11 @@ public:
     // axis returns to the window kept in Chart.
     void setShowAll(bool on);
     QString showAllText() const { return m_showAllText; }
+
+    // Sets Chart.prevXMin/prevXMax and the time axis to [xMin, xMax].
+    Q_INVOKABLE void setWindow(double xMin, double xMax);
+    // The window after new value points whose last x is `xLast`.
+    Q_INVOKABLE void followUp(double xLast);
 
     // The touch area's update of `count` moved points: false (and nothing
     // to do) for the first update after the number of points changed.
@@ -59,7 +72,8 @@ public:
     Q_INVOKABLE void touchpadStep(QPointF pixelDelta);
 
 Q_SIGNALS:
-    void painterChanged();
+    void recordsChanged();
+    void timeAxisChanged();
     void plotWidthChanged();
     void autoScrollChanged();
     void showAllChanged();
@@ -71,10 +85,12 @@ private:
     timewindow::Range axisRange() const;
     void setWindow(const timewindow::Range& window);
     void setAxisRange(const timewindow::Range& range);
+    // The records are cut to what the axis shows.
+    void axisRangeChanged();
     void updateShowAllText();
 
-    QPointer<ChartPainter> m_painter;
-    QMetaObject::Connection m_lastXConnection;
+    QPointer<ChartCurveRecords> m_records;
+    QPointer<QValueAxis> m_timeAxis;
     double m_plotWidth = 0.0;
     bool m_autoScroll = true;
     bool m_showAll = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tavrik/chart/seriesbuffer.h"
+#include "tavrik/chart/curvebuffer.h"
 
 #include <QList>
 #include <QPen>
@@ -26,7 +26,7 @@ struct CurveStroke
     QRectF clip;
     QList<QPointF> ends;
     // Columns whose segments are stroked twice (see ChartCurves).
-    QList<seriesbuffer::Reduced> twice;
+    QList<curvebuffer::Reduced> twice;
 };
 
 // The curves of a chart, in drawing order.

@@ -81,6 +81,13 @@ Step touchpadStepped(const Range& axis, QPointF pixelDelta, double shownSecs, do
     return step;
 }
 
+Followed followed(double xLast, double shownSecs, bool autoScroll, bool showAll, double lastX)
+{
+    const Range kept = autoScroll ? Range{std::max(0.0, xLast - shownSecs), xLast}
+                                  : Range{0.0, std::min(xLast, shownSecs)};
+    return {kept, {kept.min, showAll ? lastX : kept.max}};
+}
+
 QString showAllText(bool showAll, double prevXMin, double prevXMax, double lastX)
 {
     const QString length = lastX == 0 ? QStringLiteral("--") : secondsText(lastX);

@@ -53,6 +53,17 @@ struct Step
 };
 Step touchpadStepped(const Range& axis, QPointF pixelDelta, double shownSecs, double lastX);
 
+// The window that follows new value points, the last at xLast: with
+// AutoScroll the last shownSecs up to xLast, else the first shownSecs (less
+// while the chart is shorter). That is the window Chart keeps; while the
+// whole chart is shown the axis reaches to lastX instead.
+struct Followed
+{
+    Range kept;
+    Range shown;
+};
+Followed followed(double xLast, double shownSecs, bool autoScroll, bool showAll, double lastX);
+
 // The texts of the show-all switch.
 QString showAllText(bool showAll, double prevXMin, double prevXMax, double lastX);
 

@@ -1,9 +1,9 @@
-#include "tavrik/chart/seriesbuffer.h"
+#include "tavrik/chart/curvebuffer.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace seriesbuffer {
+namespace curvebuffer {
 
 namespace {
 
@@ -170,4 +170,4 @@ bool samePoints(const QList<QPointF>& a, const QList<QPointF>& b)
                       [](const QPointF& p, const QPointF& q) { return p.x() == q.x() && p.y() == q.y(); });
 }
 
-} // namespace seriesbuffer
+} // namespace curvebuffer

@@ -1,4 +1,4 @@
-#include "tavrik/chart/seriesbuffer.h"
+#include "tavrik/chart/curvebuffer.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -7,11 +7,11 @@
 #include <limits>
 
 using Points = QList<QPointF>;
-using seriesbuffer::Columns;
+using curvebuffer::Columns;
 
 Q_DECLARE_METATYPE(Columns)
 
-class TestSeriesBuffer : public QObject
+class TestCurveBuffer : public QObject
 {
     Q_OBJECT
 
@@ -47,7 +47,7 @@ private Q_SLOTS:
         QFETCH(Points, curve);
         QFETCH(Columns, columns);
         QFETCH(Points, held);
-        QCOMPARE(seriesbuffer::filled(curve, columns).points, held);
+        QCOMPARE(curvebuffer::filled(curve, columns).points, held);
     }
 
     // Where a quarter of a pixel column holds more than four points: its
@@ -91,7 +91,7 @@ private Q_SLOTS:
         QFETCH(Points, curve);
         QFETCH(Columns, columns);
         QFETCH(Points, held);
-        const seriesbuffer::Buffer buffer = seriesbuffer::filled(curve, columns);
+        const curvebuffer::Buffer buffer = curvebuffer::filled(curve, columns);
         const Points& points = buffer.points;
         QCOMPARE(points.size(), held.size());
         for (qsizetype i = 0; i < held.size(); ++i) {
@@ -104,7 +104,7 @@ private Q_SLOTS:
         // stands for every point of the curve from its first to its last.
         qsizetype represented = points.size();
         qsizetype after = 0;
-        for (const seriesbuffer::Reduced& column : buffer.reduced) {
+        for (const curvebuffer::Reduced& column : buffer.reduced) {
             QVERIFY(column.at >= after && column.kept >= 2 && column.kept <= 4 && column.source > 4);
             after = column.at + column.kept;
             represented += column.source - column.kept;
@@ -124,7 +124,7 @@ private Q_SLOTS:
             const Columns columns{double(random.bounded(200)), double(random.bounded(200)) + 200 + random.bounded(400),
                                   random.bounded(2.0), double(random.bounded(50, 300))};
             Points curve;
-            seriesbuffer::Buffer buffer = seriesbuffer::filled(curve, columns);
+            curvebuffer::Buffer buffer = curvebuffer::filled(curve, columns);
             bool openEnd = false;
             double x = 0;
             for (int step = 0; step < 400; ++step) {
@@ -148,12 +148,12 @@ private Q_SLOTS:
                         openEnd = true;
                     }
                 }
-                const seriesbuffer::Buffer before = buffer;
-                const bool changed = seriesbuffer::update(buffer, curve, unchanged, columns);
-                const seriesbuffer::Buffer fresh = seriesbuffer::filled(curve, columns);
-                QVERIFY2(seriesbuffer::samePoints(buffer.points, fresh.points) && buffer.reduced == fresh.reduced,
+                const curvebuffer::Buffer before = buffer;
+                const bool changed = curvebuffer::update(buffer, curve, unchanged, columns);
+                const curvebuffer::Buffer fresh = curvebuffer::filled(curve, columns);
+                QVERIFY2(curvebuffer::samePoints(buffer.points, fresh.points) && buffer.reduced == fresh.reduced,
                          qPrintable(QStringLiteral("round %1, step %2").arg(round).arg(step)));
-                QCOMPARE(changed, !seriesbuffer::samePoints(before.points, fresh.points) || before.reduced != fresh.reduced);
+                QCOMPARE(changed, !curvebuffer::samePoints(before.points, fresh.points) || before.reduced != fresh.reduced);
             }
         }
     }
@@ -167,18 +167,18 @@ private Q_SLOTS:
             curve.append({i * 0.1, std::sin(i / 3.0)});
         // Ten points to a quarter of a pixel column: reduced.
         const Columns window{10, 40, 0.3, 7.5};
-        seriesbuffer::Buffer buffer = seriesbuffer::filled(curve, window);
+        curvebuffer::Buffer buffer = curvebuffer::filled(curve, window);
         const Points held = buffer.points;
         QVERIFY(held.size() <= 4 * 31 + 2);
         curve.append({200, 5});
-        QVERIFY(!seriesbuffer::update(buffer, curve, curve.size() - 1, window));
-        QVERIFY(seriesbuffer::samePoints(buffer.points, held));
-        QVERIFY(seriesbuffer::update(buffer, curve, curve.size(), {10, 40, 0.3, 60}));
-        QVERIFY(seriesbuffer::update(buffer, curve, curve.size(), {11, 41, 0.3, 60}));
+        QVERIFY(!curvebuffer::update(buffer, curve, curve.size() - 1, window));
+        QVERIFY(curvebuffer::samePoints(buffer.points, held));
+        QVERIFY(curvebuffer::update(buffer, curve, curve.size(), {10, 40, 0.3, 60}));
+        QVERIFY(curvebuffer::update(buffer, curve, curve.size(), {11, 41, 0.3, 60}));
         QCOMPARE(buffer.points.first(), curve[109]);
     }
 };
 
-QTEST_MAIN(TestSeriesBuffer)
+QTEST_MAIN(TestCurveBuffer)
 
-#include "tst_seriesbuffer.moc"
+#include "tst_curvebuffer.moc"

@@ -1,7 +1,8 @@
 #include "support/pointbypoint.h"
 #include "tavrik/chart/chart.h"
 #include "tavrik/chart/chartline.h"
-#include "tavrik/chart/chartpainter.h"
+#include "tavrik/chart/chartaxes.h"
+#include "tavrik/chart/chartcurverecords.h"
 #include "tavrik/chart/charttimewindow.h"
 
 #include <QApplication>
@@ -36,20 +37,28 @@ struct Event
 Event list(const Points& points, int curve = 0) { return {curve, true, points}; }
 Event point(const QPointF& p, int curve = 0) { return {curve, false, {p}}; }
 
-// The painter with real curves, series and axes.
+// The page's registration of a series with its line, and the records' curve of it.
+void attach(ChartCurveRecords& records, ChartLine* line, QLineSeries* series, QValueAxis* axis,
+            ChartCurveRecords::CurveKind kind)
+{
+    line->registerQmlLine(series, axis);
+    records.attach(line, kind);
+}
+
+// The records with real curves, series and axes, and the time window.
 struct Rig
 {
-    explicit Rig(const QList<ChartPainter::CurveKind>& kinds)
+    explicit Rig(const QList<ChartCurveRecords::CurveKind>& kinds)
     {
-        for (ChartPainter::CurveKind kind : kinds) {
+        for (ChartCurveRecords::CurveKind kind : kinds) {
             lines.push_back(std::make_unique<ChartLine>(nullptr));
             series.push_back(std::make_unique<QLineSeries>());
             axes.push_back(std::make_unique<QValueAxis>());
-            painter.attach(lines.back().get(), series.back().get(), axes.back().get(), kind);
+            attach(records, lines.back().get(), series.back().get(), axes.back().get(), kind);
         }
-        painter.setTimeAxis(&timeAxis);
-        timeWindow.setPainter(&painter);
-        painter.flush();
+        timeWindow.setTimeAxis(&timeAxis);
+        timeWindow.setRecords(&records);
+        records.flush();
     }
 
     void apply(const Event& e)
@@ -61,14 +70,35 @@ struct Rig
                 lines[e.curve]->addPoint(p);
     }
 
-    // The curve as drawn (its series holds what the window shows of it).
-    Points drawn(int curve = 0) const { return painter.curvePoints(series[curve].get()); }
+    // The curve as drawn, and what its buffer holds of it for the window.
+    Points drawn(int curve = 0) const { return records.curvePoints(series[curve].get()); }
+    Points buffer(int curve = 0) const { return records.bufferPoints(series[curve].get()); }
 
     std::vector<std::unique_ptr<ChartLine>> lines;
     std::vector<std::unique_ptr<QLineSeries>> series;
     std::vector<std::unique_ptr<QValueAxis>> axes;
     QValueAxis timeAxis;
-    ChartPainter painter;
+    ChartCurveRecords records;
+    ChartTimeWindow timeWindow;
+};
+
+// The pressure curve of Chart with its own series and axes, as the chart's
+// length is taken from it.
+struct PressureRig
+{
+    explicit PressureRig(bool autoScroll = true)
+    {
+        timeWindow.setRecords(&records);
+        timeWindow.setAutoScroll(autoScroll);
+        timeWindow.setTimeAxis(&time);
+        attach(records, pressure, &series, &axis, ChartCurveRecords::ValueCurve);
+    }
+
+    ChartLine* pressure = Chart::instance()->p();
+    QLineSeries series;
+    QValueAxis axis;
+    QValueAxis time;
+    ChartCurveRecords records;
     ChartTimeWindow timeWindow;
 };
 
@@ -77,15 +107,15 @@ struct Reference
 {
     struct Curve
     {
-        ChartPainter::CurveKind kind;
+        ChartCurveRecords::CurveKind kind;
         pointbypoint::PointList series;
         pointbypoint::Curve state;
         double maxX = 0;
     };
 
-    explicit Reference(const QList<ChartPainter::CurveKind>& kinds)
+    explicit Reference(const QList<ChartCurveRecords::CurveKind>& kinds)
     {
-        for (ChartPainter::CurveKind kind : kinds)
+        for (ChartCurveRecords::CurveKind kind : kinds)
             curves.push_back({kind, {}, {}, 0});
     }
 
@@ -106,13 +136,13 @@ struct Reference
             for (const QPointF& p : e.points)
                 c.maxX = std::max(c.maxX, p.x());
             switch (c.kind) {
-            case ChartPainter::ValueCurve:
+            case ChartCurveRecords::ValueCurve:
                 valueList(c.series, c.state, e.points);
                 break;
-            case ChartPainter::StepCurve:
+            case ChartCurveRecords::StepCurve:
                 stepList(c.series, c.state, e.points);
                 break;
-            case ChartPainter::ActuatorCurve:
+            case ChartCurveRecords::ActuatorCurve:
                 actuatorList(c.series, c.state, e.points);
                 break;
             }
@@ -120,13 +150,13 @@ struct Reference
             for (const QPointF& p : e.points) {
                 c.maxX = std::max(c.maxX, p.x());
                 switch (c.kind) {
-                case ChartPainter::ValueCurve:
+                case ChartCurveRecords::ValueCurve:
                     valuePoint(c.series, c.state, p);
                     break;
-                case ChartPainter::StepCurve:
+                case ChartCurveRecords::StepCurve:
                     stepPoint(c.series, c.state, p, openEndX());
                     break;
-                case ChartPainter::ActuatorCurve:
+                case ChartCurveRecords::ActuatorCurve:
                     actuatorPoint(c.series, c.state, p, openEndX());
                     break;
                 }
@@ -142,31 +172,44 @@ struct Reference
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Event>)
-Q_DECLARE_METATYPE(QList<ChartPainter::CurveKind>)
+Q_DECLARE_METATYPE(QList<ChartCurveRecords::CurveKind>)
 
-class TestChartPainter : public QObject
+class TestChartCurveRecords : public QObject
 {
     Q_OBJECT
 
-    void addCases(ChartPainter::CurveKind kind, const QList<std::tuple<const char*, QList<Event>, Points>>& cases)
+    static void restoreChart()
+    {
+        Chart& chart = *Chart::instance();
+        chart.clear();
+        chart.setShownSecs(60);
+        chart.setPrevXMin(0);
+        chart.setPrevXMax(60);
+    }
+
+    void addCases(ChartCurveRecords::CurveKind kind, const QList<std::tuple<const char*, QList<Event>, Points>>& cases)
     {
         for (const auto& [tag, events, expected] : cases)
-            QTest::newRow(tag) << QList<ChartPainter::CurveKind>{kind} << events << expected;
+            QTest::newRow(tag) << QList<ChartCurveRecords::CurveKind>{kind} << events << expected;
     }
 
 private Q_SLOTS:
     void initTestCase() { Chart::instance(); }
+    // Chart is shared by every test function: each starts from an empty
+    // chart showing 0 to 60 s.
+    void init() { restoreChart(); }
+    void cleanup() { restoreChart(); }
 
     // Each case is drawn three ways: a frame after every event, one frame
     // after all of them, and by the one-by-one reference; all three must
     // show the expected points.
     void drawing_data()
     {
-        QTest::addColumn<QList<ChartPainter::CurveKind>>("kinds");
+        QTest::addColumn<QList<ChartCurveRecords::CurveKind>>("kinds");
         QTest::addColumn<QList<Event>>("events");
         QTest::addColumn<Points>("expected");
 
-        addCases(ChartPainter::ValueCurve,
+        addCases(ChartCurveRecords::ValueCurve,
                  {{"value: points", {point({1, 0.3}), point({2, 2.3})}, {{1, 0.3}, {2, 2.3}}},
                   {"value: a list", {list({{1, 1}, {2, 2}})}, {{1, 1}, {2, 2}}},
                   {"value: a list, then points", {list({{1, 1}}), point({2, 5}), point({3, 4})},
@@ -174,7 +217,7 @@ private Q_SLOTS:
                   {"value: points, then a list replaces them", {point({1, 1}), list({{7, 7}})}, {{7, 7}}},
                   {"value: an empty list", {point({1, 1}), list({})}, {}}});
 
-        addCases(ChartPainter::StepCurve,
+        addCases(ChartCurveRecords::StepCurve,
                  {{"step: points", {point({5, 1}), point({20, 2})},
                    {{5, 0}, {5, 1}, {20, 1}, {20, 2}, {10000, 2}}},
                   {"step: a list", {list({{5, 1}, {20, 2}})}, {{5, 0}, {5, 1}, {20, 1}, {20, 2}}},
@@ -186,7 +229,7 @@ private Q_SLOTS:
                    {point({9990, 1}), point({10010, 2}), point({10500, 3})},
                    {{9990, 0}, {9990, 1}, {10010, 1}, {10010, 2}, {10500, 2}, {10500, 3}, {10500, 3}}}});
 
-        addCases(ChartPainter::ActuatorCurve,
+        addCases(ChartCurveRecords::ActuatorCurve,
                  {{"actuator: on", {point({3, 4})}, {{3, 0}, {3, 4}, {10000, 4}}},
                   {"actuator: on, off", {point({3, 4}), point({9, 0})}, {{3, 0}, {3, 4}, {9, 4}, {9, 0}}},
                   {"actuator: a list", {list({{3, 4}, {9, 0}})}, {{3, 0}, {3, 4}, {9, 4}, {9, 0}}},
@@ -205,14 +248,14 @@ private Q_SLOTS:
 
         // The open end of a running actuator follows a step past 10000 s.
         QTest::newRow("open ends follow the recording")
-            << QList<ChartPainter::CurveKind>{ChartPainter::ActuatorCurve, ChartPainter::StepCurve}
+            << QList<ChartCurveRecords::CurveKind>{ChartCurveRecords::ActuatorCurve, ChartCurveRecords::StepCurve}
             << QList<Event>{point({100, 4}, 0), point({50, 1}, 1), point({12000, 2}, 1)}
             << Points{{100, 0}, {100, 4}, {12000, 4}};
     }
 
     void drawing()
     {
-        QFETCH(QList<ChartPainter::CurveKind>, kinds);
+        QFETCH(QList<ChartCurveRecords::CurveKind>, kinds);
         QFETCH(QList<Event>, events);
         QFETCH(Points, expected);
 
@@ -221,11 +264,11 @@ private Q_SLOTS:
         Reference reference(kinds);
         for (const Event& e : events) {
             everyFrame.apply(e);
-            everyFrame.painter.flush();
+            everyFrame.records.flush();
             oneFrame.apply(e);
             reference.apply(e);
         }
-        oneFrame.painter.flush();
+        oneFrame.records.flush();
         QCOMPARE(reference.curves[0].series.points, expected);
         QCOMPARE(everyFrame.drawn(), expected);
         // Points gathered across a whole list: the list replaces them, the
@@ -239,8 +282,8 @@ private Q_SLOTS:
     // painter shows what the one-by-one rules show.
     void randomRecordingsMatchTheRules()
     {
-        const QList<ChartPainter::CurveKind> kinds{ChartPainter::ValueCurve, ChartPainter::StepCurve,
-                                                   ChartPainter::ActuatorCurve, ChartPainter::ActuatorCurve};
+        const QList<ChartCurveRecords::CurveKind> kinds{ChartCurveRecords::ValueCurve, ChartCurveRecords::StepCurve,
+                                                   ChartCurveRecords::ActuatorCurve, ChartCurveRecords::ActuatorCurve};
         QRandomGenerator random(4711);
         for (int round = 0; round < 20; ++round) {
             Rig rig(kinds);
@@ -249,7 +292,7 @@ private Q_SLOTS:
             for (int e = 0; e < 200; ++e) {
                 const int curve = random.bounded(int(kinds.size()));
                 const auto y = [&] {
-                    return kinds[curve] == ChartPainter::ValueCurve ? random.generateDouble() * 3
+                    return kinds[curve] == ChartCurveRecords::ValueCurve ? random.generateDouble() * 3
                                                                      : double(random.bounded(3));
                 };
                 Event event;
@@ -264,7 +307,7 @@ private Q_SLOTS:
                 rig.apply(event);
                 reference.apply(event);
                 if (random.bounded(4) == 0 || e == 199) {
-                    rig.painter.flush();
+                    rig.records.flush();
                     for (int i = 0; i < kinds.size(); ++i)
                         QCOMPARE(rig.drawn(i), reference.curves[i].series.points);
                     if (reference.curves[0].state.maxY > 0)
@@ -277,23 +320,23 @@ private Q_SLOTS:
     // The value axis' maximum is the largest y since the last whole list, 0.5 at least.
     void valueAxisMaximum()
     {
-        Rig rig({ChartPainter::ValueCurve});
+        Rig rig({ChartCurveRecords::ValueCurve});
         QValueAxis& axis = *rig.axes[0];
         rig.lines[0]->addPoint({0, 7});
         rig.lines[0]->setData({});
-        rig.painter.flush();
+        rig.records.flush();
         QCOMPARE(axis.max(), 0.5);
         QCOMPARE(axis.property("maxY").toDouble(), 0.5);
         QList<double> maxima;
         for (double y : {0.3, 2.3, 1.0}) {
             rig.lines[0]->addPoint({y, y});
-            rig.painter.flush();
+            rig.records.flush();
             maxima.append(axis.max());
         }
         QCOMPARE(maxima, (QList<double>{0.5, 2.3, 2.3}));
         QCOMPARE(axis.property("maxY").toDouble(), 2.3);
         rig.lines[0]->setData({{1, 0.2}});
-        rig.painter.flush();
+        rig.records.flush();
         QCOMPARE(axis.max(), 0.5);
     }
 
@@ -306,23 +349,24 @@ private Q_SLOTS:
         step.addPoint({20, 2});
         QLineSeries series;
         QCategoryAxis axis;
-        ChartPainter painter;
-        painter.attach(&step, &series, &axis, ChartPainter::StepCurve);
+        ChartCurveRecords records;
+        attach(records, &step, &series, &axis, ChartCurveRecords::StepCurve);
         QCOMPARE(step.series(), &series);
         QCOMPARE(step.axis(), static_cast<QValueAxis*>(&axis));
-        painter.flush();
-        QCOMPARE(series.points(), (Points{{5, 0}, {5, 1}, {20, 1}, {20, 2}}));
+        records.flush();
+        QCOMPARE(records.bufferPoints(&series), (Points{{5, 0}, {5, 1}, {20, 1}, {20, 2}}));
         // The queued point signals of those points draw nothing again.
         QCoreApplication::processEvents();
-        painter.flush();
-        QCOMPARE(series.count(), 4);
+        records.flush();
+        QCOMPARE(records.bufferPoints(&series).size(), 4);
+        QCOMPARE(series.count(), 0); // the series holds no points
     }
 
     // The controller's thread adds points around a whole list while the
     // page draws: each point appears exactly once.
     void pointsFromAnotherThreadAroundAWholeList()
     {
-        Rig rig({ChartPainter::ValueCurve});
+        Rig rig({ChartCurveRecords::ValueCurve});
         ChartLine& line = *rig.lines[0];
         Points listed;
         for (int i = 0; i < 500; ++i)
@@ -338,11 +382,11 @@ private Q_SLOTS:
         });
         while (!done) {
             QCoreApplication::processEvents();
-            rig.painter.flush();
+            rig.records.flush();
         }
         controller.join();
         QCoreApplication::processEvents();
-        rig.painter.flush();
+        rig.records.flush();
         Points expected = listed;
         for (int i = 0; i < 3000; ++i)
             expected.append({2000.0 + i, 2});
@@ -372,17 +416,14 @@ private Q_SLOTS:
         QFETCH(QList<Event>, events);
         QFETCH(double, min);
         QFETCH(double, max);
-        Chart& chart = *Chart::instance();
-        chart.setShownSecs(60);
-        chart.setPrevXMin(0);
-        chart.setPrevXMax(60);
-        Rig rig({ChartPainter::ValueCurve, ChartPainter::ValueCurve, ChartPainter::StepCurve});
+        const Chart& chart = *Chart::instance();
+        Rig rig({ChartCurveRecords::ValueCurve, ChartCurveRecords::ValueCurve, ChartCurveRecords::StepCurve});
         rig.timeAxis.setRange(0, 60);
         rig.timeWindow.setAutoScroll(autoScroll);
         QSignalSpy ranges(&rig.timeAxis, &QValueAxis::rangeChanged);
         for (const Event& e : events)
             rig.apply(e);
-        rig.painter.flush();
+        rig.records.flush();
         QCOMPARE(rig.timeAxis.min(), min);
         QCOMPARE(rig.timeAxis.max(), max);
         QCOMPARE(chart.prevXMin(), min);
@@ -392,27 +433,17 @@ private Q_SLOTS:
 
     void followUpWhileShowingAll()
     {
-        Chart::instance()->setShownSecs(60);
-        ChartLine* pressure = Chart::instance()->p();
-        pressure->setData({});
-        QLineSeries series;
-        QValueAxis axis;
-        QValueAxis time;
-        ChartPainter painter;
-        painter.setTimeAxis(&time);
-        painter.attach(pressure, &series, &axis, ChartPainter::ValueCurve);
-        ChartTimeWindow timeWindow;
-        timeWindow.setPainter(&painter);
-        timeWindow.setShowAll(true);
-        pressure->addPoint({150, 1});
-        painter.flush();
-        QCOMPARE(painter.lastX(), 150.0);
-        QCOMPARE(time.min(), 0.0);
-        QCOMPARE(time.max(), 150.0);
+        PressureRig rig;
+        rig.timeWindow.setShowAll(true);
+        rig.pressure->addPoint({150, 1});
+        rig.records.flush();
+        QCOMPARE(rig.records.lastX(), 150.0);
+        QCOMPARE(rig.time.min(), 0.0);
+        QCOMPARE(rig.time.max(), 150.0);
         QCOMPARE(Chart::instance()->prevXMax(), 60.0);
-        pressure->setData({});
-        painter.flush();
-        QCOMPARE(painter.lastX(), 0.0);
+        rig.pressure->setData({});
+        rig.records.flush();
+        QCOMPARE(rig.records.lastX(), 0.0);
     }
 
     // What the chart shows after a frame equals a chart given the same
@@ -431,7 +462,6 @@ private Q_SLOTS:
     {
         QFETCH(bool, autoScroll);
         QFETCH(bool, cleared);
-        Chart::instance()->setShownSecs(60);
         const auto render = [](QChart& chart) {
             QGraphicsScene scene;
             scene.addItem(&chart);
@@ -467,90 +497,93 @@ private Q_SLOTS:
 
         Plot drawn;
         ChartLine line(nullptr);
-        ChartPainter painter;
+        ChartCurveRecords records;
         ChartTimeWindow timeWindow;
-        timeWindow.setPainter(&painter);
+        timeWindow.setRecords(&records);
         timeWindow.setAutoScroll(autoScroll);
-        painter.setTimeAxis(drawn.time);
-        painter.attach(&line, drawn.series, drawn.values, ChartPainter::ValueCurve);
-        painter.flush();
+        timeWindow.setTimeAxis(drawn.time);
+        attach(records, &line, drawn.series, drawn.values, ChartCurveRecords::ValueCurve);
+        records.flush();
+        // The chart drawn from the buffer the curves' item draws.
+        const auto renderBuffer = [&] {
+            drawn.series->replace(records.bufferPoints(drawn.series));
+            return render(drawn.chart);
+        };
         Points points;
         for (int i = 0; i < 400; ++i)
             points.append({i * 0.5, 2 + std::sin(i / 7.0)});
         for (int i = 0; i < 300; ++i)
             line.addPoint(points[i]);
-        painter.flush();
-        render(drawn.chart);
+        records.flush();
+        renderBuffer();
         for (int i = 300; i < 400; ++i)
             line.addPoint(points[i]);
         if (cleared) {
-            painter.flush();
-            render(drawn.chart);
+            records.flush();
+            renderBuffer();
             line.setData({});
             points.clear();
         }
-        painter.flush();
-        const QImage shown = render(drawn.chart);
+        records.flush();
+        const QImage shown = renderBuffer();
 
         Plot plain;
         plain.series->replace(points);
         plain.time->setRange(drawn.time->min(), drawn.time->max());
         plain.values->setRange(drawn.values->min(), drawn.values->max());
-        QCOMPARE(painter.curvePoints(drawn.series), points);
+        QCOMPARE(records.curvePoints(drawn.series), points);
         QCOMPARE(shown, render(plain.chart));
     }
 
-    // A series holds the points inside the time window and the nearest one
+    // A curve's buffer holds the points inside the time window and the nearest one
     // beyond each edge, whoever moves the window; the curve keeps them all.
-    void seriesHoldWhatTheWindowShows()
+    void buffersHoldWhatTheWindowShows()
     {
-        Chart::instance()->setShownSecs(60);
-        Rig rig({ChartPainter::ValueCurve});
+        Rig rig({ChartCurveRecords::ValueCurve});
         Points points;
         for (int i = 0; i < 1000; ++i)
             points.append({double(i), 1.0 + (i % 7)});
         rig.lines[0]->setData(points);
-        rig.painter.flush();
+        rig.records.flush();
         // The points from first to last, with the one before and the one after.
         const auto window = [&](int first, int last) {
             return points.mid(std::max(0, first - 1), std::min(last + 1, 999) - std::max(0, first - 1) + 1);
         };
-        QCOMPARE(rig.series[0]->points(), window(939, 999));
+        QCOMPARE(rig.buffer(0), window(939, 999));
         QCOMPARE(rig.drawn(), points);
-        rig.painter.setWindow(100, 160);
-        QCOMPARE(rig.series[0]->points(), window(100, 160));
+        rig.timeWindow.setWindow(100, 160);
+        QCOMPARE(rig.buffer(0), window(100, 160));
         rig.timeAxis.setRange(500.5, 560.5);
-        QCOMPARE(rig.series[0]->points(), window(501, 560));
+        QCOMPARE(rig.buffer(0), window(501, 560));
         // A point beyond the window changes nothing the series shows.
         rig.timeWindow.setAutoScroll(false);
-        rig.painter.setWindow(0, 60);
+        rig.timeWindow.setWindow(0, 60);
         rig.lines[0]->addPoint({1000, 3});
-        rig.painter.flush();
-        QCOMPARE(rig.series[0]->points(), window(0, 60));
+        rig.records.flush();
+        QCOMPARE(rig.buffer(0), window(0, 60));
         QCOMPARE(rig.drawn().size(), 1001);
     }
 
-    // A hidden curve's series holds nothing, however its curve grows, until
+    // A hidden curve's buffer holds nothing, however its curve grows, until
     // it is shown again.
-    void hiddenSeriesHoldNothing()
+    void hiddenCurvesBufferNothing()
     {
-        Chart::instance()->setShownSecs(60);
-        Rig rig({ChartPainter::ValueCurve, ChartPainter::ActuatorCurve});
+        Rig rig({ChartCurveRecords::ValueCurve, ChartCurveRecords::ActuatorCurve});
         rig.series[1]->setVisible(false);
         rig.lines[0]->setData({{0, 1}, {10, 2}});
         rig.lines[1]->setData({{1, 3}, {5, 0}});
-        rig.painter.flush();
-        QCOMPARE(rig.series[1]->count(), 0);
+        rig.records.flush();
+        QCOMPARE(rig.buffer(1).size(), 0);
         rig.lines[1]->addPoint({8, 3});
         rig.lines[0]->addPoint({20, 1});
-        rig.painter.flush();
-        QCOMPARE(rig.series[1]->count(), 0);
+        rig.records.flush();
+        QCOMPARE(rig.buffer(1).size(), 0);
         const Points actuator{{1, 0}, {1, 3}, {5, 3}, {5, 0}, {8, 0}, {8, 3}, {10000, 3}};
         QCOMPARE(rig.drawn(1), actuator);
         rig.series[1]->setVisible(true);
-        QCOMPARE(rig.series[1]->points(), actuator);
+        QCOMPARE(rig.buffer(1), actuator);
         rig.series[0]->setVisible(false);
-        QCOMPARE(rig.series[0]->count(), 0);
+        QCOMPARE(rig.buffer(0).size(), 0);
         QCOMPARE(rig.drawn(0), (Points{{0, 1}, {10, 2}, {20, 1}}));
 
         // Hidden when it registers (the page's step and actuator curves at start).
@@ -559,57 +592,45 @@ private Q_SLOTS:
         QLineSeries hidden;
         hidden.setVisible(false);
         QValueAxis levels;
-        rig.painter.attach(&step, &hidden, &levels, ChartPainter::StepCurve);
-        rig.painter.flush();
+        attach(rig.records, &step, &hidden, &levels, ChartCurveRecords::StepCurve);
+        rig.records.flush();
         QCOMPARE(hidden.count(), 0);
-        QCOMPARE(rig.painter.curvePoints(&hidden), (Points{{2, 0}, {2, 1}}));
+        QCOMPARE(rig.records.curvePoints(&hidden), (Points{{2, 0}, {2, 1}}));
     }
 
     // The value axis' maximum and the chart's length come from the curves,
-    // not from what the series hold of them.
+    // not from what the buffers hold of them.
     void figuresComeFromTheCurves()
     {
-        Chart::instance()->setShownSecs(60);
-        ChartLine* pressure = Chart::instance()->p();
-        pressure->setData({});
-        QLineSeries series;
-        QValueAxis axis;
-        QValueAxis time;
-        ChartPainter painter;
-        ChartTimeWindow timeWindow;
-        timeWindow.setPainter(&painter);
-        timeWindow.setAutoScroll(false);
-        painter.setTimeAxis(&time);
-        painter.attach(pressure, &series, &axis, ChartPainter::ValueCurve);
+        PressureRig rig(false);
         Points points{{0, 1}, {10, 9}};
         for (int i = 20; i <= 300; ++i)
             points.append({double(i), 2});
-        pressure->setData(points);
-        painter.flush();
-        QCOMPARE(time.min(), 0.0);
-        QCOMPARE(time.max(), 60.0);
-        QCOMPARE(series.points().last(), QPointF(61, 2));
-        QCOMPARE(painter.lastX(), 300.0);
-        QCOMPARE(timeWindow.showAllText(), QStringLiteral("Zeige alles (aktuell 0.0 bis 60.0 von 300.0 Sekunden)"));
-        painter.setWindow(200, 260);
-        QCOMPARE(axis.max(), 9.0);
-        QCOMPARE(axis.property("maxY").toDouble(), 9.0);
-        pressure->setData({});
+        rig.pressure->setData(points);
+        rig.records.flush();
+        QCOMPARE(rig.time.min(), 0.0);
+        QCOMPARE(rig.time.max(), 60.0);
+        QCOMPARE(rig.records.bufferPoints(&rig.series).last(), QPointF(61, 2));
+        QCOMPARE(rig.records.lastX(), 300.0);
+        QCOMPARE(rig.timeWindow.showAllText(),
+                 QStringLiteral("Zeige alles (aktuell 0.0 bis 60.0 von 300.0 Sekunden)"));
+        rig.timeWindow.setWindow(200, 260);
+        QCOMPARE(rig.axis.max(), 9.0);
+        QCOMPARE(rig.axis.property("maxY").toDouble(), 9.0);
     }
 
     // A curve whose points go back in time is held whole: there is no
     // window to cut it to.
     void aCurveOutOfOrderIsHeldWhole()
     {
-        Chart::instance()->setShownSecs(60);
-        Rig rig({ChartPainter::ValueCurve});
+        Rig rig({ChartCurveRecords::ValueCurve});
         const Points points{{500, 1}, {100, 2}, {300, 3}, {50, 4}, {600, 1}};
         rig.lines[0]->setData(points);
-        rig.painter.flush();
-        QCOMPARE(rig.series[0]->points(), points);
+        rig.records.flush();
+        QCOMPARE(rig.buffer(0), points);
         rig.lines[0]->setData({{10, 1}, {20, 1}, {500, 1}, {600, 1}});
-        rig.painter.flush();
-        QCOMPARE(rig.series[0]->points(), (Points{{500, 1}, {600, 1}}));
+        rig.records.flush();
+        QCOMPARE(rig.buffer(0), (Points{{500, 1}, {600, 1}}));
     }
 
     void categoryLabels_data()
@@ -625,8 +646,8 @@ private Q_SLOTS:
         QFETCH(bool, shortLabels);
         QFETCH(QStringList, labels);
         QCategoryAxis axis;
-        ChartPainter::setCategoriesLabels(&axis, {"alt 1", "alt 2", "alt 3", "alt 4"}, !shortLabels);
-        ChartPainter::setCategoriesLabels(&axis, {"Dichtheit", "Lauge", "Spülen kalt"}, shortLabels);
+        ChartAxes::setCategoriesLabels(&axis, {"alt 1", "alt 2", "alt 3", "alt 4"}, !shortLabels);
+        ChartAxes::setCategoriesLabels(&axis, {"Dichtheit", "Lauge", "Spülen kalt"}, shortLabels);
         QCOMPARE(axis.categoriesLabels(), labels);
         QCOMPARE(axis.max(), 3.0);
         for (int i = 0; i < labels.size(); ++i)
@@ -640,7 +661,7 @@ private Q_SLOTS:
         QValueAxis values;
         QCategoryAxis categories;
         for (QAbstractAxis* axis : std::initializer_list<QAbstractAxis*>{&values, &categories}) {
-            ChartPainter::setAxisColors(axis, QColor("grey"), QColor("lightgrey"), QColor("white"));
+            ChartAxes::setAxisColors(axis, QColor("grey"), QColor("lightgrey"), QColor("white"));
             QCOMPARE(axis->linePenColor(), QColor("grey"));
             QCOMPARE(axis->gridLineColor(), QColor("lightgrey"));
             QCOMPARE(axis->labelsColor(), QColor("white"));
@@ -666,8 +687,8 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, names);
         QCategoryAxis axis;
-        ChartPainter::setCategoriesLabels(&axis, {"alt"}, false);
-        ChartPainter::setCategoriesLabels(&axis, names, false);
+        ChartAxes::setCategoriesLabels(&axis, {"alt"}, false);
+        ChartAxes::setCategoriesLabels(&axis, names, false);
         const QStringList labels = axis.categoriesLabels();
         QCOMPARE(labels.size(), names.size());
         QCOMPARE(axis.max(), double(names.size()));
@@ -684,6 +705,6 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TestChartPainter)
+QTEST_MAIN(TestChartCurveRecords)
 
-#include "tst_chartpainter.moc"
+#include "tst_chartcurverecords.moc"

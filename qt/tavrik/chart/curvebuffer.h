@@ -3,14 +3,14 @@
 #include <QList>
 #include <QPointF>
 
-// What a series holds of its curve for the visible time window, free of any
-// series: the curve's points inside the window plus the nearest point beyond
+// What the chart draws of a curve for the visible time window, free of any
+// chart object: the curve's points inside the window plus the nearest point beyond
 // each edge, and where a quarter of a pixel column of the plot holds more
 // than four of them, only its first, lowest, highest and last point (a line
 // drawn through those covers the column's pixels as the line through all of
 // them does, and antialiased, its edges nearly so). The curve's points are in
 // x order.
-namespace seriesbuffer {
+namespace curvebuffer {
 
 // The time window and the pixel columns of the plot area it spans.
 struct Columns
@@ -46,7 +46,7 @@ struct Reduced
     }
 };
 
-// A series' points and what the next update needs to know of them.
+// The points drawn and what the next update needs to know of them.
 struct Buffer
 {
     QList<QPointF> points;
@@ -78,4 +78,4 @@ bool update(Buffer& buffer, const QList<QPointF>& curve, qsizetype unchanged, co
 // The same points, coordinates compared exactly.
 bool samePoints(const QList<QPointF>& a, const QList<QPointF>& b);
 
-} // namespace seriesbuffer
+} // namespace curvebuffer
