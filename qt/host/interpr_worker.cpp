@@ -1,9 +1,9 @@
-#include "py/interpr_worker.h"
+#include "host/interpr_worker.h"
 
 #include "core/log.h"
-#include "py/blocking_call.h"
+#include "host/blocking_call.h"
+#include "host/hoststop.h"
 #include "py/error_guard.h"
-#include "py/hoststop.h"
 #include "tavrik/gui/gui.h"
 
 #include <pybind11/embed.h>

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/startup.h"
 
 #include "core/log.h"
 #include "tavrik/actuator/actuator.h"

@@ -63,7 +63,7 @@ private Q_SLOTS:
     {
         start();
         QVERIFY(!Gui::instance()->controlsEnabled());
-        expectOneGuardLine(QStringLiteral("py::error_already_set:"), QStringLiteral("./qt/src/py/interpr_worker"));
+        expectOneGuardLine(QStringLiteral("py::error_already_set:"), QStringLiteral("./qt/host/interpr_worker"));
         QVERIFY(logged(QtCriticalMsg).first().contains(QStringLiteral("controller")));
         const QList<QVariantMap> reports = releaseReports();
         QCOMPARE(reports.size(), 1);

@@ -1,9 +1,9 @@
 // The road of operator actions: backend signals to the controller's entry functions.
 
 #include "core/log.h"
-#include "py/blocking_call.h"
+#include "host/blocking_call.h"
+#include "host/interpr_worker.h"
 #include "py/converter.h"
-#include "py/interpr_worker.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/sensor/sensor.h"
 
