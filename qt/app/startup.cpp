@@ -1,17 +1,8 @@
 #include "app/startup.h"
 
+#include "app/backends.h"
 #include "core/log.h"
-#include "tavrik/actuator/actuator.h"
-#include "tavrik/auto/auto.h"
-#include "tavrik/chart/chart.h"
-#include "tavrik/config/config.h"
-#include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
-#include "tavrik/sensor/sensor.h"
-#include "tavrik/settings/settings.h"
-#include "tavrik/shell/shell.h"
-#include "tavrik/simulator/simulator.h"
-#include "tavrik/wifi/wifi.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -29,17 +20,9 @@ namespace startup {
 
 void createBackendSingletons()
 {
-    Actuator::instance();
-    Auto::instance();
-    Chart::instance();
-    Config::instance();
-    GPIO::instance();
-    Gui::instance();
-    Sensor::instance();
-    Settings::instance();
-    Shell::instance();
-    Simulator::instance();
-    Wifi::instance();
+#define TAVRIK_CREATE_SINGLETON(Class) Class::instance();
+    TAVRIK_BACKEND_SINGLETONS(TAVRIK_CREATE_SINGLETON)
+#undef TAVRIK_CREATE_SINGLETON
 }
 
 void installLogging()
