@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/backends.h"
+#include "core/firstframe.h"
 #include "core/log.h"
 #include "tavrik/gui/gui.h"
 
@@ -11,10 +12,8 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
-#include <memory>
 
 namespace startup {
 
@@ -86,15 +85,8 @@ SplitArguments splitArguments(const QStringList& arguments)
 
 void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()>& then)
 {
-    constexpr int firstFrameFallbackMs = 1000;
-    auto done = std::make_shared<bool>(false);
-    auto frames = std::make_shared<QMetaObject::Connection>();
     const QPointer<QQuickWindow> shown(window);
-    const auto ready = [done, frames, shown, then] {
-        if (*done)
-            return;
-        *done = true;
-        QObject::disconnect(*frames);
+    tavrik::afterFirstFrame(window, window, [shown, then] {
         // Messages held back until now come first: what the controller posts
         // while it handles Ready takes the same way as its questions, in order.
         Gui::instance()->setReady();
@@ -103,14 +95,7 @@ void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()
             QMetaObject::invokeMethod(shown, "reportReady");
         if (then)
             then();
-    };
-    if (!window) {
-        ready();
-        return;
-    }
-    // Emitted on the render thread where there is one: queued to this thread.
-    *frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, ready, Qt::QueuedConnection);
-    QTimer::singleShot(firstFrameFallbackMs, window, ready);
+    });
 }
 
 } // namespace startup
