@@ -4,10 +4,10 @@
 
 #include "figures.h"
 
+#include "app/hostconnections.h"
+#include "app/startup.h"
 #include "core/log.h"
-#include "hostconnections.h"
-#include "py/interpr_worker.h"
-#include "startup.h"
+#include "host/interpr_worker.h"
 #include "tavrik/chart/chart.h"
 #include "tavrik/chart/chartcurverecords.h"
 #include "tavrik/gui/gui.h"

@@ -1,9 +1,9 @@
 #include "figures.h"
 
+#include "app/hostconnections.h"
+#include "app/startup.h"
 #include "core/log.h"
-#include "hostconnections.h"
-#include "py/interpr_worker.h"
-#include "startup.h"
+#include "host/interpr_worker.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/actuator/dout.h"
 #include "tavrik/gui/gui.h"

@@ -1,6 +1,6 @@
 #include "figures.h"
 
-#include "startup.h"
+#include "app/startup.h"
 
 #include <QApplication>
 #include <QDebug>

@@ -1,6 +1,6 @@
 #include "figures.h"
 
-#include "run.h"
+#include "app/run.h"
 #include "tavrik/gui/gui.h"
 
 #include <Python.h>

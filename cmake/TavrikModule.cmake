@@ -1,5 +1,6 @@
 # tavrik_add_module(<name> [SOURCES ...] [QML_FILES ...] [SINGLETONS ...] [RESOURCES ...]
-#                   [ICONS ...] [LIBS ...] [PLUGIN_TARGET <target>] [TYPEINFO <file>])
+#                   [ICONS ...] [LIBS ...] [PLUGIN_TARGET <target>] [TYPEINFO <file>]
+#                   [BACKEND <class>])
 #
 # Builds the static QML module `tavrik.<name>` (target tavrik_<name>, plugin
 # tavrik_<name>plugin unless PLUGIN_TARGET names another; the target property
@@ -10,10 +11,21 @@
 # A module's Python submodule, py<name>.cpp in its folder, is part of the
 # target; the embedded module `tavrik` calls its init function for every
 # backend module of the list in qt/CMakeLists.txt.
+# BACKEND names the class of a backend module's singleton, declared in
+# <name>/<name>.h (default: the name capitalised, gui: Gui); the target
+# property TAVRIK_BACKEND holds it.
 set(LAVORIX_ICON_DIR /usr/share/bootstrap-icons/svg CACHE PATH "Folder of the Bootstrap Icons SVG files")
 
+# tavrik_capitalized(<name> <variable>): <name> with its first letter in upper case.
+function(tavrik_capitalized name variable)
+  string(SUBSTRING ${name} 0 1 initial)
+  string(TOUPPER ${initial} initial)
+  string(SUBSTRING ${name} 1 -1 rest)
+  set(${variable} ${initial}${rest} PARENT_SCOPE)
+endfunction()
+
 function(tavrik_add_module name)
-  cmake_parse_arguments(ARG "" "PLUGIN_TARGET;TYPEINFO" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;ICONS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PLUGIN_TARGET;TYPEINFO;BACKEND" "SOURCES;QML_FILES;SINGLETONS;RESOURCES;ICONS;LIBS" ${ARGN})
   set(module_files)
   if(ARG_PLUGIN_TARGET)
     list(APPEND module_files PLUGIN_TARGET ${ARG_PLUGIN_TARGET})
@@ -36,6 +48,10 @@ function(tavrik_add_module name)
     RESOURCES ${ARG_RESOURCES}
   )
   target_link_libraries(tavrik_${name} PUBLIC tavrik_core Qt6::Qml Qt6::Quick ${ARG_LIBS})
+  if(NOT ARG_BACKEND)
+    tavrik_capitalized(${name} ARG_BACKEND)
+  endif()
+  set_target_properties(tavrik_${name} PROPERTIES TAVRIK_BACKEND ${ARG_BACKEND})
   if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/py${name}.cpp)
     target_sources(tavrik_${name} PRIVATE py${name}.cpp)
     target_link_libraries(tavrik_${name} PUBLIC tavrik_py_headers)

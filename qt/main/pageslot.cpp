@@ -1,5 +1,6 @@
 #include "pageslot.h"
 
+#include "core/firstframe.h"
 #include "core/log.h"
 
 #include <QCoreApplication>
@@ -8,7 +9,6 @@
 #include <QBasicTimer>
 #include <QQmlIncubator>
 #include <QQuickWindow>
-#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -77,13 +77,9 @@ private:
     QBasicTimer m_idle;
 };
 
-
-// A window's pages wait for its first frame; one that shows none within
-// this time gets them all the same.
-constexpr int firstFrameFallbackMs = 1000;
-
 // The slots waiting for their pages, in the order of creation. One page is
-// created at a time; the next one starts after the event loop has had its turn.
+// created at a time; the next one starts after the event loop has had its
+// turn. A window's pages wait for its first frame (core/firstframe.h).
 class PageQueue : public QObject
 {
 public:
@@ -176,9 +172,7 @@ private:
         m_watched.erase(std::remove(m_watched.begin(), m_watched.end(), nullptr), m_watched.end());
         m_watched.push_back(window);
         const QPointer<QQuickWindow> watched(window);
-        // Emitted on the render thread where there is one: queued to this thread.
-        connect(window, &QQuickWindow::frameSwapped, this, [this, watched] { shown(watched); });
-        QTimer::singleShot(firstFrameFallbackMs, this, [this, watched] { shown(watched); });
+        tavrik::afterFirstFrame(window, this, [this, watched] { shown(watched); });
     }
 
     std::vector<QPointer<PageSlot>> m_waiting;

@@ -99,6 +99,14 @@ private Q_SLOTS:
         QVERIFY2(m_root, qPrintable(component.errorString()));
     }
 
+    // Every test starts from the backends' constructed state.
+    void cleanup()
+    {
+        Actuator::instance()->mvKalt()->setState(false);
+        Actuator::instance()->setManualHeatingEnabled(false);
+        Auto::instance()->setProgressStr(QStringLiteral("0 %"));
+    }
+
     void namesAndValues()
     {
         QCOMPARE(m_root->property("heat1").toInt(), 11);

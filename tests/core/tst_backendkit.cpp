@@ -53,6 +53,21 @@ class TestBackendKit : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test starts from the constructed values, with no hand-over pending.
+    void cleanup()
+    {
+        tavrik::handover::flushAll();
+        Fixture* f = Fixture::instance();
+        f->setCount(3);
+        f->setText(QStringLiteral("a"));
+        f->setSize(1.5);
+        f->setReading(0.0);
+        Limited* l = Limited::instance();
+        l->setLevelMin(0.0);
+        l->setLevelMax(1.0);
+        l->setLevel(0.5);
+    }
+
     void initialValuesAndMetaObject()
     {
         Fixture* f = Fixture::instance();

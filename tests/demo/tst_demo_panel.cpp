@@ -1,4 +1,4 @@
-#include "run.h"
+#include "app/run.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/chart/chart.h"
 #include "tavrik/gui/gui.h"

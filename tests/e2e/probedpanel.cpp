@@ -1,5 +1,5 @@
+#include "app/run.h"
 #include "itemprobe.h"
-#include "run.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -17,6 +17,20 @@ private Q_SLOTS:
         PY_VERIFY(py.exec("from tavrik.gui import Gui, GuiClass, PageEnum, IconEnum, ColorEnum, GuiEnum, PopupEnum"));
     }
 
+    // Every test starts from the panel state Gui is constructed with.
+    void cleanup()
+    {
+        Gui* gui = Gui::instance();
+        gui->setStatus(QStringLiteral("Python Backend nicht initialisiert"));
+        gui->setStatus2(QStringLiteral("Keine Statusmeldungen vorhanden"));
+        gui->setStatus3(QString());
+        gui->setPage(Gui::PageAuto);
+        gui->setIndicateScrollable(true);
+        gui->setWindowHeight(0);
+        gui->setLogicalDotsPerInch(0);
+        gui->applyItemsScaleToDefault(1.0);
+    }
+
     void theOneInstance()
     {
         QCOMPARE(py.eval("Gui is Gui").value, QStringLiteral("True"));

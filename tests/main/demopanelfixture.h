@@ -5,7 +5,7 @@
 // DemoPanelTest, opens the panel in initTestCase and closes it in
 // cleanupTestCase.
 
-#include "bridge/bridgefixture.h"
+#include "host/bridgefixture.h"
 #include "main/mainwindowfixture.h"
 
 #include <QJSValue>

@@ -1,9 +1,9 @@
 #pragma once
 
 // The panel's main window as the program loads it, for tests that run it
-// with the real interpreter host (bridge/bridgefixture.h), and touches on it.
+// with the real interpreter host (host/bridgefixture.h), and touches on it.
 
-#include "startup.h"
+#include "app/startup.h"
 #include "tavrik/gui/gui.h"
 
 #include <QQmlApplicationEngine>

@@ -1,4 +1,4 @@
-#include "bridge/bridgefixture.h"
+#include "host/bridgefixture.h"
 #include "mainwindowfixture.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/settings/settings.h"

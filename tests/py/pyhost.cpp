@@ -2,10 +2,10 @@
 
 #include "core/handover.h"
 
+#include "app/hostconnections.h"
+#include "app/startup.h"
 #include "core/log.h"
-#include "hostconnections.h"
-#include "py/interpr_worker.h"
-#include "startup.h"
+#include "host/interpr_worker.h"
 #include "tavrik/gui/gui.h"
 
 #include <pybind11/embed.h>

@@ -1,5 +1,7 @@
 #include "backendcontrol.h"
 
+#include "app/startup.h"
+#include "support/logcapture.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/chart/chart.h"
@@ -10,8 +12,6 @@
 #include "tavrik/shell/shell.h"
 #include "tavrik/simulator/simulator.h"
 #include "tavrik/wifi/wifi.h"
-#include "startup.h"
-#include "support/logcapture.h"
 
 #include <QColor>
 #include <QDir>

@@ -1,7 +1,7 @@
+#include "app/imageguard.h"
+#include "app/networkguard.h"
+#include "app/startup.h"
 #include "backendcontrol.h"
-#include "imageguard.h"
-#include "networkguard.h"
-#include "startup.h"
 
 #include <QApplication>
 #include <QQmlEngine>

@@ -54,6 +54,13 @@ private Q_SLOTS:
                           "from tavrik.gpio import GPIO"));
     }
 
+    // The GPIO thread a test started ends with it; the stand-in chip keeps its lines free.
+    void cleanup()
+    {
+        GPIO::instance()->stop();
+        gpiod_standin::reset();
+    }
+
     void cleanupTestCase() { GPIO::instance()->stop(); }
 
     void enums()

@@ -35,6 +35,21 @@ class TestSimulator : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // Every test starts from the values the backend is constructed with.
+    void cleanup()
+    {
+        Simulator* s = Simulator::instance();
+        s->setEnabled(false);
+        for (const AnalogInput& a : inputs) {
+            (s->*a.setMin)(0);
+            (s->*a.setMax)(100);
+            (s->*a.set)(0);
+        }
+        s->setSimScaleFactor(1.0);
+        s->changePIncRate(0.05);
+        s->changePDecRate(0.1);
+    }
+
     void initialValues()
     {
         Simulator* s = Simulator::instance();
@@ -117,9 +132,6 @@ private Q_SLOTS:
         QCOMPARE((s->*a.get)(), expected);
         QCOMPARE(changed.count(), signals);
         QCOMPARE(capture.critical(), log.isEmpty() ? QStringList() : QStringList{log});
-
-        (s->*a.setMin)(0);
-        (s->*a.setMax)(100);
     }
 
     void limitChangeDoesNotClampTheStoredValue()
@@ -132,7 +144,6 @@ private Q_SLOTS:
         QCOMPARE(s->simAIn0(), 90);
         QCOMPARE(changed.count(), 0);
         QVERIFY(capture.lines().isEmpty());
-        s->setSimAIn0Max(100);
     }
 
     void plainSettersEmitOnlyOnChange()
@@ -142,7 +153,6 @@ private Q_SLOTS:
         QVERIFY(s->setEnabled(true));
         QVERIFY(!s->setEnabled(true));
         QCOMPARE(enabled.count(), 1);
-        s->setEnabled(false);
 
         QSignalSpy scale(s, &Simulator::simScaleFactorChanged);
         QVERIFY(s->setSimScaleFactor(1.25));

@@ -1,5 +1,7 @@
 #include "tavrik/chart/chart.h"
 
+#include "core/shownlistproperty.h"
+
 #include <QMutexLocker>
 
 namespace {
@@ -116,19 +118,5 @@ void Chart::showCatalogue()
 
 QQmlListProperty<ChartMetaData> Chart::metaDataListQml()
 {
-    return QQmlListProperty<ChartMetaData>(this, nullptr, &Chart::metaDataListCount, &Chart::metaDataListAt);
-}
-
-qsizetype Chart::metaDataListCount(QQmlListProperty<ChartMetaData>* list)
-{
-    auto* chart = static_cast<Chart*>(list->object);
-    QMutexLocker lock(&chart->m_mutex);
-    return chart->m_shown.size();
-}
-
-ChartMetaData* Chart::metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index)
-{
-    auto* chart = static_cast<Chart*>(list->object);
-    QMutexLocker lock(&chart->m_mutex);
-    return chart->m_shown.at(chart, index, [](const ChartMetaDataFields& fields) { return new ChartMetaData(fields); });
+    return tavrik::shownListProperty<&Chart::m_shown>(this, m_mutex);
 }

@@ -133,8 +133,6 @@ Q_SIGNALS:
 private:
     Chart();
 
-    static qsizetype metaDataListCount(QQmlListProperty<ChartMetaData>* list);
-    static ChartMetaData* metaDataListAt(QQmlListProperty<ChartMetaData>* list, qsizetype index);
     // Called with the lock held.
     void announceMetaDataListChange();
     // Takes the catalogue as the version the views read, right before metaDataListChanged.

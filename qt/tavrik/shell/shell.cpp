@@ -1,5 +1,7 @@
 #include "tavrik/shell/shell.h"
 
+#include "core/shownlistproperty.h"
+
 #include <QMutexLocker>
 
 Shell::Shell()
@@ -9,22 +11,7 @@ Shell::Shell()
 
 QQmlListProperty<ChangelogEntry> Shell::changelogs()
 {
-    return QQmlListProperty<ChangelogEntry>(this, nullptr, &Shell::changelogsCount, &Shell::changelogsAt);
-}
-
-qsizetype Shell::changelogsCount(QQmlListProperty<ChangelogEntry>* list)
-{
-    auto* shell = static_cast<Shell*>(list->object);
-    QMutexLocker lock(&shell->m_mutex);
-    return shell->m_shown.size();
-}
-
-ChangelogEntry* Shell::changelogsAt(QQmlListProperty<ChangelogEntry>* list, qsizetype index)
-{
-    auto* shell = static_cast<Shell*>(list->object);
-    QMutexLocker lock(&shell->m_mutex);
-    return shell->m_shown.at(shell, index,
-                             [shell](const ChangelogEntryData& data) { return new ChangelogEntry(shell, data); });
+    return tavrik::shownListProperty<&Shell::m_shown>(this, m_mutex);
 }
 
 void Shell::showStoredChangelogs()

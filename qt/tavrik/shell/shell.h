@@ -84,9 +84,6 @@ Q_SIGNALS:
 private:
     Shell();
 
-    static qsizetype changelogsCount(QQmlListProperty<ChangelogEntry>* list);
-    static ChangelogEntry* changelogsAt(QQmlListProperty<ChangelogEntry>* list, qsizetype index);
-
     // Takes the stored list as the one the views read, right before changelogsChanged.
     void showStoredChangelogs();
     void appendConsole(const QString& text, bool isError);

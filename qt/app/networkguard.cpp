@@ -1,4 +1,4 @@
-#include "networkguard.h"
+#include "app/networkguard.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

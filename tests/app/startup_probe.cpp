@@ -2,9 +2,9 @@
 //   startup_probe fatal <text>        logs a fatal line through the program's handler
 //   startup_probe fatal-stream <text> the same through the fatal stream
 //   startup_probe main <url> [args]   runs the panel with another main document
+#include "app/run.h"
+#include "app/startup.h"
 #include "core/log.h"
-#include "run.h"
-#include "startup.h"
 
 #include <cstring>
 

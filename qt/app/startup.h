@@ -18,7 +18,8 @@ struct SplitArguments
     QStringList interpreter; // interpreterProgram, then everything after the separator
 };
 
-// Creates the eleven backend singletons on the calling (GUI) thread, in start order.
+// Creates the singleton of every backend module on the calling (GUI) thread,
+// in start order (app/backends.h).
 void createBackendSingletons();
 
 // Starts the log clock, installs the message handler, unbuffers stdout and stderr.

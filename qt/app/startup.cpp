@@ -1,17 +1,9 @@
-#include "startup.h"
+#include "app/startup.h"
 
+#include "app/backends.h"
+#include "core/firstframe.h"
 #include "core/log.h"
-#include "tavrik/actuator/actuator.h"
-#include "tavrik/auto/auto.h"
-#include "tavrik/chart/chart.h"
-#include "tavrik/config/config.h"
-#include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
-#include "tavrik/sensor/sensor.h"
-#include "tavrik/settings/settings.h"
-#include "tavrik/shell/shell.h"
-#include "tavrik/simulator/simulator.h"
-#include "tavrik/wifi/wifi.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -20,26 +12,16 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QTextStream>
-#include <QTimer>
 
 #include <cstdio>
-#include <memory>
 
 namespace startup {
 
 void createBackendSingletons()
 {
-    Actuator::instance();
-    Auto::instance();
-    Chart::instance();
-    Config::instance();
-    GPIO::instance();
-    Gui::instance();
-    Sensor::instance();
-    Settings::instance();
-    Shell::instance();
-    Simulator::instance();
-    Wifi::instance();
+#define TAVRIK_CREATE_SINGLETON(Class) Class::instance();
+    TAVRIK_BACKEND_SINGLETONS(TAVRIK_CREATE_SINGLETON)
+#undef TAVRIK_CREATE_SINGLETON
 }
 
 void installLogging()
@@ -103,15 +85,8 @@ SplitArguments splitArguments(const QStringList& arguments)
 
 void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()>& then)
 {
-    constexpr int firstFrameFallbackMs = 1000;
-    auto done = std::make_shared<bool>(false);
-    auto frames = std::make_shared<QMetaObject::Connection>();
     const QPointer<QQuickWindow> shown(window);
-    const auto ready = [done, frames, shown, then] {
-        if (*done)
-            return;
-        *done = true;
-        QObject::disconnect(*frames);
+    tavrik::afterFirstFrame(window, window, [shown, then] {
         // Messages held back until now come first: what the controller posts
         // while it handles Ready takes the same way as its questions, in order.
         Gui::instance()->setReady();
@@ -120,14 +95,7 @@ void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()
             QMetaObject::invokeMethod(shown, "reportReady");
         if (then)
             then();
-    };
-    if (!window) {
-        ready();
-        return;
-    }
-    // Emitted on the render thread where there is one: queued to this thread.
-    *frames = QObject::connect(window, &QQuickWindow::frameSwapped, window, ready, Qt::QueuedConnection);
-    QTimer::singleShot(firstFrameFallbackMs, window, ready);
+    });
 }
 
 } // namespace startup

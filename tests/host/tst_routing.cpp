@@ -115,6 +115,17 @@ private Q_SLOTS:
         bridge.reset();
     }
 
+    // Each test reads only its own log lines, and what it leaves queued
+    // (calls on the worker, reports and changes on their way to this thread)
+    // has arrived before the next one starts.
+    void init() { clearLog(); }
+
+    void cleanup()
+    {
+        drainWorker();
+        tavrik::handover::flushAll();
+    }
+
     void routesReachController_data()
     {
         QTest::addColumn<std::function<void()>>("emitAction");
@@ -236,7 +247,6 @@ private Q_SLOTS:
 
     void raisingRouteIsReportedAndTheNextIsRouted()
     {
-        clearLog();
         QSignalSpy reports(Gui::instance(), &Gui::exception);
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(QStringLiteral("raise")));
         // Reports reach this thread with its next event.
@@ -256,7 +266,6 @@ private Q_SLOTS:
 
     void failingDialogReportsOpenNoChain()
     {
-        clearLog();
         QSignalSpy reports(Gui::instance(), &Gui::exception);
         const QJSValue failing = js.toScriptValue(QVariantMap{{"fail", true}});
         // Each report as the GUI thread sees it, with what the controller answered.
@@ -286,7 +295,6 @@ private Q_SLOTS:
     // tavrik is imported the next action reaches the controller.
     void controllerWithoutTavrik()
     {
-        clearLog();
         QSignalSpy reports(Gui::instance(), &Gui::exception);
         Q_EMIT Settings::instance()->toPy(Settings::SecsPump, QJSValue(7));
         Q_EMIT Actuator::instance()->toggle(ActuatorEnums::MvKalt);
@@ -313,7 +321,6 @@ private Q_SLOTS:
 
     void missingFunctionsAreLogged()
     {
-        clearLog();
         Q_EMIT Actuator::instance()->toggle(ActuatorEnums::MvKalt);
         Q_EMIT Sensor::instance()->stateChangeRequested(SensorEnums::StartBtn, false);
         Gui::instance()->deleteWarnings();
@@ -375,7 +382,6 @@ private Q_SLOTS:
     {
         QFETCH(std::function<void()>, emitAction);
         QFETCH(QString, line);
-        clearLog();
         emitAction();
         QVERIFY(drainWorker());
         QCOMPARE(logged(QtCriticalMsg), QStringList{line});

@@ -3,6 +3,7 @@
 // The interpreter host: CPython on a worker thread of its own, with the
 // controller package imported and its entry functions looked up.
 
+#include "host/entryfunctions.h"
 #include "tavrik/actuator/actuatorenums.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/chart/chart.h"
@@ -149,19 +150,6 @@ private:
     std::string m_moduleName;
     pybind11::object m_module;
 
-    // The controller's entry functions; empty where the look-up failed.
-    struct EntryFunctions
-    {
-        pybind11::object actuatorToggle;
-        pybind11::object autoValue;
-        pybind11::object chartAction;
-        pybind11::object guiValue;
-        pybind11::object sensorValue;
-        pybind11::object settings;
-        pybind11::object shellAction;
-        pybind11::object simulatorValue;
-        pybind11::object wifiAction;
-    };
     EntryFunctions m_functions;
     // A failing dialog-state report is shown once per streak, not for every dialog it opens.
     bool m_dialogReportFailing = false;

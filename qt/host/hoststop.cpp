@@ -1,4 +1,4 @@
-#include "py/hoststop.h"
+#include "host/hoststop.h"
 
 #include <atomic>
 #include <cstdint>

@@ -63,7 +63,7 @@ private Q_SLOTS:
     {
         start();
         QVERIFY(!Gui::instance()->controlsEnabled());
-        expectOneGuardLine(QStringLiteral("py::error_already_set:"), QStringLiteral("./qt/src/py/interpr_worker"));
+        expectOneGuardLine(QStringLiteral("py::error_already_set:"), QStringLiteral("./qt/host/interpr_worker"));
         QVERIFY(logged(QtCriticalMsg).first().contains(QStringLiteral("controller")));
         const QList<QVariantMap> reports = releaseReports();
         QCOMPARE(reports.size(), 1);
@@ -107,8 +107,9 @@ private Q_SLOTS:
         const QList<QVariantMap> reports = releaseReports();
         QCOMPARE(reports.size(), 1);
         QCOMPARE(reports.first().value(QStringLiteral("type")).toString(), QStringLiteral("AttributeError"));
+        // The look-up's line serves every entry function; the text names the one missing.
         expectWorkerSite(logged(QtCriticalMsg).first(), reports.first().value(QStringLiteral("text")).toString(),
-                         QStringLiteral("\"wifi_action_from_cpp\""));
+                         QStringLiteral("callableAttribute(m_module, entry.name)"));
     }
 
     void entryNotCallable()

@@ -1,9 +1,9 @@
 // The road of operator actions: backend signals to the controller's entry functions.
 
 #include "core/log.h"
-#include "py/blocking_call.h"
+#include "host/blocking_call.h"
+#include "host/interpr_worker.h"
 #include "py/converter.h"
-#include "py/interpr_worker.h"
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/sensor/sensor.h"
 
@@ -40,16 +40,16 @@ struct NoPayload
 // One route: the backend's signal, the slot that takes it on the worker
 // thread, the entry function that slot calls, and which payloads the line of
 // a missing entry function shows. Signal and slot share their parameters.
-template <typename Sender, typename Field, typename Shown, typename Key, typename... Payload>
+template <typename Sender, typename Shown, typename Key, typename... Payload>
 struct Route
 {
     using Slot = void (PyWorker::*)(Key, Payload...);
 
     constexpr Route(void (Sender::*signal)(Key, Payload...), Qt::ConnectionType connection,
-                    void (PyWorker::*slot)(Key, Payload...), const char* slotName, Field function,
-                    const char* functionName, Shown showsPayload)
+                    void (PyWorker::*slot)(Key, Payload...), const char* slotName, EntryField function,
+                    Shown showsPayload)
         : signal(signal), connection(connection), slot(slot), slotName(slotName), function(function),
-          functionName(functionName), showsPayload(showsPayload)
+          functionName(entryFunctionName(function)), showsPayload(showsPayload)
     {
     }
 
@@ -59,7 +59,7 @@ struct Route
     Qt::ConnectionType connection;
     Slot slot;
     const char* slotName;
-    Field function; // the worker's field of the entry function
+    EntryField function;
     const char* functionName;
     Shown showsPayload;
 };
@@ -114,26 +114,26 @@ struct PyWorker::Routes
     // In the order of connection.
     static constexpr auto table = std::make_tuple(
         Route{&Actuator::toggle, automatic, &PyWorker::pyActuatorToggle, "pyActuatorToggle",
-              &EntryFunctions::actuatorToggle, "actuator_toggle_from_cpp", payloadHidden},
+              &EntryFunctions::actuatorToggle, payloadHidden},
         Route{&Auto::toPy, blocking, &PyWorker::pyAutoValueQJs, "pyAutoValueQJs", &EntryFunctions::autoValue,
-              "auto_value_from_cpp", payloadShown},
+              payloadShown},
         Route{&Chart::toPy, blocking, &PyWorker::pyChartActionQJs, "pyChartActionQJs", &EntryFunctions::chartAction,
-              "chart_action_from_cpp", payloadHidden},
+              payloadHidden},
         Route{&Gui::toPy, blocking, &PyWorker::pyGuiValueQJs, "pyGuiValueQJs", &EntryFunctions::guiValue,
-              "gui_value_from_cpp", payloadShown},
+              payloadShown},
         Route{&Gui::_toPyQVar, automatic, &PyWorker::pyGuiValueQVar, "pyGuiValueQVar", &EntryFunctions::guiValue,
-              "gui_value_from_cpp", payloadShown},
+              payloadShown},
         Route{&Sensor::stateChangeRequested, automatic, &PyWorker::pyDInStateChange, "pyDInStateChange",
-              &EntryFunctions::sensorValue, "sensor_value_from_cpp", payloadShown},
+              &EntryFunctions::sensorValue, payloadShown},
         Route{&Settings::toPy, blocking, &PyWorker::pySettingsQJs, "pySettingsQJs", &EntryFunctions::settings,
-              "settings_from_cpp", payloadShown},
+              payloadShown},
         // Only the request: a ToggleTesting payload is the testing password.
         Route{&Shell::toPy, blocking, &PyWorker::pyShellValueQJs, "pyShellValueQJs", &EntryFunctions::shellAction,
-              "shell_action_from_cpp", payloadHidden},
+              payloadHidden},
         Route{&Simulator::toPy, blocking, &PyWorker::pySimulatorValueQJs, "pySimulatorValueQJs",
-              &EntryFunctions::simulatorValue, "simulator_value_from_cpp", payloadShown},
+              &EntryFunctions::simulatorValue, payloadShown},
         Route{&Wifi::toPy, blocking, &PyWorker::pyWifiValue, "pyWifiValue", &EntryFunctions::wifiAction,
-              "wifi_action_from_cpp", payloadHiddenOnConnect});
+              payloadHiddenOnConnect});
 
     using Table = std::remove_const_t<decltype(table)>;
     static constexpr std::size_t count = std::tuple_size_v<Table>;

@@ -3,10 +3,10 @@
 // The interpreter host started in the test process with the fixture package
 // on PYTHONPATH; one start per process.
 
+#include "app/hostconnections.h"
+#include "app/startup.h"
 #include "core/log.h"
-#include "hostconnections.h"
-#include "py/interpr_worker.h"
-#include "startup.h"
+#include "host/interpr_worker.h"
 #include "support/logcapture.h"
 #include "tavrik/gui/gui.h"
 
@@ -64,7 +64,7 @@ inline QList<QVariantMap> releaseReports()
 }
 
 // The source line that a guard names: `file` is project-relative without
-// extension ("./qt/src/py/interpr_worker"), `line` counts from 1.
+// extension ("./qt/host/interpr_worker"), `line` counts from 1.
 inline QString sourceLine(const QString& file, int line)
 {
     QFile source(QStringLiteral(TAVRIK_SOURCE_ROOT) + file.mid(1) + QStringLiteral(".cpp"));
@@ -82,7 +82,7 @@ inline void expectWorkerSite(const QString& criticalLine, const QString& reportT
                                          QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = site.match(criticalLine);
     QVERIFY2(match.hasMatch(), qPrintable(criticalLine));
-    QCOMPARE(match.captured(1), QStringLiteral("./qt/src/py/interpr_worker"));
+    QCOMPARE(match.captured(1), QStringLiteral("./qt/host/interpr_worker"));
     const int line = match.captured(2).toInt();
     QVERIFY2(sourceLine(match.captured(1), line).contains(statement),
              qPrintable(QStringLiteral("line %1: %2").arg(line).arg(sourceLine(match.captured(1), line))));

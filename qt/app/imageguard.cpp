@@ -1,4 +1,4 @@
-#include "imageguard.h"
+#include "app/imageguard.h"
 
 #include "core/log.h"
 

@@ -1,4 +1,4 @@
-#include "imageguard.h"
+#include "app/imageguard.h"
 
 #include <QFile>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "startup.h"
+#include "app/startup.h"
 #include "support/logcapture.h"
 
 #include <QProcessEnvironment>

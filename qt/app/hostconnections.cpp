@@ -1,7 +1,7 @@
-#include "hostconnections.h"
+#include "app/hostconnections.h"
 
+#include "host/interpr_worker.h"
 #include "py/exception_report.h"
-#include "py/interpr_worker.h"
 #include "tavrik/gui/gui.h"
 
 namespace startup {

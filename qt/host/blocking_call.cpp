@@ -1,6 +1,6 @@
-#include "py/blocking_call.h"
+#include "host/blocking_call.h"
 
-#include "py/hoststop.h"
+#include "host/hoststop.h"
 
 #include <chrono>
 

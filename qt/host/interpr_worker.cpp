@@ -1,9 +1,9 @@
-#include "py/interpr_worker.h"
+#include "host/interpr_worker.h"
 
 #include "core/log.h"
-#include "py/blocking_call.h"
+#include "host/blocking_call.h"
+#include "host/hoststop.h"
 #include "py/error_guard.h"
-#include "py/hoststop.h"
 #include "tavrik/gui/gui.h"
 
 #include <pybind11/embed.h>
@@ -330,17 +330,11 @@ bool PyWorker::startInterpreter()
     return true;
 }
 
+// Each in a guard of its own: a failed look-up costs only its routes.
 void PyWorker::lookUpEntryFunctions()
 {
-    PY_ERROR_GUARD(m_functions.actuatorToggle = callableAttribute(m_module, "actuator_toggle_from_cpp");)
-    PY_ERROR_GUARD(m_functions.autoValue = callableAttribute(m_module, "auto_value_from_cpp");)
-    PY_ERROR_GUARD(m_functions.chartAction = callableAttribute(m_module, "chart_action_from_cpp");)
-    PY_ERROR_GUARD(m_functions.guiValue = callableAttribute(m_module, "gui_value_from_cpp");)
-    PY_ERROR_GUARD(m_functions.sensorValue = callableAttribute(m_module, "sensor_value_from_cpp");)
-    PY_ERROR_GUARD(m_functions.shellAction = callableAttribute(m_module, "shell_action_from_cpp");)
-    PY_ERROR_GUARD(m_functions.simulatorValue = callableAttribute(m_module, "simulator_value_from_cpp");)
-    PY_ERROR_GUARD(m_functions.settings = callableAttribute(m_module, "settings_from_cpp");)
-    PY_ERROR_GUARD(m_functions.wifiAction = callableAttribute(m_module, "wifi_action_from_cpp");)
+    for (const EntryFunction& entry : entryFunctions)
+        PY_ERROR_GUARD(m_functions.*entry.field = callableAttribute(m_module, entry.name);)
 }
 
 // In this unit, so that a failing call is reported with the worker's file and

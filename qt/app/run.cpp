@@ -1,16 +1,16 @@
-#include "run.h"
+#include "app/run.h"
 
+#include "app/hostconnections.h"
+#include "app/imageguard.h"
+#include "app/networkguard.h"
+#include "app/singleinstance.h"
+#include "app/startup.h"
+#include "app/terminationsignals.h"
 #include "core/log.h"
-#include "hostconnections.h"
-#include "imageguard.h"
-#include "networkguard.h"
-#include "py/hoststop.h"
-#include "py/interpr_worker.h"
-#include "singleinstance.h"
-#include "startup.h"
+#include "host/hoststop.h"
+#include "host/interpr_worker.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
-#include "terminationsignals.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

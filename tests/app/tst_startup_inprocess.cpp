@@ -1,6 +1,6 @@
+#include "app/run.h"
 #include "gpiod_standin/gpiod_standin.h"
-#include "py/interpr_worker.h"
-#include "run.h"
+#include "host/interpr_worker.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
 

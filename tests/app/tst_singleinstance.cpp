@@ -1,5 +1,5 @@
+#include "app/singleinstance.h"
 #include "core/log.h"
-#include "singleinstance.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
