@@ -35,8 +35,15 @@ protected:
             QTest::qFail("the main window did not load", __FILE__, __LINE__);
             return false;
         }
-        if (!QTest::qWaitForWindowExposed(window) || !waitForPages(window)
-            || ((options & ScreenSize) && !fillPanelScreen(window))) {
+        if (!QTest::qWaitForWindowExposed(window, startUpMs)) {
+            QTest::qFail("the main window was not shown", __FILE__, __LINE__);
+            return false;
+        }
+        if (!waitForPages(window)) {
+            QTest::qFail("the main window's pages were not all created", __FILE__, __LINE__);
+            return false;
+        }
+        if ((options & ScreenSize) && !fillPanelScreen(window)) {
             QTest::qFail("the main window was not shown at its size", __FILE__, __LINE__);
             return false;
         }

@@ -36,10 +36,15 @@ inline QQuickWindow* loadMainWindow(std::unique_ptr<QQmlApplicationEngine>& engi
     return window;
 }
 
+// How long the window may take to come up. The pages after the first frame
+// take some 16 s under qemu-user alone, and several times that beside other
+// tests; a wait ends as soon as they exist.
+inline constexpr int startUpMs = 90000;
+
 // Waits until every page of the window exists: those after the first frame are created in turn.
 inline bool waitForPages(QQuickWindow* window)
 {
-    return QTest::qWaitFor([window] { return window->property("pagesCreated").toBool(); }, 20000);
+    return QTest::qWaitFor([window] { return window->property("pagesCreated").toBool(); }, startUpMs);
 }
 
 // Gives the window the size of the panel's screen (the stored geometry's
