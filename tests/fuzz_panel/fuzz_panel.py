@@ -80,34 +80,40 @@ def run_seed(args, seed, seconds):
     plan = next((c for c in calls if c.get("th") == "plan"), {})
     say(f"seed {seed}: {'FAIL' if outcome.failed else 'pass'}: {describe(outcome, plan)}")
     if outcome.failed:
-        folder = os.path.join(args.out, f"seed-{seed}")
-        keep_files(outcome, folder)
-        for fault in outcome.faults:
-            say(f"  {fault}")
-        first = min(outcome.faults, key=lambda f: judge.SEVERITY.index(f.kind))
-        say("  the last calls before it (controller's clock, thread, step):")
-        for line in last_calls(calls, first.t):
-            say(line)
-        say(f"  files: {folder}")
-        items = Items(calls, first.t)
-        if args.shrink_time > 0:
-            say(f"  shortening the replay (up to {args.shrink_time:.0f} s):")
-            shrinker = Shrinker(args.lavorix, seed, first, calls, folder, args.shrink_time,
-                                log=lambda line: say(line))
-            kept, reproduced = shrinker.shrink()
-            replay = shrinker.write(kept, reproduced)
-            say(f"  replay ({len(kept)} of {len(items.items)} steps"
-                f"{'' if reproduced else ', did not fail again'}): {replay}")
-            for line in last_calls(kept, None, 12):
-                say(line)
-        else:
-            replay = os.path.join(folder, "replay")
-            write_controller(replay, seed, str(first), items.items, items.replay_data(items.items),
-                             len(items.items))
-            say(f"  replay (not shortened): {replay}")
+        report_failure(args, seed, outcome, calls)
     if not args.keep:
         shutil.rmtree(outcome.workdir, ignore_errors=True)
     return outcome, plan
+
+
+def report_failure(args, seed, outcome, calls):
+    """The faults, the last calls before the worst, and a replay controller for it."""
+    folder = os.path.join(args.out, f"seed-{seed}")
+    keep_files(outcome, folder)
+    for fault in outcome.faults:
+        say(f"  {fault}")
+    worst = min(outcome.faults, key=lambda f: judge.SEVERITY.index(f.kind))
+    say("  the last calls before it (controller's clock, thread, step):")
+    for line in last_calls(calls, worst.t):
+        say(line)
+    say(f"  files: {folder}")
+    items = Items(calls, worst.t)
+    # One shortened replay per kind of fault: later seeds that fail the same way keep the full one.
+    seen = args.shrunk.get(worst.signature())
+    if args.shrink_time <= 0 or seen is not None:
+        replay = os.path.join(folder, "replay")
+        write_controller(replay, seed, str(worst), items.items, items.replay_data(items.items), len(items.items))
+        say(f"  replay (not shortened{f': seed {seen} failed the same way' if seen is not None else ''}): {replay}")
+        return
+    args.shrunk[worst.signature()] = seed
+    say(f"  shortening the replay (up to {args.shrink_time:.0f} s):")
+    shrinker = Shrinker(args.lavorix, seed, worst, calls, folder, args.shrink_time, log=say)
+    kept, reproduced = shrinker.shrink()
+    replay = shrinker.write(kept, reproduced)
+    say(f"  replay ({len(kept)} of {len(items.items)} steps{'' if reproduced else ', did not fail again'}): "
+        f"{replay}")
+    for line in last_calls(kept, None, 12):
+        say(line)
 
 
 def run_replay(args):
@@ -140,6 +146,7 @@ def main():
     parser.add_argument("--keep", action="store_true", help="keep the work folders of passing seeds")
     args = parser.parse_args()
     args.lavorix = os.path.abspath(args.lavorix)
+    args.shrunk = {}  # fault signature -> the seed whose replay was shortened for it
     args.out = os.path.abspath(args.out)
     if not os.access(args.lavorix, os.X_OK):
         say(f"no program at {args.lavorix}")

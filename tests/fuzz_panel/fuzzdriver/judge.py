@@ -13,6 +13,7 @@ exit    the program ended with another code than 0, on SIGTERM or before
         the controller and STOP_MARGIN for the rest of the shutdown)
 """
 
+import re
 from dataclasses import dataclass
 
 HANG_MS = 2000.0
@@ -39,6 +40,16 @@ class Fault:
     def __str__(self):
         at = f" at {self.t:.1f} s" if self.t is not None else ""
         return f"{self.kind}{at}: {self.detail}"
+
+    def signature(self):
+        """What tells this fault from others of its kind: a crash's signal, a flood's line, an end's code."""
+        if self.kind == "crash":
+            return self.kind, self.detail.split(" before")[0].split(" after")[0]
+        if self.kind == "flood":
+            return self.kind, self.detail.split("most often")[-1].split(": ", 1)[-1]
+        if self.kind == "exit":
+            return self.kind, re.sub(r"[\d.]+ s\b", "", self.detail)
+        return self.kind, ""
 
 
 class Judge:

@@ -108,6 +108,7 @@ def _environment(workdir, seed, pythonpath):
         "FUZZ_OUT": workdir,
         "FUZZ_PANEL_LOG": os.path.join(workdir, "panel.log"),
         "FUZZ_SIGNATURES": SIGNATURES,
+        "PYTHONDONTWRITEBYTECODE": "1",
     })
     env.pop("PYTHONHOME", None)
     return env

@@ -8,6 +8,7 @@ so it stops when its time is up and keeps the shortest replay that failed.
 """
 
 import os
+import shutil
 import time
 
 from . import session
@@ -119,6 +120,7 @@ class Shrinker:
                               [trial, session.FUZZ_DIR], replay=True, workdir=os.path.join(trial, "run"),
                               stacks=False, stop_on={self.fault.kind})
         failed = same_failure(self.fault, outcome)
+        shutil.rmtree(trial, ignore_errors=True)
         self.log(f"    try {self.tries}: {len(items)} steps -> "
                  f"{'fails' if failed else 'passes'} ({'; '.join(map(str, outcome.faults)) or 'no fault'})")
         return failed

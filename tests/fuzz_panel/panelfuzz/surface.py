@@ -70,6 +70,7 @@ class Surface:
     enums: dict = field(default_factory=dict)  # qualified name -> {member: value}
     classes: dict = field(default_factory=dict)  # qualified name -> ClassInfo
     functions: list = field(default_factory=list)  # module functions and static methods
+    unread: list = field(default_factory=list)  # listing lines of a form this parser does not know
 
     def callables(self):
         for info in self.classes.values():
@@ -159,6 +160,8 @@ def parse_listing(module, lines, surface):
             member = _class_member(current, line.strip())
             if member is not None:
                 current.members.append(member)
+            else:
+                surface.unread.append(f"{module}: {line}")
             continue
         current = None
         if line.startswith("enum "):
@@ -177,11 +180,15 @@ def parse_listing(module, lines, surface):
             info = surface.classes.get(f"{module}.{cls}")
             if info is not None:
                 info.instance = attribute
+            else:
+                surface.unread.append(f"{module}: {line}")
         else:
             signature = parse_signature(line)
             if signature is not None:
                 name, params, returns = signature
                 surface.functions.append(Callable("function", module, name, params, returns))
+            else:
+                surface.unread.append(f"{module}: {line}")
 
 
 def load(directory):

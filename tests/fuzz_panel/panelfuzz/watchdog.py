@@ -11,53 +11,17 @@ The dialogs carry ids of their own (from PROBE_ID_BASE up), which the steps
 never use, so the report of a probe is told from every other.
 """
 
-import collections
 import os
-import re
 import threading
 import time
 
 from tavrik.gui import Gui, GuiEnum
 
+from .logtail import LogTail
 from .record import now, open_output
 
 PROBE_ID_BASE = 900_000_000
 PROBE_DESCRIPTION = "fuzz-watchdog"
-
-_ENTRY = re.compile(rb"^\[(?:DEBUG|INFO |WARN |CRIT |FATAL)\]\[[^\]]*\]\[\d+:\d+:\d+\](\[Py\])?")
-_DIGITS = re.compile(rb"\d+")
-
-
-class LogTail:
-    """Counts the new lines of the program's log by where they come from."""
-
-    def __init__(self, path):
-        self.path = path
-        self.file = None
-        self.partial = b""
-
-    def read(self):
-        counts = {"panel": 0, "py": 0, "other": 0}
-        shapes = collections.Counter()
-        if self.file is None:
-            try:
-                self.file = open(self.path, "rb")
-            except (OSError, TypeError):
-                return counts, shapes
-        data = self.partial + self.file.read()
-        lines = data.split(b"\n")
-        self.partial = lines.pop()
-        for line in lines:
-            match = _ENTRY.match(line)
-            if match:
-                if match.group(1):
-                    counts["py"] += 1
-                else:
-                    counts["panel"] += 1
-                    shapes[_DIGITS.sub(b"#", line[match.end():match.end() + 160])] += 1
-            elif not line.startswith(b"    "):  # a continuation belongs to its entry
-                counts["other"] += 1
-        return counts, shapes
 
 
 def resident_mib():
