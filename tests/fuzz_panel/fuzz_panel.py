@@ -92,13 +92,15 @@ def report_failure(args, seed, outcome, calls):
     keep_files(outcome, folder)
     for fault in outcome.faults:
         say(f"  {fault}")
-    worst = min(outcome.faults, key=lambda f: judge.SEVERITY.index(f.kind))
-    say("  the last calls before it (controller's clock, thread, step):")
+    # One shortened replay per kind of fault: the worst fault of this seed that
+    # no earlier seed showed; when there is none, the worst, not shortened.
+    ordered = sorted(outcome.faults, key=lambda f: judge.SEVERITY.index(f.kind))
+    worst = next((f for f in ordered if f.signature() not in args.shrunk), ordered[0])
+    say(f"  the last calls before the {worst.kind} (controller's clock, thread, step):")
     for line in last_calls(calls, worst.t):
         say(line)
     say(f"  files: {folder}")
     items = Items(calls, worst.t)
-    # One shortened replay per kind of fault: later seeds that fail the same way keep the full one.
     seen = args.shrunk.get(worst.signature())
     if args.shrink_time <= 0 or seen is not None:
         replay = os.path.join(folder, "replay")

@@ -157,6 +157,21 @@ class Judge(unittest.TestCase):
             with self.subTest(name):
                 self.assertEqual(self.judged(records), expected)
 
+    def test_a_fault_is_told_from_others_of_its_kind_by_signal_line_or_code(self):
+        same = [("crash", "ended on SIGSEGV before SIGTERM", "ended on SIGSEGV before SIGTERM"),
+                ("crash", "ended on SIGSEGV after SIGTERM (3.8 s)", "ended on SIGSEGV after SIGTERM (9.4 s)"),
+                ("flood", "the panel logged 1001 lines in 1.0 s; most often (990x): 'x #'",
+                 "the panel logged 20000 lines in 1.2 s; most often (19990x): 'x #'"),
+                ("exit", "still running 20 s after SIGTERM (killed)", "still running 60 s after SIGTERM (killed)")]
+        for kind, first, second in same:
+            self.assertEqual(judge.Fault(kind, first).signature(), judge.Fault(kind, second).signature())
+        different = [("crash", "ended on SIGSEGV before SIGTERM", "ended on SIGSEGV after SIGTERM (3.8 s)"),
+                     ("crash", "ended on SIGSEGV before SIGTERM", "ended on SIGABRT before SIGTERM"),
+                     ("flood", "most often (9x): 'x #'", "most often (9x): 'y #'"),
+                     ("exit", "ended with exit code 1 before SIGTERM", "ended with exit code 3 before SIGTERM")]
+        for kind, first, second in different:
+            self.assertNotEqual(judge.Fault(kind, first).signature(), judge.Fault(kind, second).signature())
+
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
         records = [{"rss": 150.0}] * 61 + [{"rss": 900.0, "rtt": 5000.0}]
         self.assertEqual(self.judged(records, sanitized=True), [])

@@ -44,7 +44,7 @@ class Fault:
     def signature(self):
         """What tells this fault from others of its kind: a crash's signal, a flood's line, an end's code."""
         if self.kind == "crash":
-            return self.kind, self.detail.split(" before")[0].split(" after")[0]
+            return self.kind, self.detail.split(" (")[0]  # the signal, and whether in the run or in its end
         if self.kind == "flood":
             return self.kind, self.detail.split("most often")[-1].split(": ", 1)[-1]
         if self.kind == "exit":
