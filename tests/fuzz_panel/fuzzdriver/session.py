@@ -1,10 +1,10 @@
 """One run of the real program with a fuzzing (or replaying) controller.
 
-The program runs offscreen in a temporary folder of its own (working folder,
-settings folder, the controller's files), with the fake system commands first
-on PATH. Its standard error goes to panel.log, which the watchdog inside
-reads; the driver reads the watchdog's seconds from watch.jsonl as they come,
-ends the run with SIGTERM and judges the end.
+The program runs offscreen in a folder of its own (working folder, settings
+folder, the controller's files), in a /tmp of its own where it can, with the
+fake system commands first on PATH. Its standard error goes to panel.log,
+which the watchdog inside reads; the driver reads the watchdog's seconds from
+watch.jsonl as they come, ends the run with SIGTERM and judges the end.
 """
 
 import json
