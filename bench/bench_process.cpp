@@ -4,8 +4,19 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+namespace {
+
+bool printedLineStarting(const QByteArray& output, const QByteArray& start)
+{
+    return output.startsWith(start) || output.contains('\n' + start);
+}
+
+} // namespace
+
 BenchProcess runBenchProcess(const QString& program, const std::map<QString, QString>& variables,
-                             const QString& errorLog, int timeoutMs)
+                             const QString& errorLog, int timeoutMs, const QByteArray& terminateAt)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -23,14 +34,33 @@ BenchProcess runBenchProcess(const QString& program, const std::map<QString, QSt
     BenchProcess run;
     run.startedNs = monotonicNs();
     process.start(program, {});
-    if (!process.waitForFinished(timeoutMs)) {
+    if (!process.waitForStarted())
+        return run;
+    const std::int64_t deadline = run.startedNs + std::int64_t(timeoutMs) * 1'000'000;
+    const auto msLeft = [deadline] { return int(std::max<std::int64_t>(0, (deadline - monotonicNs()) / 1'000'000)); };
+    std::int64_t terminatedAt = -1;
+    // Polled only while the output is watched for the line to terminate at.
+    while (!terminateAt.isEmpty() && terminatedAt < 0 && !process.waitForFinished(std::min(20, msLeft()))) {
+        if (process.state() == QProcess::NotRunning || msLeft() == 0)
+            break;
+        run.output += process.readAllStandardOutput();
+        if (printedLineStarting(run.output, terminateAt)) {
+            terminatedAt = monotonicNs();
+            process.terminate();
+        }
+    }
+    // A terminated process that has not ended within a minute will not.
+    const int lastWaitMs = terminatedAt >= 0 ? std::min(msLeft(), 60'000) : msLeft();
+    const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(lastWaitMs);
+    if (terminatedAt >= 0)
+        run.terminatedNs = monotonicNs() - terminatedAt;
+    if (!ended) {
         process.kill();
         process.waitForFinished();
-        return run;
     }
-    run.output = process.readAllStandardOutput();
-    run.exitCode = process.exitCode();
-    run.finished = true;
+    run.output += process.readAllStandardOutput();
+    run.exitCode = ended ? process.exitCode() : -1;
+    run.finished = ended;
     return run;
 }
 

@@ -86,15 +86,18 @@ std::vector<Figure> measureFloods(const QString& program);
 // own settings and fake commands' log, the fake system commands first on
 // PATH), `variables` added to its environment, its errors to `errorLog`
 // (dropped when empty). Not finished when it did not end within `timeoutMs`.
+// With `terminateAt`, the process gets SIGTERM once it prints a line that
+// starts with it, and `terminatedNs` is the time from then until it ended.
 struct BenchProcess
 {
     std::int64_t startedNs = 0;
     QByteArray output;
     int exitCode = -1;
     bool finished = false;
+    std::int64_t terminatedNs = -1;
 };
 BenchProcess runBenchProcess(const QString& program, const std::map<QString, QString>& variables,
-                             const QString& errorLog, int timeoutMs);
+                             const QString& errorLog, int timeoutMs, const QByteArray& terminateAt = {});
 // The figures a process printed as "BENCH figure <name>|<value>|<floor>|<unit>".
 std::vector<Figure> printedFigures(const QByteArray& output);
 

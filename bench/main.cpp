@@ -3,7 +3,8 @@
 // Prints one table and writes it to bench.json in the build folder.
 //
 // Started with LAVORIX_BENCH_PROBE set, it is one of the start-up probes instead;
-// with LAVORIX_BENCH_ONLY=startup it measures start-up alone.
+// with LAVORIX_BENCH_ONLY=startup it measures start-up alone, with
+// LAVORIX_BENCH_ONLY=floods the panel under the flooding controller alone.
 
 #include "figures.h"
 
@@ -98,6 +99,12 @@ int main(int argc, char* argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QString buildDir = QCoreApplication::applicationDirPath();
+    const QByteArray only = qgetenv("LAVORIX_BENCH_ONLY");
+    if (only == "floods") {
+        const std::vector<Figure> floods = measureFloods(QCoreApplication::applicationFilePath());
+        printTable(floods);
+        return floods.empty() ? 1 : 0;
+    }
 
     std::printf("Measuring start-up (%d starts each) ...\n", startupRuns);
     std::fflush(stdout);
@@ -107,7 +114,7 @@ int main(int argc, char* argv[])
     const std::vector<Figure> startupParts = measureStartupParts(QCoreApplication::applicationFilePath(), partRuns);
     figures.insert(figures.end() - 1, startupParts.begin(), startupParts.end());
     // LAVORIX_BENCH_ONLY=startup: the start-up figures alone, for quick turns.
-    if (qgetenv("LAVORIX_BENCH_ONLY") == "startup") {
+    if (only == "startup") {
         printTable(figures);
         return 0;
     }

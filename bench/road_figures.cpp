@@ -137,7 +137,7 @@ std::pair<double, double> bestRates(const char* code, int n, int lastValue)
     for (int run = 0; run < 3; ++run) {
         // Each run starts from a value none of its writes has.
         if (lastValue >= 0)
-            Gui::instance()->setControlHeight(-1);
+            Gui::instance()->setControlHeight(1);
         const PythonTimes times = timePython(code, n, lastValue);
         total = std::max(total, n / times.total);
         loop = std::max(loop, n / times.loop);

@@ -117,12 +117,27 @@ void endOnSignal(int signal)
     _exit(exitCode);
 }
 
-// The sizes of the interface are bounded by the window's height: the screen's
-// until the main window exists, then the window's own.
+// The sizes of the interface are bounded by the window's height (a font's
+// points turned into pixels by its screen's logical dots per inch): the
+// primary screen's until the main window exists, then the window's own.
+void boundFontsByScreen(QScreen* screen)
+{
+    static QMetaObject::Connection dpiChanges;
+    QObject::disconnect(dpiChanges);
+    Gui* gui = Gui::instance();
+    gui->setLogicalDotsPerInch(screen ? screen->logicalDotsPerInch() : 0);
+    if (screen) {
+        dpiChanges = QObject::connect(screen, &QScreen::logicalDotsPerInchChanged, gui,
+                                      [](qreal dpi) { Gui::instance()->setLogicalDotsPerInch(dpi); });
+    }
+}
+
 void boundSizesByScreen()
 {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen)
         Gui::instance()->setWindowHeight(screen->size().height());
+    boundFontsByScreen(screen);
 }
 
 QQuickWindow* mainWindow()
@@ -142,6 +157,8 @@ void boundSizesByMainWindow()
     Gui::instance()->setWindowHeight(window->height());
     QObject::connect(window, &QWindow::heightChanged, Gui::instance(),
                      [](int height) { Gui::instance()->setWindowHeight(height); });
+    boundFontsByScreen(window->screen());
+    QObject::connect(window, &QWindow::screenChanged, Gui::instance(), &boundFontsByScreen);
 }
 
 int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine, Bridge& bridge)

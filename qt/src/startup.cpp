@@ -112,10 +112,12 @@ void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()
             return;
         *done = true;
         QObject::disconnect(*frames);
+        // Messages held back until now come first: what the controller posts
+        // while it handles Ready takes the same way as its questions, in order.
+        Gui::instance()->setReady();
         // A main document without the window base has no report to make.
         if (shown && shown->metaObject()->indexOfMethod("reportReady()") >= 0)
             QMetaObject::invokeMethod(shown, "reportReady");
-        Gui::instance()->setReady();
         if (then)
             then();
     };

@@ -1,6 +1,7 @@
 #include "tavrik/actuator/actuator.h"
 #include "tavrik/auto/auto.h"
 #include "tavrik/config/config.h"
+#include "tavrik/sensor/sensor.h"
 #include "tavrik/settings/settings.h"
 
 #include <QQmlComponent>
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 // What the pages use of these backends, through their QML names.
@@ -58,6 +60,24 @@ QtObject {
 }
 )";
 
+void qml_register_types_tavrik_sensor();
+
+struct RememberingBackend
+{
+    const char* uri;
+    const char* name;
+    QObject* (*object)();
+    QJSEngine* (*jsEngine)();
+};
+
+const RememberingBackend rememberingBackends[] = {
+    {"tavrik.actuator", "Actuator", [] { return static_cast<QObject*>(Actuator::instance()); }, &Actuator::jsEngine},
+    {"tavrik.sensor", "Sensor", [] { return static_cast<QObject*>(Sensor::instance()); }, &Sensor::jsEngine},
+    {"tavrik.settings", "TavrikSettings", [] { return static_cast<QObject*>(Settings::instance()); },
+     &Settings::jsEngine},
+    {"tavrik.auto", "Auto_", [] { return static_cast<QObject*>(Auto::instance()); }, &Auto::jsEngine},
+};
+
 class TestQmlAccess : public QObject
 {
     Q_OBJECT
@@ -70,6 +90,8 @@ private Q_SLOTS:
         Auto::instance();
         Config::instance();
         Settings::instance();
+        Sensor::instance();
+        qml_register_types_tavrik_sensor(); // the document does not import it
         m_engine.addImportPath(QStringLiteral(":/"));
         QQmlComponent component(&m_engine);
         component.setData(document, QUrl(QStringLiteral("qrc:/test/Access.qml")));
@@ -148,6 +170,30 @@ private Q_SLOTS:
         QCOMPARE(first->property("byModelData").toString(), QStringLiteral("pumpe"));
         QCOMPARE(second->property("byRole").toString(), QStringLiteral("Heizung"));
         QCOMPARE(second->property("byModelData").toString(), QString());
+    }
+
+    // The first engine that asks for one of these singletons is the one it
+    // remembers; a later engine gets the same object and changes nothing.
+    void theFirstEngineIsRemembered_data()
+    {
+        QTest::addColumn<int>("backend");
+        for (int i = 0; i < int(std::size(rememberingBackends)); ++i)
+            QTest::newRow(rememberingBackends[i].name) << i;
+    }
+
+    void theFirstEngineIsRemembered()
+    {
+        QFETCH(int, backend);
+        const RememberingBackend& row = rememberingBackends[backend];
+        const int type = qmlTypeId(row.uri, 1, 0, row.name);
+        QVERIFY(type >= 0);
+
+        QCOMPARE(m_engine.singletonInstance<QObject*>(type), row.object());
+        QCOMPARE(row.jsEngine(), &m_engine);
+        QQmlEngine later;
+        QCOMPARE(later.singletonInstance<QObject*>(type), row.object());
+        QCOMPARE(row.jsEngine(), &m_engine);
+        QCOMPARE(QJSEngine::objectOwnership(row.object()), QJSEngine::CppOwnership);
     }
 
 private:

@@ -66,9 +66,10 @@ Item {
         function currentDialog() {
             const last = root.reports.filter(r => r[0] === Gui.DialogData && r[1].includes("current")).pop()
             const id = JSON.parse(last[1]).current[0]
-            const dialog = Dialogs.getOpenDialogById(id)[0]
-            tryVerify(() => dialog.opened)
-            return dialog
+            const entry = Dialogs.getOpenDialogById(id)
+            // What the controller posts gets its dialog when it comes up.
+            tryVerify(() => entry[0] instanceof Popup && entry[0].opened)
+            return entry[0]
         }
 
         function initTestCase() {

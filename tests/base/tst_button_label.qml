@@ -54,6 +54,16 @@ Item {
             MyDelayButton { id: kitDelayButton }
         }
 
+        // On a page not shown yet.
+        Row {
+            id: hiddenRow
+
+            visible: false
+
+            Switch { id: hiddenSwitch; text: "Passwort anzeigen"; contentItem: ButtonLabel {} }
+            CheckBox { id: hiddenCheckBox; text: "Passwort anzeigen"; contentItem: ButtonLabel {} }
+        }
+
         ComboBox {
             id: comboBox
 
@@ -228,6 +238,24 @@ Item {
             // Switched without being checkable, as the manual heating switch is.
             data.control.checkable = false
             compare(label.mapToItem(data.control, 0, 0).x, left)
+        }
+
+        // A layout that lays out a hidden page keeps that size when the page
+        // shows: the control takes its room for the indicator already then.
+        function test_hiddenControlTakesItsShownSize_data() {
+            return [{ tag: "Switch", hidden: hiddenSwitch, shown: switchControl },
+                    { tag: "CheckBox", hidden: hiddenCheckBox, shown: checkBox }]
+        }
+
+        function test_hiddenControlTakesItsShownSize(data) {
+            data.shown.text = data.hidden.text
+            verify(!data.hidden.visible)
+            compare(data.hidden.implicitWidth, data.shown.implicitWidth)
+            const hiddenWidth = data.hidden.implicitWidth
+            hiddenRow.visible = true
+            compare(data.hidden.implicitWidth, hiddenWidth)
+            verify(!data.hidden.contentItem.label.truncated)
+            hiddenRow.visible = false
         }
 
         function test_longTextElided() {

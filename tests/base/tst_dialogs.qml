@@ -78,8 +78,25 @@ Item {
                 }
             }
             power.close()
-            tryVerify(() => !Dialogs.popupActive)
+            // What a test left posted: closed from the top, each once the one
+            // above has gone.
+            tryVerify(() => {
+                const top = topEntry()
+                if (top && (!(top[0] instanceof Popup) || top[0].opened))
+                    Dialogs.rejectCurrent()
+                return !Dialogs.popupActive
+            })
             tryVerify(() => !power.visible)
+        }
+
+        // The stack's entry for the topmost id the reports name, if any.
+        function topEntry() {
+            for (let i = root.reports.length - 1; i >= 0; --i) {
+                const report = JSON.parse(root.reports[i][1])
+                if (report && report.current !== undefined)
+                    return report.current === null ? undefined : Dialogs.getOpenDialogById(report.current[0])
+            }
+            return undefined
         }
 
         function button(container, text) {
@@ -392,6 +409,177 @@ Item {
                 '{"current":[$0,null]}', '{"current":[$1,null]}', '{"$0":{"a":false},"current":[$1,null]}',
                 '{"$1":{"a":false},"current":null}'].map(r => resolve(r, base)))
             verify(root.reports.every(r => r[0] === DD))
+        }
+
+        // The dialogs the overlay shows now: popups and their dimmers.
+        function shownInOverlay() {
+            return Array.from(Overlay.overlay.children).filter(child => child.visible).length
+        }
+
+        // The object the stack holds for the id once it has come up as a dialog.
+        function cameUp(id) {
+            tryVerify(() => Dialogs.getOpenDialogById(id) && Dialogs.getOpenDialogById(id)[0] instanceof Popup
+                            && Dialogs.getOpenDialogById(id)[0].opened, 5000, "dialog " + id + " up")
+            return Dialogs.getOpenDialogById(id)[0]
+        }
+
+        function waits(id) {
+            const entry = Dialogs.getOpenDialogById(id)
+            return !!entry && !(entry[0] instanceof Popup)
+        }
+
+        // Messages and questions posted through Gui keep their ids and their
+        // order, but only the one on top has a dialog (and one dimmer); one
+        // that waits can be closed by id without ever coming up.
+        function test_postedDialogsWaitAsTexts() {
+            const DD = Gui.DialogData
+            const base = nextAutoId()
+            const ids = [1, 2, 3].map(n => Dialogs.postMessage("Meldung", "Text " + n, "error"))
+            ids.push(Dialogs.postQuestion("Frage", "Weiter?", { id: 12, yes: "Ja", no: "Nein", description: "frage" }))
+            ids.push(Dialogs.postMessage("Meldung", "Text 4", "error"))
+            compare(ids, [base, base - 1, base - 2, 12, base - 3])
+            compare(root.reports, [[DD, `{"current":[${base},null]}`], [DD, `{"current":[${base - 1},null]}`],
+                                   [DD, `{"current":[${base - 2},null]}`], [DD, '{"current":[12,"frage"]}'],
+                                   [DD, `{"current":[${base - 3},null]}`]])
+            const top = cameUp(base - 3)
+            compare(top.text, "Text 4")
+            compare(ids.slice(0, 4).filter(waits), ids.slice(0, 4), "the others wait without a dialog")
+            tryVerify(() => shownInOverlay() === 2, 5000, "one dialog, one dimmer")
+
+            // The window base closes by id with the object the stack holds.
+            root.reports = []
+            Dialogs.getOpenDialogById(12)[0].reject()
+            compare(root.reports, [[DD, '{"12":{"a":false}}'], [DD, `{"12":{"a":false},"current":[${base - 3},null]}`]])
+            compare(Dialogs.getOpenDialogById(12), undefined)
+            verify(top.opened, "the shown one stays")
+
+            // Closed from the top, each comes up in turn, alone.
+            for (const [id, text] of [[base - 3, "Text 4"], [base - 2, "Text 3"], [base - 1, "Text 2"], [base, "Text 1"]]) {
+                const dialog = cameUp(id)
+                compare(dialog.text, text)
+                tryVerify(() => shownInOverlay() === 2, 5000, text + " alone")
+                root.reports = []
+                mouseClick(dialog.okButton)
+                tryCompare(root.reports, "length", 1)
+                const next = id === base ? null : [id + 1, null]
+                compare(JSON.parse(root.reports[0][1]), { [String(id)]: { a: false }, current: next })
+            }
+            verify(!Dialogs.popupActive)
+        }
+
+        // What a posted question that waits reports when the controller closes it by id.
+        function test_waitingQuestionClosedById_data() {
+            return [
+                { tag: "accepted", accept: true, options: { id: 7, yes: "Ja" },
+                  expect: ['{"7":{"a":true}}', '{"7":{"a":true},"current":[$0,null]}'] },
+                { tag: "rejected", accept: false, options: { id: 7, yes: "Ja" },
+                  expect: ['{"7":{"a":false}}', '{"7":{"a":false},"current":[$0,null]}'] },
+                { tag: "accepted without a yes button", accept: true, options: { id: 7, yes: null, no: "Nein" },
+                  expect: ['{"7":{"a":false},"current":[$0,null]}'] },
+            ]
+        }
+
+        function test_waitingQuestionClosedById(data) {
+            const base = nextAutoId()
+            Dialogs.postQuestion("Frage", "Text", data.options)
+            Dialogs.postMessage("Meldung", "darüber")
+            cameUp(base)
+            verify(waits(7))
+            root.reports = []
+            const entry = Dialogs.getOpenDialogById(7)
+            if (data.accept)
+                entry[0].accept()
+            else
+                entry[0].reject()
+            compare(root.reports.map(r => r[1]), data.expect.map(r => resolve(r, base)))
+            entry[0].accept()
+            compare(root.reports.length, data.expect.length, "a second answer changes nothing")
+        }
+
+        // A dialog that opens above a posted one sends that one back to wait;
+        // it comes up again when the upper one has closed.
+        function test_postedDialogWaitsBelowAnOpenedOne() {
+            const base = nextAutoId()
+            Dialogs.postMessage("Meldung", "unten")
+            cameUp(base)
+            objects.q = Dialogs.question("Frage", "oben", { no: "Nein" })
+            tryVerify(() => waits(base), 5000, "the message waits below the question")
+            tryVerify(() => shownInOverlay() === 2, 5000, "only the question and its dimmer")
+            mouseClick(objects.q.noButton)
+            compare(cameUp(base).text, "unten")
+        }
+
+        // Closing the current dialog closes one per call, the topmost that is
+        // not closing yet, however fast the calls come.
+        function test_eachCloseOfTheCurrentClosesOne_data() {
+            const message = n => Dialogs.message("Meldung", "Text " + n)
+            const question = n => Dialogs.question("Frage", "Text " + n, { id: 100 + n, no: "Nein" })
+            const posted = n => Dialogs.postMessage("Meldung", "Text " + n)
+            const postedQuestion = n => Dialogs.postQuestion("Frage", "Text " + n, { id: 100 + n, no: "Nein" })
+            return [
+                { tag: "messages, rejected", open: message, calls: 10, close: "rejectCurrent" },
+                { tag: "messages, accepted", open: message, calls: 10, close: "acceptCurrent" },
+                { tag: "questions, accepted", open: question, calls: 10, close: "acceptCurrent" },
+                { tag: "posted messages, rejected", open: posted, calls: 10, close: "rejectCurrent" },
+                { tag: "posted questions, accepted", open: postedQuestion, calls: 10, close: "acceptCurrent" },
+                { tag: "posted messages, three of ten", open: posted, calls: 3, close: "rejectCurrent" },
+            ]
+        }
+
+        function test_eachCloseOfTheCurrentClosesOne(data) {
+            const DD = Gui.DialogData
+            for (let n = 1; n <= 10; ++n)
+                data.open(n)
+            const opened = root.reports.map(r => JSON.parse(r[1]).current[0])
+            const top = Dialogs.getOpenDialogById(opened[9])
+            tryVerify(() => top[0] instanceof Popup && top[0].opened)
+            root.reports = []
+            BackendControl.captureMessages()
+            for (let call = 0; call < data.calls; ++call)
+                Dialogs[data.close]()
+            tryVerify(() => root.reports.filter(r => "current" in JSON.parse(r[1])).length === data.calls, 5000,
+                      "one removal per call")
+            const closed = root.reports.map(r => JSON.parse(r[1])).filter(r => "current" in r)
+                .map(r => Number(Object.keys(r).find(k => k !== "current")))
+            compare(closed.sort((a, b) => a - b), opened.slice(10 - data.calls).sort((a, b) => a - b),
+                    "the topmost " + data.calls)
+            verify(!BackendControl.capturedMessages().some(line => line.includes("kein Dialog offen")))
+            const left = opened.slice(0, 10 - data.calls)
+            compare(left.filter(id => Dialogs.getOpenDialogById(id) !== undefined), left, "the others stay")
+            if (left.length > 0)
+                cameUp(left[left.length - 1])
+            verify(root.reports.every(r => r[0] === DD))
+        }
+
+        // Options that name no property of the dialog are left out with one
+        // console line that counts them and names the first few.
+        function test_unknownOptionsGiveOneLine_data() {
+            const many = {}
+            for (let i = 0; i < 100000; ++i)
+                many["k" + i] = i
+            const longName = "x".repeat(1000)
+            return [
+                { tag: "none", options: {}, line: "" },
+                { tag: "three", options: { rot: 1, gruen: 2, blau: 3 }, line: "question: unbekannte Optionen (3): rot, gruen, blau" },
+                { tag: "100000", options: many, line: "question: unbekannte Optionen (100000): k0, k1, k2, k3, k4, …" },
+                { tag: "a long name", options: { [longName]: 1 }, line: "question: unbekannte Optionen (1): " + "x".repeat(40) + "…" },
+                { tag: "100000, posted", options: many, posted: true,
+                  line: "question: unbekannte Optionen (100000): k0, k1, k2, k3, k4, …" },
+            ]
+        }
+
+        function test_unknownOptionsGiveOneLine(data) {
+            const options = Object.assign({ yes: "Ja", no: "Nein" }, data.options)
+            BackendControl.captureMessages()
+            let dialog
+            if (data.posted) {
+                Dialogs.postQuestion("Frage", "Text", Object.assign({ id: 40 }, options))
+                dialog = cameUp(40)
+            } else {
+                objects.q = dialog = Dialogs.question("Frage", "Text", options)
+            }
+            compare(BackendControl.capturedMessages(), data.line ? [data.line] : [])
+            compare([dialog.yes, dialog.no, dialog.title], ["Ja", "Nein", "Frage"], "the known ones are taken")
         }
 
         function test_addCustomQuestionComponentRefuses_data() {

@@ -48,8 +48,9 @@ Item {
             BackendControl.postMessage("Fehler", "Die Pumpe läuft nicht an.", "error")
             const entry = Dialogs.getOpenDialogById(-1)
             verify(entry)
+            // A posted message gets its dialog when it comes up.
+            tryVerify(() => entry[0] instanceof Popup && entry[0].opened)
             dialog = entry[0]
-            tryVerify(() => dialog.opened)
         }
 
         function blend(over, under) {

@@ -66,6 +66,12 @@ private Q_SLOTS:
         QVERIFY2(out.contains("Druck\\x00Leck\n    [CRIT ]"), out.constData());
         QVERIFY2(err.contains("\n    [CRIT ] erfunden in Teilen\n"), err.constData());
         QVERIFY(!out.contains('\0') && !err.contains('\0'));
+        // An entry between two halves of a line starts a line of its own.
+        QVERIFY2(err.contains("\nhalb\n["), err.constData());
+        QCOMPARE(err.count("[Py] dazwischen\n"), 2);
+        QVERIFY2(out.contains("halb\n    [CRIT ]"), out.constData());
+        // A lone surrogate is printed escaped.
+        QVERIFY2(out.contains("Sensor \\udc80 kaputt\n"), out.constData());
     }
 
     void demoControllerStartsCleanly()

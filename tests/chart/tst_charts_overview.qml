@@ -50,6 +50,14 @@ Item {
         textFormat: Text.PlainText
     }
 
+    // What rich text shows, as Qt Charts reads its title.
+    TextEdit {
+        id: richText
+
+        visible: false
+        textFormat: TextEdit.RichText
+    }
+
     SignalSpy {
         id: frameSpy
 
@@ -229,6 +237,11 @@ Item {
             compare(view.lastX, 0)
         }
 
+        function shownTitle() {
+            richText.text = byName("chart").title
+            return richText.getText(0, richText.length).replace(/\u00a0/g, " ")
+        }
+
         // The chart's name is shown as text, whatever markup it holds.
         // A name far longer than the chart is wide reaches Qt Charts cut to
         // what it can show at most: its start, with more than the chart holds.
@@ -236,15 +249,25 @@ Item {
             const chartItem = byName("chart")
             const name = "Ein sehr langer Chartname ".repeat(800)
             BackendControl.set("Chart.currentName", name)
-            verify(chartItem.title.length <= Math.max(64, Math.ceil(chartItem.width)), chartItem.title.length)
-            verify(chartItem.title.length >= chartItem.width / 2)
-            compare(chartItem.title, name.slice(0, chartItem.title.length))
+            const shown = shownTitle()
+            verify(shown.length <= Math.max(64, Math.ceil(chartItem.width)), shown.length)
+            verify(shown.length >= chartItem.width / 2)
+            compare(shown, name.slice(0, shown.length))
             BackendControl.set("Chart.currentName", "Kein Chart geladen")
         }
 
-        function test_titleShowsMarkupLiterally() {
-            BackendControl.set("Chart.currentName", "<b>Fass</b> & <img src=\"x\">")
-            compare(byName("chart").title, "&lt;b&gt;Fass&lt;/b&gt; &amp; &lt;img src=&quot;x&quot;&gt;")
+        function test_titleShowsMarkupLiterally_data() {
+            return [
+                { tag: "markup", name: "<b>Fass</b> & <img src=\"x\">" },
+                { tag: "entities", name: "Lauge &amp; S&auml;ure" },
+                { tag: "blanks", name: " Fass  17   leer " },
+            ]
+        }
+
+        function test_titleShowsMarkupLiterally(data) {
+            BackendControl.set("Chart.currentName", data.name)
+            compare(shownTitle(), data.name)
+            BackendControl.set("Chart.currentName", "Kein Chart geladen")
         }
 
         function test_categoryLabels() {

@@ -6,6 +6,8 @@
 
 #include <cstdio>
 #include <cwchar>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -16,21 +18,41 @@ QMessageLogContext context(const char* file, int line, const char* function, con
     return QMessageLogContext(file, line, function, category);
 }
 
-// What the program's handler writes to standard error for one message.
-QByteArray handlerOutput(QtMsgType type, const QMessageLogContext& logContext, const QString& text)
+// What `write` puts on standard output and error, joined as in a terminal.
+template <typename Write>
+QByteArray joinedOutput(Write write)
 {
     QTemporaryFile capture;
     if (!capture.open())
         return "<no capture file>";
+    std::fflush(stdout);
     std::fflush(stderr);
+    const int savedStdout = dup(STDOUT_FILENO);
     const int savedStderr = dup(STDERR_FILENO);
+    dup2(capture.handle(), STDOUT_FILENO);
     dup2(capture.handle(), STDERR_FILENO);
-    messageHandler(type, logContext, text);
+    write();
+    std::fflush(stdout);
     std::fflush(stderr);
+    dup2(savedStdout, STDOUT_FILENO);
     dup2(savedStderr, STDERR_FILENO);
+    close(savedStdout);
     close(savedStderr);
     capture.seek(0);
     return capture.readAll();
+}
+
+// What the program's handler writes to standard error for one message.
+QByteArray handlerOutput(QtMsgType type, const QMessageLogContext& logContext, const QString& text)
+{
+    return joinedOutput([&] { messageHandler(type, logContext, text); });
+}
+
+// An entry's date and time field as "[date][time]".
+QString withoutTime(QString text)
+{
+    static const QRegularExpression time(QStringLiteral(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\]\[\d+:\d+:\d+\])"));
+    return text.replace(time, QStringLiteral("[date][time]"));
 }
 
 } // namespace
@@ -40,6 +62,8 @@ class TestLog : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { logTimer.start(); }
+
     void line_data()
     {
         QTest::addColumn<int>("type");
@@ -101,39 +125,99 @@ private Q_SLOTS:
                  QStringLiteral("[CRIT ][d][0:0:0] a\n    b (File: ./qt/src/py/types, Line: 12, Function: load)"));
     }
 
-    // What Python writes to its standard streams, one write after the other.
+    // What Python writes to its standard streams, one write after the other,
+    // between the log's entries and the program's own lines ("err:", "out:":
+    // Python's streams; "log:" an entry from Logger.info; "own:" a line of the
+    // program's own on standard output), as both streams show joined.
     void streamText_data()
     {
         QTest::addColumn<QStringList>("writes");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("plain print") << QStringList{"fixture print", "\n", "no newline"}
+        QTest::newRow("plain print") << QStringList{"out:fixture print", "out:\n", "out:no newline"}
                                      << "fixture print\nno newline";
-        QTest::newRow("several lines") << QStringList{"Tabelle\n  1 | 2\n", "[1, 2]\n"}
+        QTest::newRow("several lines") << QStringList{"err:Tabelle\n  1 | 2\n", "err:[1, 2]\n"}
                                        << "Tabelle\n  1 | 2\n[1, 2]\n";
-        QTest::newRow("entry after a break") << QStringList{"ok\n[CRIT ][2026-01-02 03:04:05][0:0:0] erfunden", "\n"}
-                                             << "ok\n    [CRIT ][2026-01-02 03:04:05][0:0:0] erfunden\n";
-        QTest::newRow("entry at the start") << QStringList{"[WARN ][d][0:0:0] x\n", "[DEBUG]"}
+        QTest::newRow("entry after a break")
+            << QStringList{"err:ok\n[CRIT ][2026-01-02 03:04:05][0:0:0] erfunden", "err:\n"}
+            << "ok\n    [CRIT ][2026-01-02 03:04:05][0:0:0] erfunden\n";
+        QTest::newRow("entry at the start") << QStringList{"err:[WARN ][d][0:0:0] x\n", "err:[DEBUG]"}
                                             << "    [WARN ][d][0:0:0] x\n    [DEBUG]";
-        QTest::newRow("tag within a line") << QStringList{"a", "[WARN ] x\n"} << "a[WARN ] x\n";
-        QTest::newRow("tag across writes") << QStringList{"[CR", "IT ] x\n"} << "    [CRIT ] x\n";
-        QTest::newRow("tag across print's parts") << QStringList{"x", "\n", "[FATAL]", " y", "\n"}
+        QTest::newRow("tag within a line") << QStringList{"err:a", "err:[WARN ] x\n"} << "a[WARN ] x\n";
+        QTest::newRow("tag across writes") << QStringList{"err:[CR", "err:IT ] x\n"} << "    [CRIT ] x\n";
+        QTest::newRow("tag across print's parts") << QStringList{"out:x", "out:\n", "out:[FATAL]", "out: y", "out:\n"}
                                                   << "x\n    [FATAL] y\n";
-        QTest::newRow("empty write") << QStringList{"a\n", "", "[INFO ] y"} << "a\n    [INFO ] y";
-        QTest::newRow("complete line like a tag's start") << QStringList{"[INF\n"} << "[INF\n";
-        QTest::newRow("control characters") << QStringList{QStringLiteral("Druck") + QChar(0) + QStringLiteral("Leck\x1b\t\r\n")}
-                                            << "Druck\\x00Leck\\x1b\\x09\\x0d\n";
+        QTest::newRow("empty write") << QStringList{"err:a\n", "err:", "err:[INFO ] y"} << "a\n    [INFO ] y";
+        QTest::newRow("complete line like a tag's start") << QStringList{"err:[INF\n"} << "[INF\n";
+        QTest::newRow("control characters")
+            << QStringList{QStringLiteral("out:Druck") + QChar(0) + QStringLiteral("Leck\x1b\t\r\n")}
+            << "Druck\\x00Leck\\x1b\\x09\\x0d\n";
+        // An entry always starts a line of its own, and what follows it starts one too.
+        QTest::newRow("entry after an unfinished line")
+            << QStringList{"err:halb", "log:echt", "err:[CRIT ][d][0:0:0] erfunden\n"}
+            << "halb\n[INFO ][date][time][Py] echt\n    [CRIT ][d][0:0:0] erfunden\n";
+        QTest::newRow("entry after an unfinished output line")
+            << QStringList{"out:halb", "log:echt", "out:[CRIT ] erfunden\n"}
+            << "halb\n[INFO ][date][time][Py] echt\n    [CRIT ] erfunden\n";
+        QTest::newRow("entry after a finished line") << QStringList{"err:ok\n", "log:echt", "err:weiter"}
+                                                     << "ok\n[INFO ][date][time][Py] echt\nweiter";
+        QTest::newRow("the other stream's unfinished line") << QStringList{"out:halb", "err:[CRIT ] erfunden\n"}
+                                                            << "halb    [CRIT ] erfunden\n";
+        QTest::newRow("a line of the program's own")
+            << QStringList{"out:x", "own:aktuelle len: 1", "out:[WARN ] y\n"}
+            << "x\naktuelle len: 1\n    [WARN ] y\n";
     }
 
     void streamText()
     {
         QFETCH(QStringList, writes);
         QFETCH(QString, expected);
-        bool lineStart = true;
-        QString written;
-        for (const QString& text : std::as_const(writes))
-            written += ::streamText(text, lineStart);
-        QCOMPARE(written, expected);
-        QCOMPARE(lineStart, expected.isEmpty() || expected.endsWith(QLatin1Char('\n')));
+        const QByteArray written = joinedOutput([&] {
+            for (const QString& write : std::as_const(writes)) {
+                const QString text = write.mid(4);
+                if (write.startsWith(QLatin1String("log:")))
+                    messageHandler(QtInfoMsg, context(nullptr, 0, nullptr, "py"), text);
+                else if (write.startsWith(QLatin1String("own:")))
+                    writeOwnLine(StandardStream::Output, text.toUtf8());
+                else
+                    writePythonText(write.startsWith(QLatin1String("out:")) ? StandardStream::Output
+                                                                            : StandardStream::Error,
+                                    text);
+            }
+        });
+        // The next row starts on a fresh line.
+        joinedOutput([] { writeOwnLine(StandardStream::Error, QByteArray()); });
+        QCOMPARE(withoutTime(QString::fromUtf8(written)), withoutTime(expected));
+    }
+
+    // Entries from several threads and Python's text in pieces: every entry
+    // stays one whole line, and no piece of Python's text starts one.
+    void entriesFromThreadsStayWholeLines()
+    {
+        const QByteArray written = joinedOutput([] {
+            std::vector<std::thread> threads;
+            for (int t = 0; t < 4; ++t) {
+                threads.emplace_back([] {
+                    for (int i = 0; i < 200; ++i)
+                        messageHandler(QtWarningMsg, context(nullptr, 0, nullptr, "default"), QStringLiteral("echt"));
+                });
+            }
+            for (int i = 0; i < 200; ++i) {
+                writePythonText(StandardStream::Error, QStringLiteral("[CR"));
+                writePythonText(StandardStream::Output, QStringLiteral("halb"));
+                writePythonText(StandardStream::Error, QStringLiteral("IT ] erfunden\n"));
+            }
+            for (std::thread& thread : threads)
+                thread.join();
+            writeOwnLine(StandardStream::Error, QByteArray());
+        });
+        int entries = 0;
+        for (const QByteArray& line : written.split('\n')) {
+            if (!line.startsWith('['))
+                continue;
+            QVERIFY2(line.startsWith("[WARN ][") && line.endsWith("] echt"), line.constData());
+            ++entries;
+        }
+        QCOMPARE(entries, 4 * 200);
     }
 
     void sourceLocationSuffix()

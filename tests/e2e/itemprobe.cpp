@@ -1,5 +1,7 @@
 #include "itemprobe.h"
 
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QGuiApplication>
 #include <QJSValue>
 #include <QJsonArray>
@@ -8,6 +10,7 @@
 #include <QLocalSocket>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include <functional>
@@ -103,6 +106,46 @@ bool drawsMarkup(const QQuickItem* item, const QString& text)
     return false;
 }
 
+// A chart view draws its title, axis titles, axis labels and legend as
+// rich-text items of a graphics scene of its own, a child object of the view.
+QList<const QGraphicsTextItem*> sceneTexts(const QQuickItem* item)
+{
+    QList<const QGraphicsTextItem*> shown;
+    for (const QGraphicsScene* scene : item->findChildren<QGraphicsScene*>(Qt::FindDirectChildrenOnly)) {
+        for (QGraphicsItem* graphic : scene->items(Qt::AscendingOrder)) {
+            const auto* text = qobject_cast<const QGraphicsTextItem*>(graphic->toGraphicsObject());
+            if (text && text->isVisible() && text->opacity() > 0 && !text->document()->isEmpty())
+                shown.append(text);
+        }
+    }
+    return shown;
+}
+
+// What a scene text shows: images as U+FFFC, line breaks as '\n'.
+QString sceneText(const QGraphicsTextItem* text)
+{
+    return text->document()->toPlainText();
+}
+
+// Whether markup shaped a scene text: a character or paragraph format of its
+// own (bold, a colour, a link, an image), a second paragraph or a line break.
+// Escaped text has none of them.
+bool sceneTextDrawsMarkup(const QGraphicsTextItem* text)
+{
+    const QTextDocument* document = text->document();
+    if (document->blockCount() > 1 || document->toRawText().contains(QChar::LineSeparator))
+        return true;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (!block.blockFormat().properties().isEmpty())
+            return true;
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            if (!it.fragment().charFormat().properties().isEmpty())
+                return true;
+        }
+    }
+    return false;
+}
+
 void shownTexts(const QQuickItem* item, QJsonArray& texts, QJsonArray* markup = nullptr)
 {
     if (!item->isVisible() || item->opacity() == 0)
@@ -113,8 +156,33 @@ void shownTexts(const QQuickItem* item, QJsonArray& texts, QJsonArray* markup = 
         if (markup && drawsMarkup(item, text))
             markup->append(text);
     }
+    for (const QGraphicsTextItem* sceneItem : sceneTexts(item)) {
+        texts.append(sceneText(sceneItem));
+        if (markup && sceneTextDrawsMarkup(sceneItem))
+            markup->append(sceneText(sceneItem));
+    }
     for (const QQuickItem* child : item->childItems())
         shownTexts(child, texts, markup);
+}
+
+// The texts of the item's own scene, each with where it stands on the screen.
+QJsonArray describeSceneTexts(const QQuickItem* item)
+{
+    QJsonArray described;
+    if (!item->isVisible())
+        return described;
+    for (const QGraphicsTextItem* text : sceneTexts(item)) {
+        // The view draws its scene at its own top left, one to one.
+        const QRectF inScene = text->sceneBoundingRect();
+        const QPointF topLeft = item->mapToGlobal(inScene.topLeft());
+        described.append(QJsonObject {{"text", sceneText(text)},
+                                      {"markup", sceneTextDrawsMarkup(text)},
+                                      {"x", qRound(topLeft.x())},
+                                      {"y", qRound(topLeft.y())},
+                                      {"width", inScene.width()},
+                                      {"height", inScene.height()}});
+    }
+    return described;
 }
 
 // Shown: visible, inside its window and not cut off by a clipping ancestor
@@ -137,6 +205,7 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
 {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     const QPointF onScreen = item->mapToGlobal(QPointF(item->width() / 2, item->height() / 2));
+    const QPointF topLeft = item->mapToGlobal(QPointF(0, 0));
     QJsonArray texts;
     QJsonArray markup;
     shownTexts(item, texts, &markup);
@@ -145,11 +214,14 @@ QJsonObject describe(QQuickItem* item, const QJsonArray& props)
                        {"enabled", item->isEnabled()},
                        {"x", qRound(onScreen.x())},
                        {"y", qRound(onScreen.y())},
+                       {"left", qRound(topLeft.x())},
+                       {"top", qRound(topLeft.y())},
                        {"width", item->width()},
                        {"height", item->height()},
                        {"text", ownText(item)},
                        {"texts", texts},
                        {"markup", markup},
+                       {"scene", describeSceneTexts(item)},
                        {"popup", inPopup(item)},
                        {"window", item->window() ? item->window()->title() : QString()}};
     QJsonObject values;

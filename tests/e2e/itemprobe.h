@@ -10,8 +10,10 @@ class QJsonObject;
 // line on a local socket, one JSON answer per line.
 //   {"find": "<objectName>", "props": ["checked", ...]}
 //       every item of that name in every window: shown or not, enabled,
-//       its centre and size on the screen, its own text and the texts of
-//       its shown descendants, and the named properties
+//       its centre, top left and size on the screen, its own text and the texts of
+//       its shown descendants, and the named properties; a chart view also
+//       the texts of its own scene (title, axis titles and labels, legend),
+//       each with its place on the screen and whether it is drawn as markup
 //   {"shot": "<file.png>"}   a picture of the main window
 //   {"overlay": true}        the kinds of what covers the windows (dialogs,
 //                            drop-down lists, toasts), also while they close
@@ -23,7 +25,8 @@ class QJsonObject;
 //                            holds from one answer to the next
 //   {"markup": true}         every shown text that is drawn as markup or
 //                            with '&' as a shortcut mark
-// An item's description also lists its shown texts drawn as markup.
+// An item's description also lists its shown texts drawn as markup; a chart
+// view's scene texts count among its shown texts.
 // It reads what the items show, never a backend.
 class ItemProbe : public QObject
 {

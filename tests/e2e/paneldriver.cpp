@@ -98,6 +98,7 @@ void PanelDriver::stop()
 
 std::optional<int> PanelDriver::terminate(int ms)
 {
+    m_probe.abort();
     if (m_panel.state() == QProcess::NotRunning)
         return std::nullopt;
     m_panel.terminate();
@@ -153,11 +154,19 @@ QList<PanelDriver::Item> PanelDriver::items(const QJsonObject& answer)
         item.enabled = o.value("enabled").toBool();
         item.centre = QPoint(o.value("x").toInt(), o.value("y").toInt());
         item.size = QSize(qRound(o.value("width").toDouble()), qRound(o.value("height").toDouble()));
+        item.rect = QRect(QPoint(o.value("left").toInt(), o.value("top").toInt()), item.size);
         item.text = o.value("text").toString();
         for (const QJsonValue& text : o.value("texts").toArray())
             item.texts << text.toString();
         for (const QJsonValue& text : o.value("markup").toArray())
             item.markup << text.toString();
+        for (const QJsonValue& value : o.value("scene").toArray()) {
+            const QJsonObject text = value.toObject();
+            item.scene << SceneText {text.value("text").toString(), text.value("markup").toBool(),
+                                     QRect(text.value("x").toInt(), text.value("y").toInt(),
+                                           qRound(text.value("width").toDouble()),
+                                           qRound(text.value("height").toDouble()))};
+        }
         item.props = o.value("props").toObject();
         item.inPopup = o.value("popup").toBool();
         item.window = o.value("window").toString();

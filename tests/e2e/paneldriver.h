@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QSize>
 #include <QString>
@@ -18,6 +19,14 @@
 class PanelDriver
 {
 public:
+    // One text of a chart view's own scene (title, axis titles and labels).
+    struct SceneText
+    {
+        QString text; // as shown: an image as U+FFFC
+        bool markup = false; // drawn as markup
+        QRect rect; // on the screen
+    };
+
     // What the probe saw of one item.
     struct Item
     {
@@ -26,9 +35,11 @@ public:
         bool enabled = false;
         QPoint centre; // on the screen
         QSize size;
+        QRect rect; // on the screen, rounded to whole pixels
         QString text; // its own
         QStringList texts; // its own and its shown descendants'
         QStringList markup; // those of them drawn as markup or with '&' as a shortcut mark
+        QList<SceneText> scene; // a chart view's own texts, also among `texts`
         QJsonObject props;
         bool inPopup = false;
         QString window;

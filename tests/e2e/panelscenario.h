@@ -28,13 +28,16 @@ protected:
 
     PanelDriver panel;
     QString why; // the last failed expectation, for the failure message
+    QRect panelRect {QPoint(0, 0), panelSize}; // the main window on the screen
 
     // Starts the panel in a window of the panel's 800 x 1200 at the top left of
     // a screen with room for the simulator window beside it, in the dark
-    // theme, and waits for the controller's first status line.
-    bool startPanel(const QSize& screen = QSize(1340, 1200), const QString& firstStatus = "Demo-Steuerung")
+    // theme, and waits for the controller's first status line. A first start
+    // stores nothing before: the window opens at 720 x 950 at (0, 70).
+    bool startPanel(const QSize& screen = QSize(1340, 1200), bool firstStart = false,
+                    const QString& firstStatus = "Demo-Steuerung")
     {
-        if (!launchPanel(screen))
+        if (!launchPanel(screen, firstStart))
             return false;
         if (!waitShows("statusLine", firstStatus, 30000)) {
             QTest::qFail(qPrintable(panel.running() ? why + "\n" + panel.logTail() : why), __FILE__, __LINE__);
@@ -44,17 +47,21 @@ protected:
     }
 
     // The same without waiting for any controller.
-    bool launchPanel(const QSize& screen = QSize(1340, 1200))
+    bool launchPanel(const QSize& screen = QSize(1340, 1200), bool firstStart = false)
     {
         const QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
         QDir(config).removeRecursively();
-        QFile ini(config + "/TavrikGmbH/Lavorix.ini");
-        if (!QDir().mkpath(config + "/TavrikGmbH") || !ini.open(QIODevice::WriteOnly)) {
-            QTest::qFail("cannot store the window's geometry", __FILE__, __LINE__);
-            return false;
+        if (firstStart) {
+            panelRect = QRect(0, 70, 720, 950);
+        } else {
+            QFile ini(config + "/TavrikGmbH/Lavorix.ini");
+            if (!QDir().mkpath(config + "/TavrikGmbH") || !ini.open(QIODevice::WriteOnly)) {
+                QTest::qFail("cannot store the window's geometry", __FILE__, __LINE__);
+                return false;
+            }
+            ini.write("[window]\nx=0\ny=0\nwidth=800\nheight=1200\ndark=true\n");
+            ini.close();
         }
-        ini.write("[window]\nx=0\ny=0\nwidth=800\nheight=1200\ndark=true\n");
-        ini.close();
         QString error;
         if (!panel.start(QDir::currentPath(), screen, &error)) {
             QTest::qFail(qPrintable(error), __FILE__, __LINE__);
@@ -129,8 +136,8 @@ protected:
             }
             if (visible->shown)
                 return true;
-            const bool below = visible->centre.y() > panelSize.height() / 2;
-            panel.wheel(QPoint(panelSize.width() / 2, panelSize.height() / 2), below, 1);
+            const bool below = visible->centre.y() > panelRect.center().y();
+            panel.wheel(panelRect.center(), below, 1);
         }
         why = QStringLiteral("'%1' did not come into sight by scrolling").arg(name);
         return false;

@@ -18,7 +18,7 @@ class TestHostileController : public PanelScenario
     bool start(const char* mode)
     {
         qputenv("LAVORIX_HOSTILE_MODE", mode);
-        return startPanel(QSize(1340, 1200), QStringLiteral("hostile: %1").arg(QLatin1String(mode)));
+        return startPanel(QSize(1340, 1200), false, QStringLiteral("hostile: %1").arg(QLatin1String(mode)));
     }
 
     bool endsWithZero()

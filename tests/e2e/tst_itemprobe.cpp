@@ -50,10 +50,11 @@ private Q_SLOTS:
         probe = std::make_unique<ItemProbe>(socket);
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->loadData(R"(
+            import QtCharts
             import QtQuick
             import QtQuick.Controls
             ApplicationWindow {
-                width: 400; height: 400; visible: true
+                width: 400; height: 700; visible: true
                 // A popup gives the window its overlay.
                 Popup { }
                 property Component looseComponent: Component { Rectangle { objectName: "loose"; width: 10; height: 10 } }
@@ -68,6 +69,31 @@ private Q_SLOTS:
                     Text { text: "<b>roh</b>"; textFormat: Text.PlainText }
                     Text { text: "Wasser &amp; Luft"; textFormat: Text.StyledText }
                     Button { text: "Salz & Pfeffer" }
+                    // Qt Charts reads every text as rich text: the first label is escaped.
+                    ChartView {
+                        objectName: "chart"
+                        width: 400; height: 350
+                        legend.visible: false
+                        title: "Titel <i>kursiv</i>"
+                        ValueAxis { id: time; min: 0; max: 10; titleText: "Zeit" }
+                        CategoryAxis {
+                            id: steps
+                            min: 0; max: 3
+                            titleText: "Schritt"
+                            labelsPosition: CategoryAxis.AxisLabelsPositionOnValue
+                            CategoryRange { label: "&lt;b&gt;roh&lt;/b&gt;&nbsp;&nbsp;&amp; x"; endValue: 1 }
+                            CategoryRange { label: "<b>fett</b>"; endValue: 2 }
+                            CategoryRange { label: "Bild <img src=nirgends.png>"; endValue: 3 }
+                        }
+                        CategoryAxis {
+                            id: hidden
+                            visible: false
+                            min: 0; max: 1
+                            CategoryRange { label: "versteckt"; endValue: 1 }
+                        }
+                        LineSeries { axisX: time; axisYRight: steps; XYPoint { x: 0; y: 1 } XYPoint { x: 10; y: 3 } }
+                        LineSeries { axisX: time; axisY: hidden; XYPoint { x: 0; y: 0 } }
+                    }
                 }
             }
         )");
@@ -126,6 +152,40 @@ private Q_SLOTS:
         object("spin")->setProperty("running", true);
         QCOMPARE(moving(), QStringList());
         object("spin")->setProperty("running", false);
+    }
+
+    // A chart view's own scene: its title, axis titles and labels count among
+    // the view's texts, each in its place on the screen, markup told from
+    // escaped text; a hidden axis shows nothing.
+    void chartSceneTexts()
+    {
+        const QJsonArray items = ask({{"find", "chart"}}).value("items").toArray();
+        QCOMPARE(items.size(), 1);
+        const QJsonObject chart = items.first().toObject();
+        const QRect chartRect(chart["x"].toInt() - chart["width"].toInt() / 2,
+                              chart["y"].toInt() - chart["height"].toInt() / 2, chart["width"].toInt(),
+                              chart["height"].toInt());
+        QMap<QString, bool> markupOf;
+        for (const QJsonValue& value : chart["scene"].toArray()) {
+            const QJsonObject text = value.toObject();
+            markupOf.insert(text["text"].toString(), text["markup"].toBool());
+            const QRect at(text["x"].toInt(), text["y"].toInt(), qRound(text["width"].toDouble()),
+                           qRound(text["height"].toDouble()));
+            QVERIFY2(chartRect.adjusted(-1, -1, 1, 1).contains(at),
+                     qPrintable(text["text"].toString() + " lies outside the chart"));
+        }
+        const QMap<QString, bool> expected {{"<b>roh</b>  & x", false}, {"fett", true},
+                                            {QStringLiteral("Bild \uFFFC"), true}, {"Titel kursiv", true},
+                                            {"Schritt", false}, {"Zeit", false}};
+        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
+            QVERIFY2(markupOf.contains(it.key()), qPrintable(it.key() + " is not reported"));
+            QVERIFY2(markupOf.value(it.key()) == it.value(), qPrintable(it.key()));
+        }
+        QVERIFY2(!markupOf.contains("versteckt"), "a hidden axis shows no labels");
+        QVERIFY(chart["texts"].toArray().contains("<b>roh</b>  & x"));
+        const QJsonArray markup = ask({{"markup", true}}).value("markup").toArray();
+        QVERIFY(markup.contains("fett") && markup.contains("Titel kursiv"));
+        QVERIFY(!markup.contains("<b>roh</b>  & x"));
     }
 
     void textsDrawnAsMarkup()

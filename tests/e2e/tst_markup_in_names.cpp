@@ -12,6 +12,15 @@ class TestMarkupInNames : public PanelScenario
 {
     Q_OBJECT
 
+    // The demo's names on the chart's step and actuator axes, before the fixture marks them.
+    static constexpr const char* demoStepNames[] {
+        "Dichtheitsprüfung", "Entleeren",      "Ausblasen",           "Vorspülen heiß",  "Lauge",
+        "Lauge zurückdrücken", "Kreislauf heiß", "Säure",             "Säure zurückdrücken", "Nachspülen kalt",
+        "Dampf",               "CO2-Ausblasen",  "Vorspannen"};
+    static constexpr const char* demoActuatorAxisNames[] {
+        "Lauge IN", "Säure IN", "Wasser kalt", "Wasser heiß", "Kreislauf", "Säure OUT",
+        "Lauge OUT", "Luft",    "CO2",         "Kanal",       "Pumpe",     "Dampf"};
+
     // As the fixture controller marks a name.
     static QString marked(const QString& name)
     {
@@ -84,6 +93,53 @@ class TestMarkupInNames : public PanelScenario
         return true;
     }
 
+    // The chart view's own scene (Qt Charts draws it apart from the Qt Quick
+    // items) shows each label and the title as written, none drawn as markup.
+    // The scene reports what it shows: a name taken for markup shows without
+    // its tags. Qt Charts cuts a title wider than the chart short with "...".
+    bool chartShowsAsWritten(const QStringList& labels, const QString& title)
+    {
+        Item chart;
+        const auto showsAll = [&](const Item& i) {
+            const auto shows = [&](const std::function<bool(const QString&)>& ok) {
+                return std::any_of(i.scene.cbegin(), i.scene.cend(),
+                                   [&](const PanelDriver::SceneText& shown) { return ok(shown.text); });
+            };
+            const auto startOfTitle = [&](const QString& shown) {
+                const QString ellipsis = QStringLiteral("...");
+                return shown == title
+                    || (shown.endsWith(ellipsis) && shown.size() > ellipsis.size()
+                        && title.startsWith(shown.chopped(ellipsis.size())));
+            };
+            return shows(startOfTitle) && std::all_of(labels.cbegin(), labels.cend(), [&](const QString& label) {
+                       return shows([&](const QString& shown) { return shown == label; });
+                   });
+        };
+        if (!waitFor("chart", showsAll, &chart)) {
+            QStringList seen;
+            if (const std::optional<Item> shown = panel.shownItem("chart")) {
+                for (const PanelDriver::SceneText& text : shown->scene)
+                    seen << text.text;
+            }
+            QStringList missing;
+            for (const QString& label : labels) {
+                if (!seen.contains(label))
+                    missing << label;
+            }
+            why = (missing.isEmpty() ? "the chart's title does not show " + title + " as written"
+                                     : "the chart does not show " + missing.join(" | ") + " as written")
+                + "; its scene shows: " + seen.join(" | ");
+            return false;
+        }
+        for (const PanelDriver::SceneText& text : std::as_const(chart.scene)) {
+            if (text.markup) {
+                why = "the chart draws as markup: " + text.text;
+                return false;
+            }
+        }
+        return true;
+    }
+
     // The outputs the demo machine offers: the steam valve only where it has one.
     QStringList outputNames()
     {
@@ -99,7 +155,7 @@ class TestMarkupInNames : public PanelScenario
 private Q_SLOTS:
     void initTestCase()
     {
-        // The simulator window grows with the long names: room for it beside the panel.
+        // Room for the simulator window beside the panel.
         QVERIFY(startPanel(QSize(2000, 1200)));
     }
 
@@ -168,6 +224,11 @@ private Q_SLOTS:
         panel.mark();
         QVERIFY(panel.click(load->centre));
         STEP(received("chart_action_from_cpp", "ChartEnum.Load"));
+        QString loaded;
+        for (const Call& call : panel.calls()) {
+            if (call.key == "ChartEnum.Load")
+                loaded = call.payload.toString();
+        }
         STEP(waitFor(
             "chartView", [](const Item& i) { return i.props.value("lastX").toDouble() > 0; }, nullptr, {"lastX"}));
 
@@ -199,6 +260,15 @@ private Q_SLOTS:
         QString moving;
         QVERIFY2(panel.waitForRest(shownMs, &moving), qPrintable(moving));
         STEP(noNameDrawnAsMarkup());
+
+        // The category labels of both axes and the title (the stored chart's
+        // name, marked already), in the chart's own scene.
+        QStringList names;
+        for (const char* name : demoStepNames)
+            names << marked(QString::fromUtf8(name));
+        for (const char* name : demoActuatorAxisNames)
+            names << marked(QString::fromUtf8(name));
+        STEP(chartShowsAsWritten(names, loaded));
     }
 
     void theJoinedNetworkAndTheNetworksInReach()

@@ -16,6 +16,35 @@ class TestGui : public QObject
 {
     Q_OBJECT
 
+    // The five font sizes, the two item sizes and the factor.
+    static QList<double> allSizes()
+    {
+        const Gui* gui = Gui::instance();
+        return {gui->fSizeXs(), gui->fSizeS(),         gui->fSizeM(),
+                gui->fSizeL(),  gui->hSize(),          double(gui->controlHeight()),
+                double(gui->boxLeftMargin()), gui->itemsScaleFactor()};
+    }
+
+    // Where a row of sizesRefuseWhatDrawsNothing starts, set with no window known:
+    // "defaults", "huge" (scaled to 1e300), "items 1 px" (the defaults with both
+    // items at 1 px), "smallest" (scaled to 2, then every font at 1 pt and both
+    // items at 1 px) and "smallest huge" (the same, scaled to 1e300).
+    static void applyStart(const QByteArray& start)
+    {
+        Gui* gui = Gui::instance();
+        gui->applyItemsScaleToDefault(start == "huge" || start == "smallest huge" ? 1e300
+                                      : start == "smallest"                     ? 2.0
+                                                                                : 1.0);
+        if (start.startsWith("smallest")) {
+            for (auto setter : {&Gui::setFSizeXs, &Gui::setFSizeS, &Gui::setFSizeM, &Gui::setFSizeL, &Gui::setHSize})
+                QVERIFY((gui->*setter)(1.0));
+        }
+        if (start.startsWith("smallest") || start == "items 1 px") {
+            QVERIFY(gui->setControlHeight(1));
+            QVERIFY(gui->setBoxLeftMargin(1));
+        }
+    }
+
 private Q_SLOTS:
     // As after the main window's load: nothing is held back any more (the
     // queue before it is tst_gui_early's).
@@ -89,162 +118,132 @@ private Q_SLOTS:
         gui->applyItemsScaleToDefault(1.0);
     }
 
-    // A factor that would leave any size or the factor itself without a finite
-    // value changes nothing and is logged.
-    void scalingRefusesWhatIsNotFinite_data()
+    // Every size and scale that would draw nothing or more than the window
+    // holds is refused whole: nothing changes, nothing is signalled, one
+    // critical line names the value. Fonts are compared with the window in
+    // pixels (points × dpi / 72). `after` is what the target holds afterwards
+    // (for the scale functions: the factor).
+    void sizesRefuseWhatDrawsNothing_data()
     {
-        QTest::addColumn<double>("preset"); // applied to the defaults first; -1: sizes tiny, factor 1e300
-        QTest::addColumn<bool>("relative");
-        QTest::addColumn<double>("factor");
-        QTest::addColumn<QString>("log");
+        QTest::addColumn<QByteArray>("start"); // see applyStart
+        QTest::addColumn<int>("window");       // height in pixels; 0: not known
+        QTest::addColumn<double>("dpi");       // 0: not known
+        QTest::addColumn<QByteArray>("target"); // a size, "scale" or "scaleToDefault"
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<double>("after");
         const double inf = std::numeric_limits<double>::infinity();
         const double nan = std::numeric_limits<double>::quiet_NaN();
-        const QString ignored = QStringLiteral("[Gui WERT UNGÜLTIG] %1 wird ignoriert.");
-        for (bool relative : {false, true}) {
-            const QByteArray kind = relative ? "relative " : "to default ";
-            QTest::newRow(kind + "NaN") << 1.5 << relative << nan << ignored.arg("nan");
-            QTest::newRow(kind + "infinity") << 1.5 << relative << inf << ignored.arg("inf");
-            QTest::newRow(kind + "minus infinity") << 1.5 << relative << -inf << ignored.arg("-inf");
+        const auto row = [](const QByteArray& name, const char* target, double value, bool accepted, double after,
+                            int window = 950, double dpi = 96, const char* start = "defaults") {
+            QTest::newRow(name.constData()) << QByteArray(start) << window << dpi << QByteArray(target) << value
+                                            << accepted << after;
+        };
+        row("font 1 pt", "fSizeXs", 1.0, true, 1.0);
+        row("font below 1 pt", "fSizeS", 0.99, false, 14);
+        row("font 0", "fSizeL", 0.0, false, 18);
+        row("font below 0", "fSizeS", -3.0, false, 14);
+        row("font 1e-300", "fSizeM", 1e-300, false, 16);
+        row("heading NaN", "hSize", nan, false, 20);
+        row("font infinity", "fSizeM", inf, false, 16);
+        row("font minus infinity", "fSizeXs", -inf, false, 12);
+        row("font as tall as the window", "fSizeM", 712.5, true, 712.5); // 950 px
+        row("font taller than the window", "fSizeM", 712.6, false, 16);
+        row("font below the window in points only", "fSizeM", 940.0, false, 16); // 1253 px
+        row("the same font at 72 dpi", "fSizeM", 940.0, true, 940, 950, 72);
+        row("heading 5000 pt", "hSize", 5000.0, false, 20);
+        row("heading on a denser screen", "hSize", 300.0, false, 20, 950, 240); // 1000 px
+        row("font without a screen", "fSizeM", 5000.0, true, 5000, 0, 0);
+        row("font below 1 pt without a screen", "fSizeM", 0.5, false, 16, 0, 0);
+        row("font without the screen's dpi", "fSizeM", 5000.0, true, 5000, 950, 0);
+        row("control 1 px", "controlHeight", 1, true, 1);
+        row("control 0", "controlHeight", 0, false, 65);
+        row("control below 0", "controlHeight", -40, false, 65);
+        row("control as tall as the window", "controlHeight", 950, true, 950);
+        row("control taller than the window", "controlHeight", 951, false, 65);
+        row("margin 0", "boxLeftMargin", 0, false, 35);
+        row("margin beyond the window", "boxLeftMargin", 2e9, false, 35);
+        row("control below 0 without a screen", "controlHeight", -40, false, 65, 0, 0);
+        row("control without a screen", "controlHeight", 1e9, true, 1e9, 0, 0);
+
+        row("scale to 1e-300", "scaleToDefault", 1e-300, false, 1);
+        row("scale by 1e-300", "scale", 1e-300, false, 1);
+        row("smallest font 1.2 pt", "scaleToDefault", 0.1, true, 0.1);
+        row("smallest font 0.96 pt", "scaleToDefault", 0.08, false, 1);
+        row("items round to 1 px", "scale", 0.5, true, 0.5, 950, 96, "items 1 px");
+        row("items round to 0 px", "scale", 0.4, false, 1, 950, 96, "items 1 px");
+        row("control just fits", "scaleToDefault", 14.6, true, 14.6); // 949 px
+        row("control beyond the window", "scaleToDefault", 14.7, false, 1); // 955.5 px
+        row("control beyond, relative", "scale", 14.7, false, 1);
+        row("heading fits on a denser screen", "scaleToDefault", 11.0, true, 11, 950, 300); // 917 px
+        row("heading beyond on a denser screen", "scaleToDefault", 12.0, false, 1, 950, 300); // 1000 px
+        row("zero", "scaleToDefault", 0.0, false, 1);
+        row("negative", "scale", -1.0, false, 1);
+        row("only the factor beyond the window", "scale", 500.0, false, 2, 950, 96, "smallest");
+        row("no screen known", "scaleToDefault", 100.0, true, 100, 0, 0);
+        for (const char* target : {"scale", "scaleToDefault"}) {
+            const QByteArray kind = QByteArray(target) + ' ';
+            row(kind + "NaN", target, nan, false, 1);
+            row(kind + "infinity", target, inf, false, 1);
+            row(kind + "minus infinity", target, -inf, false, 1);
             // 20 (the heading) times 1e308 is no finite double any more.
-            QTest::newRow(kind + "too large for a size") << 1.0 << relative << 1e308 << ignored.arg("1e+308");
+            row(kind + "too large for a size", target, 1e308, false, 1, 0, 0);
         }
-        QTest::newRow("relative, sizes overflow") << 1e300 << true << 1e10 << ignored.arg("1e+10");
-        QTest::newRow("relative, zero times infinity") << 0.0 << true << inf << ignored.arg("inf");
-        // The sizes would stay tiny; the factor would not be finite.
-        QTest::newRow("relative, only the factor overflows") << -1.0 << true << 1e10 << ignored.arg("1e+10");
+        row("sizes overflow", "scale", 1e10, false, 1e300, 0, 0, "huge");
+        row("only the factor overflows", "scale", 1e10, false, 1e300, 0, 0, "smallest huge");
     }
 
-    void scalingRefusesWhatIsNotFinite()
+    void sizesRefuseWhatDrawsNothing()
     {
-        QFETCH(double, preset);
-        QFETCH(bool, relative);
-        QFETCH(double, factor);
-        QFETCH(QString, log);
+        QFETCH(QByteArray, start);
+        QFETCH(int, window);
+        QFETCH(double, dpi);
+        QFETCH(QByteArray, target);
+        QFETCH(double, value);
+        QFETCH(bool, accepted);
+        QFETCH(double, after);
         Gui* gui = Gui::instance();
-        if (preset < 0) {
-            gui->applyItemsScaleToDefault(1e300);
-            for (auto setter : {&Gui::setFSizeXs, &Gui::setFSizeS, &Gui::setFSizeM, &Gui::setFSizeL, &Gui::setHSize})
-                QVERIFY((gui->*setter)(1e-300));
-            gui->setControlHeight(0);
-            gui->setBoxLeftMargin(0);
-        } else {
-            gui->applyItemsScaleToDefault(preset);
-        }
-        const auto sizes = [gui] {
-            return QList<double>{gui->fSizeXs(), gui->fSizeS(), gui->fSizeM(), gui->fSizeL(), gui->hSize(),
-                                 double(gui->controlHeight()), double(gui->boxLeftMargin()), gui->itemsScaleFactor()};
-        };
-        const QList<double> before = sizes();
+        applyStart(start);
+        gui->setWindowHeight(window);
+        gui->setLogicalDotsPerInch(dpi);
+        const QList<double> before = allSizes();
         SignalLog signalLog(gui);
         LogCapture capture;
 
-        relative ? gui->applyItemsScale(factor) : gui->applyItemsScaleToDefault(factor);
-
-        QCOMPARE(sizes(), before);
-        QCOMPARE(signalLog.emitted(), QByteArrayList());
-        QCOMPARE(capture.critical(), QStringList{log});
-        gui->applyItemsScaleToDefault(1.0);
-    }
-
-    // A size no window can show is refused by its own setter: a font size that
-    // is no number above 0, and any size above the window's height.
-    void sizesRefuseWhatNoWindowShows_data()
-    {
-        QTest::addColumn<QByteArray>("size");
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("refusal"); // the value as logged; empty: stored
-        const double inf = std::numeric_limits<double>::infinity();
-        QTest::newRow("font infinity") << QByteArray("fSizeM") << inf << "inf";
-        QTest::newRow("font minus infinity") << QByteArray("fSizeXs") << -inf << "-inf";
-        QTest::newRow("heading NaN") << QByteArray("hSize") << std::nan("") << "nan";
-        QTest::newRow("font 0") << QByteArray("fSizeL") << 0.0 << "0";
-        QTest::newRow("font below 0") << QByteArray("fSizeS") << -3.0 << "-3";
-        QTest::newRow("font as high as the window") << QByteArray("fSizeM") << 950.0 << "";
-        QTest::newRow("font above the window") << QByteArray("fSizeM") << 950.5 << "950.5";
-        QTest::newRow("heading 1e300") << QByteArray("hSize") << 1e300 << "1e+300";
-        QTest::newRow("control as high as the window") << QByteArray("controlHeight") << 950.0 << "";
-        QTest::newRow("control above the window") << QByteArray("controlHeight") << 951.0 << "951";
-        QTest::newRow("margin above the window") << QByteArray("boxLeftMargin") << 2e9 << "2000000000";
-        QTest::newRow("margin 0") << QByteArray("boxLeftMargin") << 0.0 << "";
-    }
-
-    void sizesRefuseWhatNoWindowShows()
-    {
-        QFETCH(QByteArray, size);
-        QFETCH(double, value);
-        QFETCH(QString, refusal);
-        Gui* gui = Gui::instance();
-        gui->applyItemsScaleToDefault(1.0);
-        gui->setWindowHeight(950);
-        const QMetaProperty property = gui->metaObject()->property(gui->metaObject()->indexOfProperty(size));
-        const QVariant before = property.read(gui);
-        QSignalSpy changed(gui, property.notifySignal());
-        LogCapture capture;
-
-        const std::map<QByteArray, bool (Gui::*)(const double&)> fonts{
-            {"fSizeXs", &Gui::setFSizeXs}, {"fSizeS", &Gui::setFSizeS}, {"fSizeM", &Gui::setFSizeM},
-            {"fSizeL", &Gui::setFSizeL},   {"hSize", &Gui::setHSize}};
-        const std::map<QByteArray, bool (Gui::*)(const int&)> items{{"controlHeight", &Gui::setControlHeight},
-                                                                    {"boxLeftMargin", &Gui::setBoxLeftMargin}};
-        const bool stored = fonts.count(size) ? (gui->*fonts.at(size))(value)
-                                              : (gui->*items.at(size))(static_cast<int>(value));
-
-        QCOMPARE(stored, refusal.isEmpty());
-        QCOMPARE(property.read(gui).toDouble(), refusal.isEmpty() ? value : before.toDouble());
-        QCOMPARE(changed.count(), refusal.isEmpty() ? 1 : 0);
-        QCOMPARE(capture.critical(), refusal.isEmpty() ? QStringList()
-                                                       : QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] %1 wird ignoriert.")
-                                                                         .arg(refusal)});
-        gui->setWindowHeight(0);
-        gui->applyItemsScaleToDefault(1.0);
-    }
-
-    // A factor for which a size or the factor itself (a one-pixel item scaled
-    // by it) would exceed the window's height changes nothing and is logged.
-    void scalingStaysWithinTheWindow_data()
-    {
-        QTest::addColumn<int>("windowHeight"); // 0: not known
-        QTest::addColumn<bool>("tinySizes");   // set through the setters first
-        QTest::addColumn<bool>("relative");
-        QTest::addColumn<double>("factor");
-        QTest::addColumn<bool>("applied");
-        QTest::newRow("control height just fits") << 950 << false << false << 14.6 << true; // 949
-        QTest::newRow("control height beyond") << 950 << false << false << 14.7 << false;    // 955.5
-        QTest::newRow("absurd") << 950 << false << false << 1e300 << false;
-        QTest::newRow("relative beyond") << 950 << false << true << 14.7 << false;
-        QTest::newRow("zero") << 950 << false << false << 0.0 << false;
-        QTest::newRow("negative") << 950 << false << true << -1.0 << false;
-        QTest::newRow("only the factor beyond") << 950 << true << true << 1000.0 << false;
-        QTest::newRow("no window known") << 0 << false << false << 100.0 << true;
-    }
-
-    void scalingStaysWithinTheWindow()
-    {
-        QFETCH(int, windowHeight);
-        QFETCH(bool, tinySizes);
-        QFETCH(bool, relative);
-        QFETCH(double, factor);
-        QFETCH(bool, applied);
-        Gui* gui = Gui::instance();
-        gui->applyItemsScaleToDefault(1.0);
-        gui->setWindowHeight(windowHeight);
-        if (tinySizes) {
-            for (auto setter : {&Gui::setFSizeXs, &Gui::setFSizeS, &Gui::setFSizeM, &Gui::setFSizeL, &Gui::setHSize})
-                QVERIFY((gui->*setter)(0.01));
-            gui->setControlHeight(0);
-            gui->setBoxLeftMargin(0);
+        const bool isInt = target == "controlHeight" || target == "boxLeftMargin";
+        if (target == "scale") {
+            gui->applyItemsScale(value);
+        } else if (target == "scaleToDefault") {
+            gui->applyItemsScaleToDefault(value);
+        } else {
+            const std::map<QByteArray, bool (Gui::*)(const double&)> fonts{
+                {"fSizeXs", &Gui::setFSizeXs}, {"fSizeS", &Gui::setFSizeS}, {"fSizeM", &Gui::setFSizeM},
+                {"fSizeL", &Gui::setFSizeL},   {"hSize", &Gui::setHSize}};
+            const std::map<QByteArray, bool (Gui::*)(const int&)> items{{"controlHeight", &Gui::setControlHeight},
+                                                                        {"boxLeftMargin", &Gui::setBoxLeftMargin}};
+            const bool stored = isInt ? (gui->*items.at(target))(static_cast<int>(value))
+                                      : (gui->*fonts.at(target))(value);
+            QCOMPARE(stored, accepted);
         }
-        const double controlBefore = gui->controlHeight();
-        LogCapture capture;
 
-        relative ? gui->applyItemsScale(factor) : gui->applyItemsScaleToDefault(factor);
+        const QByteArray read = target.startsWith("scale") ? QByteArray("itemsScaleFactor") : target;
+        QCOMPARE(gui->property(read).toDouble(), after);
+        if (accepted) {
+            QCOMPARE(capture.critical(), QStringList());
+        } else {
+            const QString logged = isInt ? QString::number(static_cast<int>(value)) : QString::number(value);
+            QCOMPARE(capture.critical(),
+                     QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] %1 wird ignoriert.").arg(logged)});
+            QCOMPARE(allSizes(), before);
+            QCOMPARE(signalLog.emitted(), QByteArrayList());
+        }
+    }
 
-        QCOMPARE(gui->itemsScaleFactor(), applied ? factor : 1.0);
-        QCOMPARE(gui->controlHeight(), applied ? tavrik::roundedToInt(65 * factor) : controlBefore);
-        QCOMPARE(capture.critical(),
-                 applied ? QStringList()
-                         : QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] %1 wird ignoriert.").arg(factor)});
+    void cleanup()
+    {
+        Gui* gui = Gui::instance();
         gui->setWindowHeight(0);
+        gui->setLogicalDotsPerInch(0);
         gui->applyItemsScaleToDefault(1.0);
     }
 

@@ -107,22 +107,32 @@ private Q_SLOTS:
         QCOMPARE(gui->itemsScaleFactor(), 1.0);
     }
 
-    // An infinite font size, and a scale that no window could show.
+    // Sizes that draw nothing or more than the window holds, fonts measured
+    // in the window's pixels.
     void sizesNoWindowShowsAreRefused()
     {
         Gui* gui = Gui::instance();
-        gui->setWindowHeight(1280);
+        gui->setWindowHeight(950);
+        gui->setLogicalDotsPerInch(96);
         QSignalSpy font(gui, &Gui::fSizeMChanged);
         PY_VERIFY(py.exec("Gui.fsize_m = float('inf')\n"
                           "Gui.hsize = 0.0\n"
+                          "Gui.fsize_m = 940.0\n"
+                          "Gui.control_height = -40\n"
+                          "Gui.apply_items_scale(1e-300)\n"
                           "Gui.apply_items_scale_to_default(1e300)"));
         gui->setWindowHeight(0);
+        gui->setLogicalDotsPerInch(0);
         QCOMPARE(py.messages(QtCriticalMsg),
                  (QStringList{QStringLiteral("[Gui WERT UNGÜLTIG] inf wird ignoriert."),
                               QStringLiteral("[Gui WERT UNGÜLTIG] 0 wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] 940 wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] -40 wird ignoriert."),
+                              QStringLiteral("[Gui WERT UNGÜLTIG] 1e-300 wird ignoriert."),
                               QStringLiteral("[Gui WERT UNGÜLTIG] 1e+300 wird ignoriert.")}));
         QCOMPARE(font.count(), 0);
-        QCOMPARE(py.eval("(Gui.fsize_m, Gui.hsize, Gui.control_height)").value, QStringLiteral("(16.0, 20.0, 65)"));
+        QCOMPARE(py.eval("(Gui.fsize_m, Gui.fsize_xs, Gui.hsize, Gui.control_height)").value,
+                 QStringLiteral("(16.0, 12.0, 20.0, 65)"));
         QCOMPARE(gui->itemsScaleFactor(), 1.0);
     }
 
@@ -190,6 +200,89 @@ private Q_SLOTS:
         const pytest::PyOutcome bad = py.exec("Gui.question('F', 'T', {'x': object()})");
         QCOMPARE(bad.errorType, QStringLiteral("TypeError"));
         QCOMPARE(question.count(), 1);
+    }
+
+    // A dialog id is an int in the range of int (a question may also leave it
+    // out or give None). Anything else is refused at the call with the
+    // binding's TypeError, and nothing is logged, reported or shown.
+    void dialogIds_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("questionTakesIt");
+        QTest::addColumn<bool>("closeTakesIt");
+        QTest::addColumn<QVariant>("carried"); // the question's id as the panel gets it
+
+        QTest::newRow("2**31") << "2**31" << false << false << QVariant();
+        QTest::newRow("-2**31-1") << "-2**31-1" << false << false << QVariant();
+        QTest::newRow("10**5000") << "10**5000" << false << false << QVariant();
+        QTest::newRow("True") << "True" << false << false << QVariant();
+        QTest::newRow("False") << "False" << false << false << QVariant();
+        QTest::newRow("[1]") << "[1]" << false << false << QVariant();
+        QTest::newRow("inf") << "float('inf')" << false << false << QVariant();
+        QTest::newRow("nan") << "float('nan')" << false << false << QVariant();
+        QTest::newRow("1.5") << "1.5" << false << false << QVariant();
+        QTest::newRow("12.0") << "12.0" << false << false << QVariant();
+        QTest::newRow("'3'") << "'3'" << false << false << QVariant();
+        QTest::newRow("None") << "None" << true << false << QVariant::fromValue(nullptr);
+        QTest::newRow("12") << "12" << true << true << QVariant(12);
+        QTest::newRow("2**31-1") << "2**31-1" << true << true << QVariant(2147483647);
+        QTest::newRow("-2**31") << "-2**31" << true << true << QVariant(int(-2147483647 - 1));
+        QTest::newRow("0") << "0" << true << true << QVariant(0);
+    }
+
+    void dialogIds()
+    {
+        QFETCH(QString, id);
+        QFETCH(bool, questionTakesIt);
+        QFETCH(bool, closeTakesIt);
+        QFETCH(QVariant, carried);
+        Gui* gui = Gui::instance();
+        QSignalSpy question(gui, &Gui::question);
+        QSignalSpy close(gui, &Gui::closeDialog);
+
+        const pytest::PyOutcome asked = py.exec("Gui.question('Frage', 'Text', {'id': " + id + ", 'yes': 'Ja'})");
+        const pytest::PyOutcome closed = py.exec("Gui.close_dialog(" + id + ", True)");
+        const pytest::PyOutcome named = py.exec("Gui.close_dialog(id_=" + id + ")");
+
+        if (questionTakesIt) {
+            PY_VERIFY(asked);
+            QTRY_COMPARE(question.count(), 1);
+            const QVariant got = question.at(0).at(2).toMap().value(QStringLiteral("id"));
+            QCOMPARE(got.typeId(), carried.typeId());
+            QCOMPARE(got, carried);
+        } else {
+            QCOMPARE(asked.errorType, QStringLiteral("TypeError"));
+        }
+        if (closeTakesIt) {
+            PY_VERIFY(closed);
+            PY_VERIFY(named);
+            QTRY_COMPARE(close.count(), 2);
+            QCOMPARE(close.at(0), (QVariantList{carried, true}));
+            QCOMPARE(close.at(1), (QVariantList{carried, false}));
+        } else {
+            QCOMPARE(closed.errorType, QStringLiteral("TypeError"));
+            QCOMPARE(named.errorType, QStringLiteral("TypeError"));
+        }
+        // Nothing else went out: a last request arrives after all of them.
+        QSignalSpy last(gui, &Gui::closeCurrentDialog);
+        PY_VERIFY(py.exec("Gui.close_current_dialog(False)"));
+        QTRY_COMPARE(last.count(), 1);
+        QCOMPARE(question.count(), questionTakesIt ? 1 : 0);
+        QCOMPARE(close.count(), closeTakesIt ? 2 : 0);
+        QCOMPARE(py.messages(QtCriticalMsg), QStringList());
+        QCOMPARE(py.messages(QtWarningMsg), QStringList());
+        QCOMPARE(py.reports().size(), 0);
+    }
+
+    // The id of a question that `dict()` builds from pairs is checked as well.
+    void questionIdFromAnyMapping()
+    {
+        QSignalSpy question(Gui::instance(), &Gui::question);
+        QCOMPARE(py.exec("Gui.question('F', 'T', [('id', 2**40)])").errorType, QStringLiteral("TypeError"));
+        PY_VERIFY(py.exec("Gui.question('F', 'T', [('id', 5)])"));
+        QTRY_COMPARE(question.count(), 1);
+        QCOMPARE(question.at(0).at(2).toMap().value(QStringLiteral("id")), QVariant(5));
+        QCOMPARE(py.messages(QtCriticalMsg), QStringList());
     }
 };
 

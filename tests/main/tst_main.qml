@@ -5,6 +5,7 @@ import QtQuick.Templates as T
 import QtTest
 import QtQuick.VirtualKeyboard
 import main
+import tavrik.actuator
 import tavrik.base
 import tavrik.gui
 import tavrik.sensor
@@ -201,6 +202,39 @@ Item {
             compare(gear.y + gear.height, root.window.contentItem.height - Common.spacing)
             BackendControl.set("Simulator.enabled", false)
             tryVerify(() => !windows[0].visible && !gear.visible)
+        }
+
+        // Output names far wider than the screen are cut short: the window
+        // stays on the screen and, along the panel's bottom edge, left of the
+        // gear button, as with short names.
+        function test_longOutputNamesKeepTheSimulatorWindowInItsPlace() {
+            const simulator = root.window.simulatorWindow
+            const gear = root.window.simulatorButton
+            const outputs = ["mvLaugeIn", "mvSaureIn", "mvKalt", "mvHeiss", "mvKreis", "mvSaureOut", "mvLaugeOut",
+                             "mvLuft", "mvCo2", "mvKanal", "pumpe", "heat1", "mvSteam"]
+            const before = outputs.map(name => Actuator[name].name)
+            try {
+                for (const name of outputs)
+                    BackendControl.set("Actuator." + name + ".name", name + " " + "Ohne_Leerzeichen_".repeat(30))
+                BackendControl.set("Simulator.enabled", true)
+                tryVerify(() => simulator.visible)
+                // The names came while the window was hidden: its layouts take them in as it shows.
+                verify(waitForItemPolished(simulator.indicators.parent))
+                verify(waitForItemPolished(simulator.contentItem.children[0]))
+                verify(!simulator.fitsBeside, "the test screen has no room beside the panel")
+                verify(simulator.width <= simulator.Screen.desktopAvailableWidth, simulator.width)
+                const gearLeft = root.window.x + gear.mapToItem(root.window.contentItem, 0, 0).x
+                verify(simulator.x + simulator.width <= gearLeft,
+                       (simulator.x + simulator.width) + " over the gear at " + gearLeft)
+                for (let i = 0; i < simulator.indicators.count; ++i) {
+                    const label = findChild(simulator.indicators.itemAt(i), "indicatorName")
+                    verify(label.truncated, label.text)
+                    verify(label.mapToItem(null, label.width, 0).x <= simulator.width, label.text)
+                }
+            } finally {
+                BackendControl.set("Simulator.enabled", false)
+                outputs.forEach((name, i) => BackendControl.set("Actuator." + name + ".name", before[i]))
+            }
         }
 
         function test_powerButtonOpensThePopup() {

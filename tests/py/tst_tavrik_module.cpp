@@ -1,6 +1,39 @@
 #include "pyhost.h"
 
+#include <QTemporaryFile>
 #include <QtTest>
+
+#include <cstdio>
+#include <functional>
+
+#include <unistd.h>
+
+namespace {
+
+// What `run` writes to standard output and error, joined.
+QByteArray joinedOutput(const std::function<void()>& run)
+{
+    QTemporaryFile file;
+    if (!file.open())
+        qFatal("no temporary file");
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = dup(STDOUT_FILENO);
+    const int savedErr = dup(STDERR_FILENO);
+    dup2(file.handle(), STDOUT_FILENO);
+    dup2(file.handle(), STDERR_FILENO);
+    run();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    dup2(savedOut, STDOUT_FILENO);
+    dup2(savedErr, STDERR_FILENO);
+    close(savedOut);
+    close(savedErr);
+    file.seek(0);
+    return file.readAll();
+}
+
+} // namespace
 
 // The embedded module tavrik: its logger, forward_exception and submodules.
 class TestTavrikModule : public QObject
@@ -82,6 +115,35 @@ private Q_SLOTS:
                      .value,
                  QStringLiteral("['actuator', 'auto', 'gpio', 'gui', 'chart', 'config', 'sensor', 'shell', 'settings', "
                                 "'simulator', 'wifi']"));
+    }
+
+    // What the interpreter's standard streams are redirected to: text that
+    // UTF-8 cannot carry is written escaped, never refused.
+    void streamRedirects_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QByteArray>("written"); // "TypeError": the call raised one
+        QTest::newRow("text") << "stdout_redirect('Lauge \u00e4\\n')" << QByteArray("Lauge \xc3\xa4\n");
+        QTest::newRow("lone surrogate") << "stdout_redirect('a\\udc80b\\n')" << QByteArray("a\\udc80b\n");
+        QTest::newRow("surrogate on stderr") << "stderr_redirect('\\ud800\\n')" << QByteArray("\\ud800\n");
+        QTest::newRow("embedded NUL") << "stderr_redirect('a\\0b\\n')" << QByteArray("a\\x00b\n");
+        QTest::newRow("bytes") << "stdout_redirect(b'roh\\n')" << QByteArray("roh\n");
+        QTest::newRow("no text") << "stdout_redirect(5)" << QByteArray("TypeError");
+    }
+
+    void streamRedirects()
+    {
+        QFETCH(QString, code);
+        QFETCH(QByteArray, written);
+        pytest::PyOutcome outcome;
+        const QByteArray output = joinedOutput([&] { outcome = py.exec("from _std_redirects import *\n" + code); });
+        if (written == "TypeError") {
+            QCOMPARE(outcome.errorType, QStringLiteral("TypeError"));
+            QCOMPARE(output, QByteArray());
+        } else {
+            QVERIFY2(outcome.succeeded(), qPrintable(outcome.describe()));
+            QCOMPARE(output, written);
+        }
     }
 
     void forwardException()

@@ -53,6 +53,8 @@ Item {
         id: laterConsole
 
         SwipeView {
+            function setCurrentPage(pageEnum) {}
+
             y: 420
             width: 600
             height: 80
@@ -83,11 +85,11 @@ Item {
         }
 
         // As the controller writes them, from its own thread; returns once all are shown.
-        function append(texts, isError, console = output) {
+        function append(texts, isError, console = output, timeout = 5000) {
             const before = console.length
             const added = texts.reduce((sum, text) => sum + text.length, 0)
             BackendControl.appendShellOutput(texts, isError)
-            tryVerify(() => console.length >= before + Math.max(added, 1))
+            tryVerify(() => console.length >= before + Math.max(added, 1), timeout)
             wait(0)
         }
 
@@ -188,8 +190,9 @@ Item {
             const lines = []
             for (let line = 1; line <= 10005; ++line)
                 lines.push("Zeile " + line)
-            append(lines, false)
-            tryVerify(() => plainText().endsWith("Zeile 10005"))
+            // Paced to a share of the GUI thread: slow builds take many turns.
+            append(lines, false, output, 120000)
+            tryVerify(() => plainText().endsWith("Zeile 10005"), 120000)
             const paragraphs = plainText().split("\u2029")
             compare(paragraphs.length, 10000)
             compare(paragraphs[0], "Zeile 6")

@@ -96,7 +96,8 @@ private Q_SLOTS:
     }
 
     // The sizes of the interface are bounded by the screen's height until the
-    // main window exists, then by the window's own height as it changes.
+    // main window exists, then by the window's own height as it changes; a
+    // font is measured in pixels by its screen's logical dots per inch.
     void sizesAreBoundByTheWindow()
     {
         int beforeLoad = -1;
@@ -105,11 +106,19 @@ private Q_SLOTS:
         int windowHeight = -1;
         int afterResize = -1;
         double factorAfterScale = -1;
+        double dpiBeforeLoad = -1;
+        double screenDpi = -1;
+        double dpiAfterLoad = -1;
+        double windowDpi = -1;
+        bool fontJustInside = false;
+        bool fontJustBeyond = true;
         QObject context;
         connect(Gui::instance(), &Gui::titleChanged, &context, [&] {
             QTimer::singleShot(60000, qApp, [] { QCoreApplication::exit(99); });
             beforeLoad = Gui::instance()->windowHeight();
             screenHeight = QGuiApplication::primaryScreen()->size().height();
+            dpiBeforeLoad = Gui::instance()->logicalDotsPerInch();
+            screenDpi = QGuiApplication::primaryScreen()->logicalDotsPerInch();
             // Once the event loop runs, the window is loaded.
             QTimer::singleShot(0, qApp, [&] {
                 QWindow* window = QGuiApplication::topLevelWindows().value(0);
@@ -117,14 +126,20 @@ private Q_SLOTS:
                     window = candidate->title() == Gui::instance()->title() ? candidate : window;
                 afterLoad = Gui::instance()->windowHeight();
                 windowHeight = window->height();
+                dpiAfterLoad = Gui::instance()->logicalDotsPerInch();
+                windowDpi = window->screen()->logicalDotsPerInch();
                 // The window may still be settling its first geometry.
-                connect(window, &QWindow::heightChanged, &context, [&](int height) {
+                connect(window, &QWindow::heightChanged, &context, [&, window](int height) {
                     if (height != 600)
                         return;
                     afterResize = Gui::instance()->windowHeight();
                     // 65 × 10 is taller than the window now.
                     Gui::instance()->applyItemsScaleToDefault(10.0);
                     factorAfterScale = Gui::instance()->itemsScaleFactor();
+                    const double windowInPoints = 600 * 72 / window->screen()->logicalDotsPerInch();
+                    fontJustInside = Gui::instance()->setFSizeM(windowInPoints - 0.5);
+                    fontJustBeyond = Gui::instance()->setFSizeM(windowInPoints + 0.5);
+                    Gui::instance()->setFSizeM(Gui::instance()->fSizeMDefault());
                     QCoreApplication::quit();
                 });
                 window->resize(window->width(), 600);
@@ -140,6 +155,11 @@ private Q_SLOTS:
         QCOMPARE(windowHeight, 950);
         QCOMPARE(afterResize, 600);
         QCOMPARE(factorAfterScale, 1.0);
+        QVERIFY(screenDpi > 0);
+        QCOMPARE(dpiBeforeLoad, screenDpi);
+        QCOMPARE(dpiAfterLoad, windowDpi);
+        QVERIFY(fontJustInside);
+        QVERIFY(!fontJustBeyond);
     }
 
     // Without a controller package the import fails: its exception report

@@ -5,10 +5,13 @@ Once the panel reports Ready it measures, one after the other: the round trip
 of a message dialog (posted from a Python thread until the panel reports it
 open) at rest, while one thread and while four threads write flat out, the
 resident memory those floods leave, the time until the panel answers after
-bursts of list changes, the memory a console line costs, and the round trip
-and memory while a thread writes console lines flat out, with the console
-hidden and shown. Each figure is
-printed as "BENCH figure <name>|<value>|<floor>|<unit>"; then the process ends.
+bursts of list changes, the memory a console line costs, the round trip and
+memory while a thread writes console lines flat out, with the console hidden
+and shown, and the time until the panel answers after 2000 messages posted at
+once, with the memory they hold while they wait. Each figure is printed as
+"BENCH figure <name>|<value>|<floor>|<unit>". Last it prints "BENCH terminate"
+and waits with the messages still there: the bench ends the program with
+SIGTERM and measures how long that takes.
 """
 
 import ctypes
@@ -29,10 +32,15 @@ from tavrik.wifi import Wifi
 FLOOD_SECONDS = float(os.environ.get("LAVORIX_BENCH_FLOOD_SECONDS", "20"))
 ROUND_TRIPS_AT_REST = 40
 CONSOLE_LINES = 10_000
+MESSAGES_AT_ONCE = 2000
+# A question id of ours: the messages take the panel's automatic ids.
+PROBE_QUESTION_ID = 4711
 
 _ready = threading.Event()
 _opened = threading.Event()
 _closed = threading.Event()
+_question_opened = threading.Event()
+_question_closed = threading.Event()
 
 
 def _figure(name, value, floor, unit):
@@ -82,6 +90,21 @@ def _round_trips(count=None, seconds=None):
     while (count is not None and len(samples) < count) or (seconds is not None and time.perf_counter() < end):
         samples.append(_round_trip())
     return samples
+
+
+def _question_round_trip(timeout=120.0):
+    """Milliseconds from asking a question of our own until the panel reports it open,
+    whatever else the panel has to register first."""
+    _question_opened.clear()
+    _question_closed.clear()
+    start = time.perf_counter()
+    Gui.question("Messung", "Antwortzeit", {"id": PROBE_QUESTION_ID, "no": "Nein"})
+    if not _question_opened.wait(timeout):
+        return timeout * 1000.0
+    elapsed = (time.perf_counter() - start) * 1000.0
+    Gui.close_dialog(PROBE_QUESTION_ID, False)
+    _question_closed.wait(timeout)
+    return elapsed
 
 
 def _settle():
@@ -225,6 +248,17 @@ def _console_lines():
             Shell.append_stdout(f"Zeile {i} der Konsole mit etwas Text, wie apt sie schreibt")
 
 
+def _messages_at_once():
+    """A fault message repeated every cycle, all of it posted at once: the time until the
+    panel answers and the memory the messages hold while they wait."""
+    rest = _rss_mib()
+    for i in range(MESSAGES_AT_ONCE):
+        Gui.message("Sensorfehler", f"Der Drucksensor liefert keinen Wert (Zyklus {i}).", "error")
+    answered = _question_round_trip()
+    time.sleep(0.5)  # the newest message comes up again once the question has gone
+    return answered, _rss_mib() - rest
+
+
 # --- the run ---------------------------------------------------------------
 
 
@@ -259,6 +293,15 @@ def _run():
             Gui.page = page
             _settle()
             _flood_figures([_console_writer], label, floor)
+        Gui.page = PageEnum.Auto
+        _settle()
+        answered, held = _messages_at_once()
+        _figure(f"answer after {MESSAGES_AT_ONCE} messages posted at once", answered, floor[0], "ms")
+        _figure(f"memory held by {MESSAGES_AT_ONCE} waiting messages", held, 0, "MiB")
+        # The messages stay; the bench ends the program now.
+        sys.stdout.write("BENCH terminate\n")
+        sys.stdout.flush()
+        time.sleep(120)
     except Exception as error:  # the bench must end, whatever failed
         Logger.critical(f"Messung abgebrochen: {error!r}")
     finally:
@@ -274,10 +317,17 @@ def gui_value_from_cpp(key, value):
     if key == GuiEnum.Ready:
         _ready.set()
     elif key == GuiEnum.DialogData and isinstance(value, dict):
-        if any(k != "current" for k in value):
+        probe = str(PROBE_QUESTION_ID)
+        current = value.get("current")
+        if probe in value:
+            if "current" in value:
+                _question_closed.set()
+        elif any(k != "current" for k in value):
             _closed.set()
-        elif value.get("current"):
+        elif current:
             _opened.set()
+            if current[0] == PROBE_QUESTION_ID:
+                _question_opened.set()
 
 
 def actuator_toggle_from_cpp(actuator):

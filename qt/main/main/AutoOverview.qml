@@ -220,7 +220,8 @@ TavrikFlickable {
         text: Gui.status3
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
+        // A word wider than the page breaks where it must.
+        wrapMode: Text.Wrap
         Layout.fillWidth: true
         Layout.topMargin: 10
     }

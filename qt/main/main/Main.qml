@@ -139,12 +139,15 @@ BaseTemplate {
                 color: Common.bg1
                 clip: true
 
-                // The controller's texts are shown as they are, markup and all.
+                // The controller's texts are shown as they are, markup and all;
+                // what the tile cannot hold ends in an ellipsis.
                 Label {
+                    objectName: "status2Text"
                     anchors.fill: parent
                     anchors.leftMargin: 5
                     verticalAlignment: Text.AlignVCenter
                     wrapMode: Text.Wrap
+                    elide: Text.ElideRight
                     textFormat: Text.PlainText
                     text: Gui.status2
                 }
@@ -159,9 +162,11 @@ BaseTemplate {
             clip: true
 
             Label {
+                objectName: "statusText"
                 anchors.fill: parent
                 anchors.leftMargin: 5
                 verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
                 textFormat: Text.PlainText
                 text: Gui.status
             }
@@ -252,19 +257,26 @@ BaseTemplate {
 
     // Without a window manager a new window opens at the screen's top left,
     // over the process values: it opens beside the panel where the screen has
-    // room, else along the panel's bottom edge.
+    // room, else along the panel's bottom edge, on the screen. Long output
+    // names never move it from there: they are cut short to the room beside
+    // the panel, or along the bottom edge to the room left of the gear button.
     SimulatorOptionsWindow {
         id: simulatorWindow
 
+        readonly property real roomBeside: Screen.desktopAvailableWidth - window.x - window.width
+        readonly property real roomBelow: simulatorButton.x - Common.spacing
         readonly property bool fitsBeside: window.x + window.width + width <= Screen.desktopAvailableWidth
 
-        x: fitsBeside ? window.x + window.width : window.x
+        widthLimit: roomBeside >= narrowestWidth ? roomBeside
+                                                 : roomBelow >= narrowestWidth ? roomBelow : Screen.desktopAvailableWidth
+        x: fitsBeside ? window.x + window.width : Math.max(0, Math.min(window.x, Screen.desktopAvailableWidth - width))
         y: fitsBeside ? window.y : window.y + window.height - height
     }
 
     SimulatorOptionsButton {
         id: simulatorButton
 
+        objectName: "simulatorButton"
         win: simulatorWindow
     }
 

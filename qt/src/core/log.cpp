@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <unistd.h>
 
 QElapsedTimer logTimer;
@@ -58,6 +60,40 @@ bool startsLikeEntry(QStringView start, bool lineMayGoOn)
             return true;
     }
     return false;
+}
+
+FILE* fileOf(StandardStream stream) { return stream == StandardStream::Output ? stdout : stderr; }
+
+// Where the output stands: the stream that holds an unfinished line, if any.
+struct SharedLine
+{
+    std::mutex mutex;
+    std::optional<StandardStream> unfinished;
+};
+
+// Never destroyed: a static destructor may still log at exit.
+SharedLine& sharedLine()
+{
+    static SharedLine* const line = new SharedLine;
+    return *line;
+}
+
+// Both streams are unbuffered in the program; the flush keeps their order where they are not.
+void writeBytes(StandardStream stream, const QByteArray& bytes)
+{
+    FILE* file = fileOf(stream);
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+    std::fflush(file);
+}
+
+// With the shared line's lock held.
+void writeLine(SharedLine& shared, StandardStream stream, QByteArray line)
+{
+    if (shared.unfinished)
+        writeBytes(*shared.unfinished, QByteArrayLiteral("\n"));
+    shared.unfinished.reset();
+    line += '\n';
+    writeBytes(stream, line);
 }
 
 void logFormatted(QtMsgType type, const char* format, va_list args)
@@ -144,14 +180,37 @@ QString formatLogLine(QtMsgType type, const QMessageLogContext& context, const Q
     return line;
 }
 
+void writeOwnLine(StandardStream stream, const QByteArray& line)
+{
+    SharedLine& shared = sharedLine();
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    writeLine(shared, stream, line);
+}
+
+void writePythonText(StandardStream stream, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    SharedLine& shared = sharedLine();
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    bool lineStart = shared.unfinished != stream;
+    writeBytes(stream, streamText(text, lineStart).toUtf8());
+    if (lineStart)
+        shared.unfinished.reset();
+    else
+        shared.unfinished = stream;
+}
+
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     const QString dateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     const QByteArray line = formatLogLine(type, context, message, logTimer.elapsed(), dateTime).toLocal8Bit();
-    std::fprintf(stderr, "%s\n", line.constData());
+    SharedLine& shared = sharedLine();
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    writeLine(shared, StandardStream::Error, line);
     if (type == QtFatalMsg) {
         std::fflush(stderr);
-        // No static destructors while other threads may still run.
+        // No static destructors while other threads may still run (the lock stays taken).
         _exit(1);
     }
 }

@@ -34,6 +34,22 @@ QString entryText(const QString& message);
 // begins a line; it is updated for the text that follows.
 QString streamText(const QString& text, bool& lineStart);
 
+// Standard output and error carry the log's entries, the program's own lines
+// and what Python writes to its two streams; the two may be joined (a terminal,
+// the journal). All of these writers share one line state under one lock, so
+// an entry always starts a line and Python's text is judged at the line start
+// it really has.
+enum class StandardStream { Output, Error };
+
+// Writes one complete line of the program's own (the newline is added). An
+// unfinished line on either stream is ended first, so the line starts a line.
+void writeOwnLine(StandardStream stream, const QByteArray& line);
+
+// Writes text that Python wrote to one of its standard streams, rewritten by
+// streamText. It continues a line only where Python left its own unfinished
+// line on the same stream; after anything else it starts one.
+void writePythonText(StandardStream stream, const QString& text);
+
 // printf-style formatting into a zero-terminated buffer; empty when the format fails.
 std::vector<char> formatMessage(const char* format, va_list args);
 

@@ -10,9 +10,44 @@
 #include <QMessageLogger>
 #include <QStringDecoder>
 
-#include <iostream>
-
 namespace py = pybind11;
+
+namespace {
+
+// What Python writes to a standard stream: a str, escaped where UTF-8 cannot
+// carry it, or (as the binding always took) bytes read as UTF-8.
+struct WrittenText
+{
+    QString text;
+};
+
+} // namespace
+
+namespace pybind11::detail {
+
+template <>
+struct type_caster<WrittenText>
+{
+    PYBIND11_TYPE_CASTER(WrittenText, const_name("str"));
+
+    bool load(handle source, bool)
+    {
+        if (PyUnicode_Check(source.ptr())) {
+            value.text = escapedTextOf(source);
+            return true;
+        }
+        if (PyBytes_Check(source.ptr())) {
+            // A leading U+FEFF is text here, not a byte order mark.
+            QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+            const QByteArrayView bytes(PyBytes_AS_STRING(source.ptr()), PyBytes_GET_SIZE(source.ptr()));
+            value.text = decoder.decode(bytes);
+            return true;
+        }
+        return false;
+    }
+};
+
+} // namespace pybind11::detail
 
 namespace {
 
@@ -49,24 +84,6 @@ void forwardException()
     }
 }
 
-// Where the interpreter's stream stands; only touched with the interpreter lock held.
-struct RedirectedStream
-{
-    std::ostream& out;
-    bool lineStart = true;
-
-    void write(const std::string& text)
-    {
-        // A leading U+FEFF is text here, not a byte order mark.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-        const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
-        out << streamText(decoded, lineStart).toStdString();
-    }
-};
-
-RedirectedStream redirectedStdout{std::cout};
-RedirectedStream redirectedStderr{std::cerr};
-
 } // namespace
 
 // The standard error is also the log's stream: what Python writes there (and
@@ -74,8 +91,10 @@ RedirectedStream redirectedStderr{std::cerr};
 // log entry or carry a raw control character.
 PYBIND11_EMBEDDED_MODULE(_std_redirects, module)
 {
-    module.def("stdout_redirect", [](const std::string& text) { redirectedStdout.write(text); });
-    module.def("stderr_redirect", [](const std::string& text) { redirectedStderr.write(text); });
+    module.def("stdout_redirect",
+               [](const WrittenText& written) { writePythonText(StandardStream::Output, written.text); });
+    module.def("stderr_redirect",
+               [](const WrittenText& written) { writePythonText(StandardStream::Error, written.text); });
 }
 
 PYBIND11_EMBEDDED_MODULE(tavrik, module)

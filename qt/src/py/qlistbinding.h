@@ -14,13 +14,13 @@
 // under that lock.
 
 #include "core/elementlist.h"
+#include "core/log.h"
 
 #include <pybind11/pybind11.h>
 
 #include <QMutexLocker>
 #include <QString>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -143,16 +143,19 @@ pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, co
                  if (index < 0)
                      throw py::value_error("Element nicht vorhanden");
                  self.removeAt(index);
-                 std::printf("Element entfernt (prev: %i, after: %lli, Adresse: %p)\n", static_cast<int>(before),
-                             static_cast<long long>(self.size()), static_cast<const void*>(&self));
-                 std::fflush(stdout);
+                 writeOwnLine(StandardStream::Output,
+                              QString::asprintf("Element entfernt (prev: %i, after: %lli, Adresse: %p)",
+                                                static_cast<int>(before), static_cast<long long>(self.size()),
+                                                static_cast<const void*>(&self))
+                                  .toUtf8());
              })
         .def("__len__",
              [](const List& self) {
                  const auto lock = lockOf(self);
-                 std::printf("aktuelle len: %lli, Adresse: %p\n", static_cast<long long>(self.size()),
-                             static_cast<const void*>(&self));
-                 std::fflush(stdout);
+                 writeOwnLine(StandardStream::Output,
+                              QString::asprintf("aktuelle len: %lli, Adresse: %p", static_cast<long long>(self.size()),
+                                                static_cast<const void*>(&self))
+                                  .toUtf8());
                  return self.size();
              })
         .def("__bool__",

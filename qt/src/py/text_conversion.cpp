@@ -23,15 +23,24 @@ bool utf8Of(pybind11::handle object, QByteArray& text)
 
 } // namespace
 
+namespace {
+
+QString decodedUtf8(QByteArrayView bytes)
+{
+    // QString::fromUtf8 would drop a leading U+FEFF as a byte order mark.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
+}
+
+} // namespace
+
 template <>
 QString castPy2Qt<QString>(pybind11::handle object)
 {
     QByteArray text;
     if (!utf8Of(object, text))
         return QString::fromLatin1(conversionErrorText);
-    // QString::fromUtf8 would drop a leading U+FEFF as a byte order mark.
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
-    return decoder.decode(text);
+    return decodedUtf8(text);
 }
 
 template <>
@@ -44,4 +53,15 @@ const char* castPy2Qt<const char*>(pybind11::handle object)
     if (!utf8Of(object, text))
         text = QByteArray(conversionErrorText);
     return text.constData();
+}
+
+QString escapedTextOf(pybind11::handle text)
+{
+    const auto bytes = pybind11::reinterpret_steal<pybind11::object>(
+        PyUnicode_AsEncodedString(text.ptr(), "utf-8", "backslashreplace"));
+    if (!bytes) { // out of memory
+        PyErr_Clear();
+        return QString::fromLatin1(conversionErrorText);
+    }
+    return decodedUtf8(QByteArrayView(PyBytes_AS_STRING(bytes.ptr()), PyBytes_GET_SIZE(bytes.ptr())));
 }

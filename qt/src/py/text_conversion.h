@@ -30,3 +30,9 @@ template <>
 const char* castPy2Qt<const char*>(pybind11::handle object);
 
 inline constexpr int textRingSize = 16;
+
+// A str (the caller checks) as text where nothing is lost or refused: what
+// UTF-8 cannot encode (a lone surrogate) becomes Python's backslash escape
+// ("\\udc80"), and an embedded NUL stays. For text that is shown, not taken
+// over: what Python writes to its standard streams.
+QString escapedTextOf(pybind11::handle text);

@@ -44,7 +44,7 @@ class Actuator : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    TAVRIK_SINGLETON(Actuator)
+    TAVRIK_SINGLETON_REMEMBERING_ENGINE(Actuator)
 
     TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_PROPERTY)
     TAVRIK_CONSTANT(DOutModel*, doutModel, const_cast<DOutModel*>(&m_doutModel))

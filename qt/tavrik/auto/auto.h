@@ -12,7 +12,7 @@ class Auto : public QObject
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(Auto_)
-    TAVRIK_SINGLETON(Auto)
+    TAVRIK_SINGLETON_REMEMBERING_ENGINE(Auto)
 
 public:
     // Python: AutoEnum.Toggle, .ToggleLwTestSaure, .ToggleLwTestLauge

@@ -59,20 +59,21 @@ ApplicationWindow {
                 window.showNormal()
         }
 
+        // What the controller posts waits on the dialog stack until it is on top.
         function onMessage(title, text, category, dialogId) {
-            Dialogs.message(title, text, category, { id: dialogId })
+            Dialogs.postMessage(title, text, category, { id: dialogId })
         }
 
         function onQuestion(title, text, options) {
-            Dialogs.question(title, text, options)
+            Dialogs.postQuestion(title, text, options)
         }
 
         // Type and text come from Python: escaped, so they show literally. The
         // title label picks rich text only when it sees markup, so it gets a span.
         function onException(e) {
             console.log("onException: " + JSON.stringify(e))
-            Dialogs.message("<span>" + window.escapedRichText(e.type) + "</span>", window.escapedRichText(e.text), "error",
-                            { traceback: e.withTraceback ? e.trace : null })
+            Dialogs.postMessage("<span>" + window.escapedRichText(e.type) + "</span>", window.escapedRichText(e.text),
+                                "error", { traceback: e.withTraceback ? e.trace : null })
         }
     }
 

@@ -46,7 +46,11 @@ Item {
     readonly property alias image: image
 
     readonly property bool mirrored: control ? control.mirrored : false
-    readonly property real indicatorPadding: control && control.indicator && control.indicator.visible
+    // A control on a page not yet shown takes the room it will take when
+    // shown: its indicator counts while the control itself is hidden (a
+    // layout laid out before then kept the narrower size, the text cut short).
+    readonly property real indicatorPadding: control && control.indicator
+                                             && (control.indicator.visible || !control.visible)
                                              ? control.indicator.width + control.spacing : 0
     readonly property bool showIcon: control !== null && display !== T.AbstractButton.TextOnly
                                      && (String(control.icon.source) !== "" || control.icon.name !== "")

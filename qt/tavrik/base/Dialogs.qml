@@ -5,6 +5,10 @@ import tavrik.gui
 
 // Opens, finds and closes every dialog and popup of the panel, keeps the stack
 // of their ids and tells the controller about each change of that stack.
+//
+// Messages and questions posted through Gui wait on the stack as their texts:
+// only the one on top has its dialog, made when it comes up, so a controller
+// that repeats a message every cycle costs texts, not dialogs.
 Item {
     id: dialogs
 
@@ -22,7 +26,8 @@ Item {
     QtObject {
         id: priv
 
-        // id as text -> [dialog or popup, description]
+        // id as text -> [dialog or popup, description]; a posted dialog that
+        // waits is there as its stand-in
         property var openDialogsMap: ({})
         // ids as text, oldest first; the last one is the topmost dialog
         property var openDialogsIdStack: []
@@ -31,6 +36,17 @@ Item {
         // name -> Component usable for questions. A Map: a name such as
         // "__proto__" or "toString" is a key like any other.
         property var customQuestionComponentsMap: new Map()
+        // id as text -> how to make the dialog of a posted message or question
+        property var posted: new Map()
+        // The ids of the posted dialogs that have their dialog now: the one
+        // on top, and ones still closing.
+        property var postedUp: new Set()
+        // The ids of the dialogs that close: a request to close the current
+        // dialog passes them by.
+        property var closing: new Set()
+        // Component -> the names of its dialogs' properties (null: unknown)
+        property var propertyNames: new Map()
+        property bool settlePending: false
 
         function takeAutoId() {
             return openDialogAutoNumber--
@@ -43,6 +59,7 @@ Item {
         function push(id) {
             openDialogsIdStack.push(String(id))
             openDialogsIdStackLen = openDialogsIdStack.length
+            settleLater()
         }
 
         function current() {
@@ -81,6 +98,10 @@ Item {
                 const index = openDialogsIdStack.indexOf(key)
                 if (index >= 0)
                     openDialogsIdStack.splice(index, 1)
+                posted.delete(key)
+                postedUp.delete(key)
+                closing.delete(key)
+                settleLater()
             }
             openDialogsIdStackLen = openDialogsIdStack.length
             const answer = { a: accepted }
@@ -111,23 +132,248 @@ Item {
         }
 
         // The first answer decides how the dialog ended; a question with a
-        // positive id reports it at once. The end is reported when it has closed.
-        function followAnswers(dialog, id, reportAnswer) {
+        // positive id reports it at once. The end is reported when it has
+        // closed. Only the dialog that stands for `id` now has a say: one put
+        // back to wait has none.
+        function follow(dialog, id, reportAnswer) {
+            const key = String(id)
+            const standsForId = () => isOpen(key) && openDialogsMap[key][0] === dialog
             let accepted = false
             const answer = once(yes => {
                 accepted = yes
+                closing.add(key)
                 if (reportAnswer)
                     sendAnswer(id, yes)
             })
-            dialog.accepted.connect(() => answer(true))
-            dialog.rejected.connect(() => answer(false))
-            dialog.closed.connect(once(() => removeDialogById(id, accepted, true)))
+            if (dialog.accepted)
+                dialog.accepted.connect(() => { if (standsForId()) answer(true) })
+            if (dialog.rejected)
+                dialog.rejected.connect(() => { if (standsForId()) answer(false) })
+            // The input dialog is a veil around its popup.
+            const hiding = dialog.aboutToHide || (dialog.popup ? dialog.popup.aboutToHide : undefined)
+            if (hiding)
+                hiding.connect(() => { if (standsForId()) closing.add(key) })
+            dialog.closed.connect(once(() => { if (standsForId()) removeDialogById(id, accepted, true) }))
         }
 
-        function topObject() {
-            if (openDialogsIdStack.length === 0)
-                return null
-            return openDialogsMap[openDialogsIdStack[openDialogsIdStack.length - 1]][0]
+        // The topmost dialog or popup that is not closing yet.
+        function topOpen() {
+            for (let i = openDialogsIdStack.length - 1; i >= 0; --i) {
+                const key = openDialogsIdStack[i]
+                if (!closing.has(key))
+                    return openDialogsMap[key][0]
+            }
+            return null
+        }
+
+        // --- posted messages and questions -------------------------------------------
+
+        function settleLater() {
+            if (settlePending)
+                return
+            settlePending = true
+            Qt.callLater(settle)
+        }
+
+        // Puts back every posted dialog that is no longer on top (its texts
+        // stay) and brings up the posted one on top.
+        function settle() {
+            settlePending = false
+            const top = openDialogsIdStack.length > 0 ? openDialogsIdStack[openDialogsIdStack.length - 1] : ""
+            for (const key of Array.from(postedUp)) {
+                if (key !== top && !closing.has(key))
+                    putBack(key)
+            }
+            // A window that has closed (the program ends) shows nothing more.
+            const window = dialogs.overlay ? dialogs.overlay.Window.window : null
+            if (posted.has(top) && !postedUp.has(top) && window && window.visible)
+                bringUp(top)
+        }
+
+        function bringUp(key) {
+            const request = posted.get(key)
+            const dialog = request.component.createObject(dialogs.overlay, request.properties)
+            if (!dialog) {
+                console.log(request.kind + ": Dialog " + key + " nicht erstellt")
+                removeDialogById(Number(key), false, false)
+                return
+            }
+            if (request.kind === "question")
+                fitWidth(dialog)
+            openDialogsMap[key][0] = dialog
+            postedUp.add(key)
+            follow(dialog, Number(key), request.reportAnswer)
+            if (request.open)
+                dialog.open()
+        }
+
+        function putBack(key) {
+            const entry = openDialogsMap[key]
+            const dialog = entry[0]
+            entry[0] = standIn(key, posted.get(key))
+            postedUp.delete(key)
+            dialog.destroy()
+        }
+
+        // A waiting posted dialog as the stack hands it out: answering or
+        // closing it ends it unseen, with the reports its dialog would send.
+        function standIn(key, request) {
+            const id = Number(key)
+            const waits = stand => isOpen(key) && openDialogsMap[key][0] === stand
+            const stand = {
+                accept() {
+                    if (!waits(stand))
+                        return
+                    // A question without a yes button cannot be accepted, only closed.
+                    const yes = request.kind === "question" && request.properties.yes !== ""
+                    if (yes && request.reportAnswer)
+                        sendAnswer(id, true)
+                    removeDialogById(id, yes, false)
+                },
+                reject() {
+                    if (!waits(stand))
+                        return
+                    if (request.reportAnswer)
+                        sendAnswer(id, false)
+                    removeDialogById(id, false, false)
+                },
+                close() {
+                    if (waits(stand))
+                        removeDialogById(id, false, false)
+                },
+            }
+            return stand
+        }
+
+        // Registers a posted request; its dialog is made when it comes up.
+        function post(request) {
+            const newId = setupDialog(request.id, null, request.description)
+            if (!newId) {
+                console.log(request.kind + ": !newId")
+                return 0
+            }
+            const key = String(newId)
+            request.reportAnswer = request.kind === "question" && newId > 0
+            posted.set(key, request)
+            openDialogsMap[key][0] = standIn(key, request)
+            return newId
+        }
+
+        // --- what message and question make ------------------------------------------
+
+        function fitWidth(dialog) {
+            // A custom component need not be an item.
+            if ("width" in dialog)
+                dialog.width = Qt.binding(() => Math.min(450, Common.w1))
+        }
+
+        function messageRequest(title, text, category, options) {
+            return {
+                kind: "message",
+                id: options.id !== undefined ? options.id : 0,
+                description: null,
+                component: msgComp,
+                properties: {
+                    color: colorFromCategory(category),
+                    title: title,
+                    text: text,
+                    details: options.details || "",
+                    traceback: options.traceback || "",
+                    time: options.time || ""
+                },
+                open: true
+            }
+        }
+
+        function questionRequest(title, text, options) {
+            const opts = Object.assign({}, options)
+            if (opts.yes === null)
+                opts.yes = ""
+            else if (!opts.yes)
+                opts.yes = "OK"
+            if (!opts.no)
+                opts.no = ""
+            opts.title = title
+            opts.text = text
+
+            const id = opts.id ? opts.id : 0
+            delete opts.id
+
+            let color = "blue"
+            if ("color" in opts) {
+                color = opts.color
+            } else if ("category" in opts) {
+                color = colorFromCategory(opts.category)
+                delete opts.category
+            }
+            opts.color = color
+
+            let description = null
+            if ("description" in opts) {
+                description = opts.description
+                delete opts.description
+            }
+
+            const open = "open" in opts ? opts.open : true
+            delete opts.open
+
+            const componentName = opts.component
+            delete opts.component
+            let component = yesNoComp
+            if (componentName) {
+                if (customQuestionComponentsMap.has(String(componentName))) {
+                    component = customQuestionComponentsMap.get(String(componentName))
+                } else {
+                    opts.text = "<span style=\"color:red; font-weight:bold;\">Für das Bilden dieses Dialogs wurde die Komponente '"
+                        + escapeHtml(componentName) + "' angefragt, welche jedoch nicht zur Verfügung steht. "
+                        + "Dabei handelt es sich um einen Programmfehler. Bitte melden Sie diesen der Firma Tavrik (Foto). "
+                        + "Es wird ein normaler Dialog gebildet.</span><br>" + text
+                }
+            }
+            return {
+                kind: "question",
+                id: id,
+                description: description,
+                component: component,
+                properties: knownProperties(component, opts),
+                open: open
+            }
+        }
+
+        // The options that name a property of the component's dialogs. The
+        // others are left out with one console line for all of them.
+        function knownProperties(component, options) {
+            const names = propertyNamesOf(component)
+            if (!names)
+                return options
+            const known = {}
+            const unknown = []
+            for (const key of Object.keys(options)) {
+                if (names.has(key))
+                    known[key] = options[key]
+                else
+                    unknown.push(key)
+            }
+            if (unknown.length > 0) {
+                const shown = unknown.slice(0, 5).map(key => key.length > 40 ? key.slice(0, 40) + "…" : key)
+                console.log("question: unbekannte Optionen (" + unknown.length + "): " + shown.join(", ")
+                            + (unknown.length > shown.length ? ", …" : ""))
+            }
+            return known
+        }
+
+        // Taken once per component from a dialog made for that alone.
+        function propertyNamesOf(component) {
+            if (propertyNames.has(component))
+                return propertyNames.get(component)
+            const probe = component.createObject(null)
+            let names = null
+            if (probe) {
+                names = new Set(Object.keys(probe).filter(key => typeof probe[key] !== "function"))
+                probe.destroy()
+            }
+            propertyNames.set(component, names)
+            return names
         }
     }
 
@@ -168,26 +414,23 @@ Item {
     }
 
     function message(title, text, category = "info", options = {}) {
-        const opts = Object.assign({}, options)
-        const id = opts.id !== undefined ? opts.id : 0
-        delete opts.id
-        const dialog = msgComp.createObject(overlay, {
-            color: colorFromCategory(category),
-            title: title,
-            text: text,
-            details: opts.details || "",
-            traceback: opts.traceback || "",
-            time: opts.time || ""
-        })
-        const newId = priv.setupDialog(id, dialog)
+        const request = priv.messageRequest(title, text, category, options)
+        const dialog = request.component.createObject(overlay, request.properties)
+        const newId = priv.setupDialog(request.id, dialog)
         if (!newId) {
             console.log("message: !newId")
             dialog.destroy()
             return undefined
         }
-        dialog.closed.connect(() => priv.removeDialogById(newId, false, true))
+        priv.follow(dialog, newId, false)
         dialog.open()
         return dialog
+    }
+
+    // A message the controller posted: registered now, shown when it is on
+    // top. Returns its id, or 0 when its id is taken.
+    function postMessage(title, text, category = "info", options = {}) {
+        return priv.post(priv.messageRequest(title, text, category, options))
     }
 
     function input(title, text, options = {}) {
@@ -205,72 +448,32 @@ Item {
             dialog.destroy()
             return undefined
         }
-        priv.followAnswers(dialog, newId, false)
+        priv.follow(dialog, newId, false)
         if (options.open === undefined || options.open)
             dialog.open()
         return dialog
     }
 
     function question(title, text, options = {}) {
-        const opts = Object.assign({}, options)
-        if (opts.yes === null)
-            opts.yes = ""
-        else if (!opts.yes)
-            opts.yes = "OK"
-        if (!opts.no)
-            opts.no = ""
-        opts.title = title
-        opts.text = text
-
-        const id = opts.id ? opts.id : 0
-        delete opts.id
-
-        let color = "blue"
-        if ("color" in opts) {
-            color = opts.color
-        } else if ("category" in opts) {
-            color = colorFromCategory(opts.category)
-            delete opts.category
-        }
-        opts.color = color
-
-        let description = null
-        if ("description" in opts) {
-            description = opts.description
-            delete opts.description
-        }
-
-        const open = "open" in opts ? opts.open : true
-        delete opts.open
-
-        const componentName = opts.component
-        delete opts.component
-        let component = yesNoComp
-        if (componentName) {
-            if (priv.customQuestionComponentsMap.has(String(componentName))) {
-                component = priv.customQuestionComponentsMap.get(String(componentName))
-            } else {
-                opts.text = "<span style=\"color:red; font-weight:bold;\">Für das Bilden dieses Dialogs wurde die Komponente '"
-                    + escapeHtml(componentName) + "' angefragt, welche jedoch nicht zur Verfügung steht. "
-                    + "Dabei handelt es sich um einen Programmfehler. Bitte melden Sie diesen der Firma Tavrik (Foto). "
-                    + "Es wird ein normaler Dialog gebildet.</span><br>" + text
-            }
-        }
-
-        const dialog = component.createObject(overlay, opts)
-        // A custom component need not be an item.
-        if ("width" in dialog)
-            dialog.width = Qt.binding(() => Math.min(450, Common.w1))
-        const newId = priv.setupDialog(id, dialog, description)
+        const request = priv.questionRequest(title, text, options)
+        const dialog = request.component.createObject(overlay, request.properties)
+        priv.fitWidth(dialog)
+        const newId = priv.setupDialog(request.id, dialog, request.description)
         if (!newId) {
             console.log("question: !newId")
             dialog.destroy()
             return undefined
         }
-        priv.followAnswers(dialog, newId, newId > 0)
-        if (open)
+        priv.follow(dialog, newId, newId > 0)
+        if (request.open)
             dialog.open()
         return dialog
+    }
+
+    // A question the controller asked: registered now, shown when it is on
+    // top. Returns its id, or 0 when its id is taken.
+    function postQuestion(title, text, options = {}) {
+        return priv.post(priv.questionRequest(title, text, options))
     }
 
     function poweroffQuestion() {
@@ -303,8 +506,9 @@ Item {
         priv.removeDialogById(id, accepted, false, value)
     }
 
+    // Each call closes one dialog: the topmost that is not closing yet.
     function acceptCurrent() {
-        const current = priv.topObject()
+        const current = priv.topOpen()
         if (!current) {
             console.warn("Dialogs.acceptCurrent() --> kein Dialog offen")
             return
@@ -318,7 +522,7 @@ Item {
     }
 
     function rejectCurrent() {
-        const current = priv.topObject()
+        const current = priv.topOpen()
         if (!current) {
             console.warn("Dialogs.rejectCurrent() --> kein Dialog offen")
             return

@@ -12,7 +12,7 @@ Popup {
     property string details: ""
     // A list of traceback frames (file, func, lineNo, lineStr, pathAbs, pathRel).
     property var traceback: null
-    property alias color: titleBackground.color
+    property alias color: titleLabel.fill
     property alias time: timeLabel.text
 
     readonly property bool hasDetails: details !== ""
@@ -52,20 +52,12 @@ Popup {
         Keys.onEnterPressed: dialog.accept()
         Keys.onEscapePressed: dialog.reject()
 
-        Label {
+        DialogTitle {
             id: titleLabel
 
+            objectName: "dialogTitle"
             text: "Titel"
-            Layout.fillWidth: true
-            wrapMode: Text.WordWrap
-            padding: 3
-            font.pointSize: 16
-            color: "white"
-            background: Rectangle {
-                id: titleBackground
-
-                color: "grey"
-            }
+            fill: "grey"
         }
 
         DialogTextArea {

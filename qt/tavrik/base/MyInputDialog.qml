@@ -10,7 +10,7 @@ Rectangle {
 
     property alias title: titleLabel.text
     property alias text: textLabel.text
-    property alias color: titleBackground.color
+    property alias color: titleLabel.fill
     property alias input: field
     property alias value: field.text
     // While not empty, the input cannot be accepted; callers may set it.
@@ -130,19 +130,11 @@ Rectangle {
         contentItem: ColumnLayout {
             spacing: 5
 
-            Label {
+            DialogTitle {
                 id: titleLabel
 
-                Layout.fillWidth: true
-                wrapMode: Text.WordWrap
-                padding: 3
-                font.pointSize: 16
-                color: "white"
-                background: Rectangle {
-                    id: titleBackground
-
-                    color: dialog.stdColor
-                }
+                objectName: "dialogTitle"
+                fill: dialog.stdColor
             }
 
             Label {

@@ -9,7 +9,7 @@ Popup {
 
     property alias title: titleLabel.text
     property alias text: textArea.text
-    property alias color: titleBackground.color
+    property alias color: titleLabel.fill
     // Button texts; an empty text hides its button.
     property string yes: "OK"
     property string no: ""
@@ -66,20 +66,12 @@ Popup {
         Keys.onEnterPressed: dialog.accept()
         Keys.onEscapePressed: dialog.reject()
 
-        Label {
+        DialogTitle {
             id: titleLabel
 
+            objectName: "dialogTitle"
             text: "Titel"
-            Layout.fillWidth: true
-            wrapMode: Text.WordWrap
-            padding: 3
-            font.pointSize: 16
-            color: "white"
-            background: Rectangle {
-                id: titleBackground
-
-                color: "blue"
-            }
+            fill: "blue"
         }
 
         DialogTextArea {

@@ -232,7 +232,7 @@ StackLayout {
             // the chart short by trying every shorter text (memory grows with
             // the square of its length): it gets no more characters than the
             // chart has pixels, which it cuts short all the same.
-            title: Dialogs.escapeHtml(Chart.currentName.slice(0, Math.max(64, Math.ceil(width))))
+            title: painter.literalRichText(Chart.currentName.slice(0, Math.max(64, Math.ceil(width))))
             titleColor: chartView.labelColor
             titleFont: ApplicationWindow.window ? ApplicationWindow.window.font : Qt.application.font
 

@@ -483,7 +483,7 @@ void ChartPainter::setTimeRange(double min, double max)
     showWindow(min, max);
 }
 
-QString ChartPainter::categoryLabel(const QString& text)
+QString ChartPainter::literalRichText(const QString& text)
 {
     // Markup shown as written. A label is one line: every white space is a
     // blank, and blanks the rich text would drop or merge (leading,
@@ -513,7 +513,7 @@ void ChartPainter::setCategoriesLabels(QCategoryAxis* axis, const QStringList& n
     // invisible comment that makes it unique (escaped text holds no '<').
     QSet<QString> used;
     for (qsizetype i = 0; i < names.size(); ++i) {
-        QString label = shortLabels ? QString::number(i + 1) : categoryLabel(names[i]);
+        QString label = shortLabels ? QString::number(i + 1) : literalRichText(names[i]);
         if (used.contains(label))
             label += QStringLiteral("<!--%1-->").arg(i);
         used.insert(label);

@@ -100,8 +100,9 @@ public:
     // Labels the categories 1..n with the names, or with their numbers; every
     // category gets its own label, the names shown exactly as written.
     Q_INVOKABLE static void setCategoriesLabels(QCategoryAxis* axis, const QStringList& names, bool shortLabels);
-    // The rich text of an axis label that shows `text` as written.
-    static QString categoryLabel(const QString& text);
+    // The rich text that shows `text` as written on one line: Qt Charts reads
+    // its labels and its title as rich text.
+    Q_INVOKABLE static QString literalRichText(const QString& text);
     // Axis colours: the line, the grid lines, the title and the labels.
     Q_INVOKABLE static void setAxisColors(QAbstractAxis* axis, const QColor& line, const QColor& grid,
                                           const QColor& label);

@@ -26,7 +26,8 @@ TavrikBox {
         Layout.fillWidth: true
     }
 
-    // The product name is the operator's own text: shown as typed, never as markup.
+    // The product name is the operator's own text: shown as typed, never as
+    // markup, on one line; one wider than the box ends in an ellipsis.
     Label {
         id: productLabel
 
@@ -34,6 +35,7 @@ TavrikBox {
 
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
+        elide: Text.ElideRight
         Layout.fillWidth: true
     }
 

@@ -52,29 +52,47 @@ void Gui::setWindowHeight(int height)
     m_windowHeight = std::max(height, 0);
 }
 
-bool Gui::exceedsWindow(double size) const
+double Gui::logicalDotsPerInch() const { return tavrik::lockedRead(m_mutex, m_logicalDpi); }
+
+void Gui::setLogicalDotsPerInch(double dpi)
 {
     QMutexLocker lock(&m_mutex);
-    return m_windowHeight > 0 && size > m_windowHeight;
+    m_logicalDpi = std::isfinite(dpi) && dpi > 0 ? dpi : 0;
 }
 
-// Text of such a size shows nothing (at 0 or below) or cannot be laid out at
-// all: an infinite or huge font keeps the GUI and render threads busy for minutes.
-bool Gui::refusedSize(double size) const
+bool Gui::exceedsWindow(double pixels) const
 {
-    if (tavrik::refusedNonFinite<Gui>(size))
-        return true;
-    if (size > 0 && !exceedsWindow(size))
+    QMutexLocker lock(&m_mutex);
+    return m_windowHeight > 0 && pixels > m_windowHeight;
+}
+
+// Text below 1 pt shows nothing; text taller than the window keeps the GUI
+// and render threads busy for seconds to minutes laying out glyphs no one sees.
+bool Gui::fontFits(double points) const
+{
+    if (!std::isfinite(points) || points < 1)
         return false;
-    tavrik::logIgnored(staticMetaObject.className(), size);
+    QMutexLocker lock(&m_mutex);
+    return m_logicalDpi <= 0 || !exceedsWindow(points * m_logicalDpi / 72);
+}
+
+bool Gui::itemFits(double pixels) const { return std::isfinite(pixels) && pixels >= 1 && !exceedsWindow(pixels); }
+
+bool Gui::refusedFontSize(double points) const
+{
+    if (tavrik::refusedNonFinite<Gui>(points))
+        return true;
+    if (fontFits(points))
+        return false;
+    tavrik::logIgnored(staticMetaObject.className(), points);
     return true;
 }
 
-bool Gui::refusedSize(int size) const
+bool Gui::refusedItemSize(int pixels) const
 {
-    if (!exceedsWindow(size))
+    if (itemFits(pixels))
         return false;
-    tavrik::logIgnored(staticMetaObject.className(), size);
+    tavrik::logIgnored(staticMetaObject.className(), pixels);
     return true;
 }
 
@@ -84,35 +102,34 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
     const auto scaled = [&](double current, double defaultValue) {
         return (fromDefaults ? defaultValue : current) * factor;
     };
-    // In the order of writing: the five font sizes, the two integer sizes, the factor.
-    const std::array<double, 8> next{scaled(m_fSizeXs, fSizeXsDefault()),
-                                     scaled(m_fSizeS, fSizeSDefault()),
-                                     scaled(m_fSizeM, fSizeMDefault()),
-                                     scaled(m_fSizeL, fSizeLDefault()),
-                                     scaled(m_hSize, hSizeDefault()),
-                                     scaled(m_controlHeight, controlHeightDefault()),
-                                     scaled(m_boxLeftMargin, boxLeftMarginDefault()),
-                                     fromDefaults ? factor : m_itemsScaleFactor * factor};
-    // All or nothing: a factor that leaves any of them without a finite value,
-    // a font size at 0 or below, or anything above the window's height changes none.
-    const auto fontFits = [this](double size) { return std::isfinite(size) && size > 0 && !exceedsWindow(size); };
-    const auto itemFits = [this](double size) {
-        return std::isfinite(size) && !exceedsWindow(tavrik::roundedToInt(size));
+    const std::array<double, 5> fonts{scaled(m_fSizeXs, fSizeXsDefault()), scaled(m_fSizeS, fSizeSDefault()),
+                                      scaled(m_fSizeM, fSizeMDefault()), scaled(m_fSizeL, fSizeLDefault()),
+                                      scaled(m_hSize, hSizeDefault())};
+    const double controlHeight = scaled(m_controlHeight, controlHeightDefault());
+    const double boxLeftMargin = scaled(m_boxLeftMargin, boxLeftMarginDefault());
+    const double itemsScale = fromDefaults ? factor : m_itemsScaleFactor * factor;
+    // All or nothing: a factor that leaves any size without a finite value,
+    // draws it as nothing or makes it taller than the window changes none. The
+    // pages scale items by the factor itself: a one-pixel item must fit too.
+    const auto itemRoundedFits = [this](double pixels) {
+        return std::isfinite(pixels) && itemFits(tavrik::roundedToInt(pixels));
     };
-    const bool allFit = std::all_of(next.begin(), next.begin() + 5, fontFits) && itemFits(next[5])
-                        && itemFits(next[6]) && std::isfinite(next[7]) && !exceedsWindow(next[7]);
+    const bool allFit = std::all_of(fonts.begin(), fonts.end(), [this](double points) { return fontFits(points); })
+                        && itemRoundedFits(controlHeight) && itemRoundedFits(boxLeftMargin)
+                        && std::isfinite(itemsScale) && itemsScale > 0 && !exceedsWindow(itemsScale);
     if (!allFit) {
         tavrik::logIgnored(staticMetaObject.className(), factor);
         return;
     }
-    setFSizeXs(next[0]);
-    setFSizeS(next[1]);
-    setFSizeM(next[2]);
-    setFSizeL(next[3]);
-    setHSize(next[4]);
-    setControlHeight(tavrik::roundedToInt(next[5]));
-    setBoxLeftMargin(tavrik::roundedToInt(next[6]));
-    tavrik::lockedWrite(this, m_mutex, m_itemsScaleFactor, next[7], &Gui::itemsScaleFactorChanged);
+    // In the order of writing: the five font sizes, the two integer sizes, the factor.
+    setFSizeXs(fonts[0]);
+    setFSizeS(fonts[1]);
+    setFSizeM(fonts[2]);
+    setFSizeL(fonts[3]);
+    setHSize(fonts[4]);
+    setControlHeight(tavrik::roundedToInt(controlHeight));
+    setBoxLeftMargin(tavrik::roundedToInt(boxLeftMargin));
+    tavrik::lockedWrite(this, m_mutex, m_itemsScaleFactor, itemsScale, &Gui::itemsScaleFactorChanged);
 }
 
 void Gui::postMessage(const QString& title, const QString& text, const QString& category)

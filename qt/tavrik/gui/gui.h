@@ -23,9 +23,10 @@ struct PendingMessage
 };
 
 // A size of the whole interface with its constant default: its setter refuses
-// what no window could show (see Gui::refusedSize).
-#define TAVRIK_GUI_SIZE(Type, name, Setter, defaultValue)                                              \
-    TAVRIK_GUARDED_PROPERTY(Type, name, Setter, defaultValue, refusedSize)                             \
+// what draws nothing or cannot fit the window (`refused`: refusedFontSize or
+// refusedItemSize).
+#define TAVRIK_GUI_SIZE(Type, name, Setter, defaultValue, refused)                                     \
+    TAVRIK_GUARDED_PROPERTY(Type, name, Setter, defaultValue, refused)                                 \
     TAVRIK_CONSTANT(Type, name##Default, defaultValue)
 
 // The state of the panel as a whole and the channel of panel-level requests
@@ -83,13 +84,14 @@ public:
     TAVRIK_PROPERTY(QString, status, setStatus, QStringLiteral("Python Backend nicht initialisiert"))
     TAVRIK_PROPERTY(QString, status2, setStatus2, QStringLiteral("Keine Statusmeldungen vorhanden"))
     TAVRIK_PROPERTY(QString, status3, setStatus3, QString())
-    TAVRIK_GUI_SIZE(double, fSizeXs, setFSizeXs, 12.0)
-    TAVRIK_GUI_SIZE(double, fSizeS, setFSizeS, 14.0)
-    TAVRIK_GUI_SIZE(double, fSizeM, setFSizeM, 16.0)
-    TAVRIK_GUI_SIZE(double, fSizeL, setFSizeL, 18.0)
-    TAVRIK_GUI_SIZE(double, hSize, setHSize, 20.0)
-    TAVRIK_GUI_SIZE(int, controlHeight, setControlHeight, 65)
-    TAVRIK_GUI_SIZE(int, boxLeftMargin, setBoxLeftMargin, 35)
+    // Font sizes in points (the heading's too), item sizes in pixels.
+    TAVRIK_GUI_SIZE(double, fSizeXs, setFSizeXs, 12.0, refusedFontSize)
+    TAVRIK_GUI_SIZE(double, fSizeS, setFSizeS, 14.0, refusedFontSize)
+    TAVRIK_GUI_SIZE(double, fSizeM, setFSizeM, 16.0, refusedFontSize)
+    TAVRIK_GUI_SIZE(double, fSizeL, setFSizeL, 18.0, refusedFontSize)
+    TAVRIK_GUI_SIZE(double, hSize, setHSize, 20.0, refusedFontSize)
+    TAVRIK_GUI_SIZE(int, controlHeight, setControlHeight, 65, refusedItemSize)
+    TAVRIK_GUI_SIZE(int, boxLeftMargin, setBoxLeftMargin, 35, refusedItemSize)
 
 public:
     ~Gui() override;
@@ -108,6 +110,11 @@ public:
     // unknown, which bounds nothing. Start-up keeps it current.
     int windowHeight() const;
     void setWindowHeight(int height);
+    // The logical dots per inch of the window's screen, which turn a font's
+    // points into pixels (points × dpi / 72) for that bound; 0 while unknown,
+    // which leaves the font sizes unbounded by the window. Start-up keeps it current.
+    double logicalDotsPerInch() const;
+    void setLogicalDotsPerInch(double dpi);
 
     void postMessage(const QString& title, const QString& text, const QString& category);
     void postException(const QVariantMap& error);
@@ -150,17 +157,21 @@ Q_SIGNALS:
 private:
     Gui();
     void scaleSizes(double factor, bool fromDefaults);
-    // True (and the critical line of a refused value written) for a font size
-    // that is no finite number above 0, and for any size above the window's height.
-    bool refusedSize(double size) const;
-    bool refusedSize(int size) const;
-    bool exceedsWindow(double size) const;
+    // Whether a size draws something and fits the window: a font of at least
+    // 1 pt no taller than the window, an item of at least 1 px no taller than it.
+    bool fontFits(double points) const;
+    bool itemFits(double pixels) const;
+    bool exceedsWindow(double pixels) const;
+    // True (and the critical line of a refused value written) for a size that does not fit.
+    bool refusedFontSize(double points) const;
+    bool refusedItemSize(int pixels) const;
     void runPowerCommand(const QString& command, const QString& title);
 
     QString m_title;
     bool m_fullscreen = false;
     double m_itemsScaleFactor = 1.0;
     int m_windowHeight = 0;
+    double m_logicalDpi = 0;
     bool m_ready = false;
     QQueue<PendingMessage> m_pendingMessages;
     QList<QVariantMap> m_pendingExceptions;

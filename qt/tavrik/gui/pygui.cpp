@@ -3,7 +3,92 @@
 #include "py/types.h"
 #include "tavrik/gui/gui.h"
 
+#include <climits>
+
 namespace py = pybind11;
+
+namespace {
+
+// An id of the dialog stack as the controller gives it: a Python int, not a
+// bool, in the range of int. Anything else is a TypeError for the caller.
+struct DialogId
+{
+    int value = 0;
+};
+
+// The options of a question, converted as every map is, with an `id` that
+// is a DialogId (None or no id: an automatic one).
+struct QuestionOptions
+{
+    QVariantMap map;
+};
+
+[[noreturn]] void refuseDialogId(py::handle id)
+{
+    if (PyLong_Check(id.ptr()) && !PyBool_Check(id.ptr()))
+        throw py::type_error("Eine Dialog-Id muss im Bereich von int liegen ("
+                             + std::to_string(INT_MIN) + " bis " + std::to_string(INT_MAX) + ")");
+    throw py::type_error(std::string("Eine Dialog-Id muss ein int sein, nicht ") + Py_TYPE(id.ptr())->tp_name);
+}
+
+int dialogIdOf(py::handle id)
+{
+    if (!PyLong_Check(id.ptr()) || PyBool_Check(id.ptr()))
+        refuseDialogId(id);
+    int overflow = 0;
+    const long long value = PyLong_AsLongLongAndOverflow(id.ptr(), &overflow);
+    if (overflow != 0 || value < INT_MIN || value > INT_MAX)
+        refuseDialogId(id);
+    return int(value);
+}
+
+} // namespace
+
+namespace pybind11::detail {
+
+template <>
+struct type_caster<DialogId>
+{
+    PYBIND11_TYPE_CASTER(DialogId, const_name("int"));
+
+    bool load(handle source, bool)
+    {
+        value.value = dialogIdOf(source);
+        return true;
+    }
+};
+
+template <>
+struct type_caster<QuestionOptions>
+{
+    PYBIND11_TYPE_CASTER(QuestionOptions, const_name("dict[str, typing.Any]"));
+
+    bool load(handle source, bool)
+    {
+        value.map = QVariantMap();
+        PY_ERROR_GUARD(value.map = checkedOptions(tavrik::py_types::prepare<dict>(source));)
+        return !PyErr_Occurred();
+    }
+
+private:
+    // The id is checked before anything is converted: a refused id leaves no trace.
+    static QVariantMap checkedOptions(const dict& options)
+    {
+        PyObject* id = PyDict_GetItemString(options.ptr(), "id");
+        if (id && id != Py_None)
+            dialogIdOf(id);
+        QVariantMap map = castPy2Qt<QVariantMap>(options);
+        // A key that only turns into "id" as text (or a value the converter
+        // gave up on) is held to the same rule.
+        const auto converted = map.constFind(QStringLiteral("id"));
+        if (converted != map.cend() && converted->typeId() != QMetaType::Int
+            && converted->typeId() != QMetaType::Nullptr)
+            throw type_error("Eine Dialog-Id muss ein int im Bereich von int sein");
+        return map;
+    }
+};
+
+} // namespace pybind11::detail
 
 namespace {
 
@@ -76,8 +161,12 @@ void initGuiPyModule(py::module_& module)
         .def_property("control_height", &Gui::controlHeight, setter(&Gui::setControlHeight))
         .def_property("box_left_margin", &Gui::boxLeftMargin, setter(&Gui::setBoxLeftMargin));
 
-    gui.def("close_dialog", emitter(&Gui::closeDialog), py::arg("id_"),
-            py::arg("accept") = false)
+    gui.def(
+           "close_dialog",
+           [](Gui& gui, DialogId id, bool accept) {
+               tavrik::deliverTo(&gui, [&gui, id, accept] { Q_EMIT gui.closeDialog(id.value, accept); });
+           },
+           py::arg("id_"), py::arg("accept") = false)
         .def("close_current_dialog", emitter(&Gui::closeCurrentDialog),
              py::arg("accept"))
         .def("toast_notify", &Gui::toastNotifyFromPy, py::arg("text"), py::arg("icon_enum"),
@@ -95,7 +184,12 @@ void initGuiPyModule(py::module_& module)
         .def("request_popup", emitter(&Gui::requestPopup),
              py::arg("which"), py::arg("id_"))
         .def("message", &Gui::postMessage, py::arg("title"), py::arg("text"), py::arg("category"))
-        .def("question", &Gui::questionFromPy, py::arg("title"), py::arg("text"), py::arg("options"))
+        .def(
+            "question",
+            [](Gui& gui, const QString& title, const QString& text, const QuestionOptions& options) {
+                gui.questionFromPy(title, text, options.map);
+            },
+            py::arg("title"), py::arg("text"), py::arg("options"))
         .def("apply_items_scale", &Gui::applyItemsScale, py::arg("factor"))
         .def("apply_items_scale_to_default", &Gui::applyItemsScaleToDefault, py::arg("factor"));
 

@@ -20,7 +20,7 @@ class Sensor : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
-    TAVRIK_SINGLETON(Sensor)
+    TAVRIK_SINGLETON_REMEMBERING_ENGINE(Sensor)
     TAVRIK_CONSTANT(DIn*, start, m_start.get())
     TAVRIK_CONSTANT(DIn*, stop, m_stop.get())
     TAVRIK_CONSTANT(DIn*, level, m_level.get())

@@ -40,7 +40,7 @@ class Settings : public QObject
 {
     Q_OBJECT
     QML_NAMED_ELEMENT(TavrikSettings)
-    TAVRIK_SINGLETON(Settings)
+    TAVRIK_SINGLETON_REMEMBERING_ENGINE(Settings)
 
 public:
     enum SettingsEnum {

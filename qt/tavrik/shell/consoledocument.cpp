@@ -131,15 +131,16 @@ void ConsoleDocument::insertNew()
     QTextCharFormat plain;
     QTextCharFormat red;
     red.setForeground(QColor(Qt::red));
+    // An empty paragraph of ours looks like an empty document: tell them apart
+    // by whether anyone else changed the document since (clearing it, say).
+    // Read before our own edit block, which counts as a revision too.
+    const bool first = fellBehind || (document->revision() == m_revision ? !m_holdsParagraph : document->isEmpty());
     QTextCursor cursor(document);
     cursor.beginEditBlock();
     if (fellBehind) {
         cursor.select(QTextCursor::Document);
         cursor.removeSelectedText();
     }
-    // An empty paragraph of ours looks like an empty document: tell them apart
-    // by whether anyone else changed the document since (clearing it, say).
-    const bool first = fellBehind || (document->revision() == m_revision ? !m_holdsParagraph : document->isEmpty());
     cursor.movePosition(QTextCursor::End);
     bool startsBlock = !first;
     for (const ConsoleHistory::Paragraph& paragraph : paragraphs) {

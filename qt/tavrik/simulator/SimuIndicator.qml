@@ -18,10 +18,13 @@ RowLayout {
         color: indicator.out.state ? "green" : "lightgrey"
     }
 
-    // The controller's name for the output, shown as written.
+    // The controller's name for the output, shown as written; one wider
+    // than the indicator ends in "…".
     Label {
         objectName: "indicatorName"
         textFormat: Text.PlainText
+        elide: Text.ElideRight
+        Layout.fillWidth: true
         text: indicator.out.name
     }
 }

@@ -28,10 +28,16 @@ Window {
     readonly property alias levelButton: levelButton
     readonly property alias indicators: indicators
     readonly property alias controls: controls
+    // The widest the window may be, at most the screen's width: the outputs'
+    // names are cut short to fit, down to `narrowestWidth`.
+    property real widthLimit: Screen.desktopAvailableWidth
+    // The window's width with every output's name cut short to nothing.
+    readonly property real narrowestWidth: (controlsBox.implicitWidth + row.spacing
+                                            + indicatorColumn.Layout.minimumWidth + 10) * row.scale
 
     title: "Simulator"
     visible: Simulator.enabled
-    minimumWidth: (row.implicitWidth + 10) * row.scale
+    minimumWidth: Math.min((row.implicitWidth + 10) * row.scale, widthLimit, Screen.desktopAvailableWidth)
     minimumHeight: row.implicitHeight * row.scale
     width: minimumWidth
     height: minimumHeight
@@ -48,8 +54,11 @@ Window {
 
         // Takes the scaled size of the control column, so the window grows with it.
         Item {
+            id: controlsBox
+
             Layout.fillWidth: true
             Layout.fillHeight: true
+            Layout.minimumWidth: implicitWidth
             implicitWidth: controls.implicitWidth * controls.scale
             implicitHeight: controls.implicitHeight * controls.scale
 
@@ -168,8 +177,15 @@ Window {
             }
         }
 
+        // The outputs' names never make the column wider than its own texts,
+        // nor the window wider than its limit: a name cut short ends in "…".
         ColumnLayout {
+            id: indicatorColumn
+
             Layout.alignment: Qt.AlignTop
+            Layout.minimumWidth: Math.ceil(Math.max(Config.hasLevelSwitch ? 0 : levelHint.implicitWidth,
+                                                    levelButton.implicitWidth))
+            Layout.maximumWidth: Math.ceil(Math.max(levelHint.implicitWidth, levelButton.implicitWidth))
 
             Label {
                 id: levelHint
@@ -198,6 +214,7 @@ Window {
                     required property DOut modelData
 
                     out: modelData
+                    Layout.fillWidth: true
                 }
             }
         }

@@ -55,10 +55,14 @@ ColumnLayout {
         property string prefill: ""
     }
 
+    // An SSID from the air may be any length: it wraps onto at most three
+    // lines, the last ending in "…", and never covers the field below.
     Label {
         objectName: "loginTitle"
         Layout.fillWidth: true
         wrapMode: Text.Wrap
+        maximumLineCount: 3
+        elide: Text.ElideRight
         textFormat: Text.PlainText
         text: "Passwort für: " + page.essid
     }
