@@ -97,10 +97,10 @@ def report_failure(args, seed, outcome, calls):
     ordered = sorted(outcome.faults, key=lambda f: judge.SEVERITY.index(f.kind))
     worst = next((f for f in ordered if f.signature() not in args.shrunk), ordered[0])
     say(f"  the last calls before the {worst.kind} (controller's clock, thread, step):")
-    for line in last_calls(calls, worst.t):
+    for line in last_calls(calls, worst.calls_until()):
         say(line)
     say(f"  files: {folder}")
-    items = Items(calls, worst.t)
+    items = Items(calls, worst.calls_until())
     seen = args.shrunk.get(worst.signature())
     if args.shrink_time <= 0 or seen is not None:
         replay = os.path.join(folder, "replay")
@@ -129,7 +129,7 @@ def run_replay(args):
         say(f"  {fault}")
     say(f"  files: {outcome.workdir}")
     if outcome.failed:
-        for line in last_calls(calls, outcome.faults[0].t):
+        for line in last_calls(calls, outcome.faults[0].calls_until()):
             say(line)
     return 1 if outcome.failed else 0
 

@@ -198,6 +198,15 @@ class Shrinking(unittest.TestCase):
         self.assertTrue(reproduced)
         self.assertEqual([item["src"] for item in kept], ["step(17)", "step(63)"])
 
+    def test_a_crash_replays_every_recorded_step_a_flood_those_up_to_its_second(self):
+        # The watchdog's last second before a crash may be older than the call that crashed.
+        cases = [(judge.Fault("crash", "ended on SIGABRT before SIGTERM", 1.0), 30),
+                 (judge.Fault("exit", "still running 20 s after SIGTERM (killed)", 1.0), 30),
+                 (judge.Fault("flood", "the panel logged 1001 lines in 1.0 s", 1.0), 16)]
+        for fault, kept in cases:
+            items = shrink.Items(self.calls(30), fault.calls_until())
+            self.assertEqual(len(items.items), kept, fault.kind)
+
     def test_a_replay_controller_holds_the_steps_per_thread_in_order(self):
         items = shrink.Items(self.calls(6))
         data = items.replay_data(items.items[1:5])

@@ -41,6 +41,13 @@ class Fault:
         at = f" at {self.t:.1f} s" if self.t is not None else ""
         return f"{self.kind}{at}: {self.detail}"
 
+    def calls_until(self):
+        """The controller's clock up to which its calls may have led to this fault.
+
+        A crash or a wrong end comes after every call recorded (the watchdog's
+        last second may be up to a second older); the others at their second."""
+        return None if self.kind in ("crash", "exit") else self.t
+
     def signature(self):
         """What tells this fault from others of its kind: a crash's signal, a flood's line, an end's code."""
         if self.kind == "crash":

@@ -105,7 +105,7 @@ class Shrinker:
         self.lavorix = lavorix
         self.seed = seed
         self.fault = fault
-        self.recorded = Items(calls, fault.t)
+        self.recorded = Items(calls, fault.calls_until())
         self.folder = folder
         self.deadline = time.monotonic() + budget
         self.log = log
