@@ -3,7 +3,7 @@ BUILD ?= build
 ARM64_BUILD ?= build-arm64
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps configure build run test bench check-sanitize fuzz arm64 test-arm64 clean
+.PHONY: all deps configure build run test bench check-sanitize fuzz fuzz-panel arm64 test-arm64 clean
 
 all: build
 
@@ -33,6 +33,14 @@ check-sanitize: deps
 
 fuzz: deps
 	JOBS=$(JOBS) bash scripts/check-sanitize.sh fuzz
+
+# The controller fuzzer, long: new seeds one after another for FUZZ_PANEL_TIME
+# seconds (default 1800), the program offscreen; what fails, with a shortened
+# replay, goes to $(BUILD)/fuzz-panel.
+FUZZ_PANEL_TIME ?= 1800
+fuzz-panel: build
+	/usr/bin/python3 tests/fuzz_panel/fuzz_panel.py --lavorix $(BUILD)/lavorix --total $(FUZZ_PANEL_TIME) \
+	  --out $(BUILD)/fuzz-panel
 
 # Cross build for the panel's arm64 computer in $(ARM64_BUILD); its tests run
 # under qemu-user, without those that start processes (CTest label starts-process).

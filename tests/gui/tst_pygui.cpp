@@ -214,6 +214,16 @@ private Q_SLOTS:
         const pytest::PyOutcome bad = py.exec("Gui.question('F', 'T', {'x': object()})");
         QCOMPARE(bad.errorType, QStringLiteral("TypeError"));
         QCOMPARE(question.count(), 1);
+
+        // Text UTF-8 cannot carry, passed by keyword: the same.
+        for (const char* call : {"Gui.question('F', text='\\ud800', options={})",
+                                 "Gui.question('F', 'T', options={'k0': '\\ud800'})",
+                                 "Gui.message('F', text='\\ud800', category=0)"}) {
+            const pytest::PyOutcome unencodable = py.exec(call);
+            QVERIFY2(unencodable.errorType == QLatin1String("TypeError"), call);
+        }
+        QCOMPARE(question.count(), 1);
+        QCOMPARE(message.count(), 1);
     }
 
     // A dialog id is an int in the range of int (a question may also leave it

@@ -117,6 +117,8 @@ PYBIND11_EMBEDDED_MODULE(_tavrik_test, m)
     m.def("echo_str_list", &echo<QStringList>);
     m.def("echo_points", &echo<QList<QPointF>>);
     m.def("echo_map_list", &echo<QList<QVariantMap>>);
+    m.def("echo_str_named", &echo<QString>, py::arg("text"));
+    m.def("echo_map_named", &echo<QVariantMap>, py::arg("map"));
     m.def("point", [](const QPointF& point) {
         ++boundCalls;
         return py::make_tuple(point.x(), point.y());

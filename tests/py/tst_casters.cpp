@@ -101,6 +101,10 @@ private Q_SLOTS:
             << "t.echo_map({'a': 1, 'k': [1, 2**31]})" << "{'a': 1, 'k': [1, None]}" << castError << true;
         QTest::newRow("map with unencodable key") << "t.echo_map({'\\udcff': 1})" << unsuitable << "" << false;
         QTest::newRow("map with unencodable value") << "t.echo_map({'a': ['\\udcff']})" << unsuitable << "" << false;
+        // pybind11 words its TypeError for a keyword call by calling Python.
+        QTest::newRow("text by keyword with lone surrogate") << "t.echo_str_named(text='a\\udcff')" << unsuitable << "" << false;
+        QTest::newRow("map by keyword with unencodable value")
+            << "t.echo_map_named(map={'a': '\\udcff'})" << unsuitable << "" << false;
         QTest::newRow("cyclic map") << "(lambda d: (d.__setitem__('d', d), t.echo_map(d))[1])({})"
                                     << "TypeError: Das an callback() übergebene Object ist tiefer als 64" << "castPy2Qt: " << false;
         QTest::newRow("string list of a number") << "t.echo_str_list(5)" << "[]" << reported + "TypeError" << true;

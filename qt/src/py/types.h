@@ -3,10 +3,11 @@
 // pybind11 casters for the Qt types that cross the Python boundary. Every
 // load prepares the argument (str(), tuple(), dict() or list() of it), converts
 // it through castPy2Qt inside PY_ERROR_GUARD and succeeds unless a Python
-// error is still pending afterwards: a caught failure is logged and reported,
-// and the bound code gets the empty value; a type error from the converters
-// reaches Python as TypeError; a text that cannot be encoded makes the load
-// fail, and pybind11 raises its TypeError for unsuitable arguments.
+// error is still pending afterwards (loadSucceeded): a caught failure is
+// logged and reported, and the bound code gets the empty value; a type error
+// from the converters reaches Python as TypeError; a text that cannot be
+// encoded makes the load fail, and pybind11 raises its TypeError for
+// unsuitable arguments.
 
 #include "py/converter.h"
 #include "py/error_guard.h"
@@ -36,6 +37,17 @@ Prepared prepare(pybind11::handle source)
     return Prepared(pybind11::reinterpret_borrow<pybind11::object>(source));
 }
 
+// What a load returns: whether it succeeded. A failed load leaves no Python
+// error pending, since pybind11 calls Python while it words its TypeError for
+// a call with keyword arguments, and a pending error there ends the program.
+inline bool loadSucceeded()
+{
+    if (!PyErr_Occurred())
+        return true;
+    PyErr_Clear();
+    return false;
+}
+
 } // namespace tavrik::py_types
 
 namespace pybind11::detail {
@@ -49,7 +61,7 @@ struct type_caster<QString>
     {
         value = QString();
         PY_ERROR_GUARD(value = castPy2Qt<QString>(tavrik::py_types::prepare<str>(source));)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 
     static handle cast(const QString& text, return_value_policy, handle)
@@ -67,7 +79,7 @@ struct type_caster<QColor>
     {
         value = QColor();
         PY_ERROR_GUARD(value = castPy2Qt<QColor>(tavrik::py_types::prepare<str>(source));)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 
     static handle cast(const QColor& color, return_value_policy, handle)
@@ -86,7 +98,7 @@ struct type_caster<QPointF>
     {
         value = QPointF();
         PY_ERROR_GUARD(value = castPy2Qt<QPointF>(tavrik::py_types::prepare<tuple>(source));)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 };
 
@@ -99,7 +111,7 @@ struct type_caster<QVariantMap>
     {
         value = QVariantMap();
         PY_ERROR_GUARD(value = castPy2Qt<QVariantMap>(tavrik::py_types::prepare<dict>(source));)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 
     static handle cast(const QVariantMap& map, return_value_policy, handle)
@@ -117,7 +129,7 @@ struct type_caster<QStringList>
     {
         value = QStringList();
         PY_ERROR_GUARD(value = castPy2Qt<QStringList>(tavrik::py_types::prepare<list>(source));)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 
     static handle cast(const QStringList& texts, return_value_policy, handle)
@@ -135,7 +147,7 @@ struct type_caster<QList<QPointF>>
     {
         value = QList<QPointF>();
         PY_ERROR_GUARD(value = castPy2Qt<QList<QPointF>>(tavrik::py_types::prepare<list>(source));)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 
     static handle cast(const QList<QPointF>& points, return_value_policy, handle)
@@ -153,7 +165,7 @@ struct type_caster<QList<QVariantMap>>
     {
         value = QList<QVariantMap>();
         PY_ERROR_GUARD(value = castPy2Qt<QList<QVariantMap>>(tavrik::py_types::prepare<list>(source));)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 
     static handle cast(const QList<QVariantMap>& maps, return_value_policy, handle)

@@ -48,7 +48,7 @@ struct type_caster<QList<DOut*>>
     {
         value.clear();
         PY_ERROR_GUARD(appendItems(source);)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 
 private:

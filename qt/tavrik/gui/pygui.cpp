@@ -67,7 +67,7 @@ struct type_caster<QuestionOptions>
     {
         value.map = QVariantMap();
         PY_ERROR_GUARD(value.map = checkedOptions(tavrik::py_types::prepare<dict>(source));)
-        return !PyErr_Occurred();
+        return tavrik::py_types::loadSucceeded();
     }
 
 private:

@@ -1,0 +1,127 @@
+"""What counts as a fault, judged from the watchdog's seconds and the program's end.
+
+crash   the program ended on a signal, or a sanitizer reported
+hang    a dialog took more than HANG_MS to open; no Ready; the watchdog fell
+        silent
+growth  the resident memory rose more than GROWTH_MIB over its level after
+        the first minute (a shorter run is not judged for growth: the pages
+        the steps select are made in its first seconds)
+flood   the panel itself (not the controller's [Py] lines, not its prints)
+        logged more than FLOOD_LINES lines in a second
+exit    the program ended with another code than 0, on SIGTERM or before
+        it, or SIGTERM did not end it within the stop's bound (STOP_BOUND for
+        the controller and STOP_MARGIN for the rest of the shutdown)
+"""
+
+import re
+from dataclasses import dataclass
+
+HANG_MS = 2000.0
+FLOOD_LINES = 1000
+GROWTH_MIB = 64.0
+GROWTH_AFTER = 60.0
+# Seconds the interpreter's stop may wait for the controller, and room for
+# the rest of the shutdown on a busy machine.
+STOP_BOUND = 10.0
+STOP_MARGIN = 10.0
+SILENT_SECONDS = 15.0
+
+
+# What a seed's replay is shortened for when it showed several.
+SEVERITY = ["crash", "exit", "hang", "flood", "growth"]
+
+
+@dataclass
+class Fault:
+    kind: str
+    detail: str
+    t: float = None  # the controller's clock (seconds since it was imported)
+
+    def __str__(self):
+        at = f" at {self.t:.1f} s" if self.t is not None else ""
+        return f"{self.kind}{at}: {self.detail}"
+
+    def calls_until(self):
+        """The controller's clock up to which its calls may have led to this fault.
+
+        A crash or a wrong end comes after every call recorded (the watchdog's
+        last second may be up to a second older); the others at their second."""
+        return None if self.kind in ("crash", "exit") else self.t
+
+    def signature(self):
+        """What tells this fault from others of its kind: a crash's signal, a flood's line, an end's code."""
+        if self.kind == "crash":
+            return self.kind, self.detail.split(" (")[0]  # the signal, and whether in the run or in its end
+        if self.kind == "flood":
+            return self.kind, self.detail.split("most often")[-1].split(": ", 1)[-1]
+        if self.kind == "exit":
+            return self.kind, re.sub(r"[\d.]+ s\b", "", self.detail)
+        return self.kind, ""
+
+
+class Judge:
+    def __init__(self, sanitized=False, growth_after=GROWTH_AFTER):
+        # Under a sanitizer the program runs several times slower and its
+        # memory is the sanitizer's: timing gets room, growth is not judged.
+        self.hang_ms = HANG_MS * (5 if sanitized else 1)
+        self.judge_growth = not sanitized
+        self.growth_after = growth_after
+        self.faults = []
+        self.hanging = False  # a dialog is overdue right now
+        self.ready_t = None
+        self.baseline = None
+        self.last = None
+        self.figures = {"rtt_max": 0.0, "rtt_count": 0, "rss_first": None, "rss_max": 0.0, "panel_max": 0,
+                        "panel_max_top": None, "records": 0}
+        self._seen = set()
+
+    def fault(self, kind, detail, t=None):
+        # One fault of a kind per run is enough to tell; the first one says the most.
+        if kind not in self._seen:
+            self._seen.add(kind)
+            self.faults.append(Fault(kind, detail, t))
+
+    def add(self, record):
+        figures = self.figures
+        figures["records"] += 1
+        t = record.get("t", 0.0)
+        previous = self.last
+        self.last = record
+        if record.get("ready") and self.ready_t is None:
+            self.ready_t = t
+        rss = record.get("rss")
+        if rss is not None:
+            if figures["rss_first"] is None and self.ready_t is not None:
+                figures["rss_first"] = rss
+            figures["rss_max"] = max(figures["rss_max"], rss)
+            if self.ready_t is not None and self.baseline is None and t - self.ready_t >= self.growth_after:
+                self.baseline = rss
+                figures["rss_baseline"] = rss
+            if self.judge_growth and self.baseline is not None and rss - self.baseline > GROWTH_MIB:
+                self.fault("growth", f"resident memory {rss:.0f} MiB, {rss - self.baseline:.0f} MiB over "
+                                     f"{self.baseline:.0f} MiB", t)
+        rtt = record.get("rtt")
+        if rtt is not None:
+            figures["rtt_max"] = max(figures["rtt_max"], rtt)
+            figures["rtt_count"] += 1
+        waited = max(rtt or 0.0, record.get("pending") or 0.0)
+        self.hanging = (record.get("pending") or 0.0) > self.hang_ms
+        if waited > self.hang_ms:
+            self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip)", t)
+        interval = t - previous["t"] if previous else 1.0
+        panel = record.get("panel", 0)
+        rate = panel / max(interval, 1.0)
+        if panel > figures["panel_max"]:
+            figures["panel_max"] = panel
+            figures["panel_max_top"] = record.get("top")
+        if rate > FLOOD_LINES:
+            top = record.get("top") or ["?", 0]
+            self.fault("flood", f"the panel logged {panel} lines in {interval:.1f} s; most often "
+                                f"({top[1]}x): {top[0]!r}", t)
+
+    def summary(self):
+        figures = dict(self.figures)
+        if self.last:
+            for key in ("steps", "calls", "raised", "errors"):
+                figures[key] = self.last.get(key)
+        return figures

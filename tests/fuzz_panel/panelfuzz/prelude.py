@@ -1,0 +1,250 @@
+"""What a step's source may name besides the `tavrik` modules.
+
+A step is one line (or a short block) of Python, recorded as it ran and run
+again as written by a replay: every value in it is a literal or a call of a
+helper from here, so a list of 100 000 points stays `points(100000)` in the
+record. The files an image may name are made once per run in the working
+folder: a small regular image, a FIFO nobody writes, a file larger than any
+image the panel loads, and a name that does not exist.
+"""
+
+import os
+import struct
+import sys
+import threading
+import time
+import zlib
+
+import tavrik
+
+DIR = os.path.join(os.getcwd(), "fuzz-files")
+REGULAR = os.path.join(DIR, "bild.png")
+FIFO = os.path.join(DIR, "fifo.png")
+LARGE = os.path.join(DIR, "gross.png")
+MISSING = os.path.join(DIR, "fehlt.png")
+
+
+def _png(width, height):
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    rows = b"".join(b"\x00" + b"\xff\x00\x00" * width for _ in range(height))
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+
+
+def _make_files():
+    os.makedirs(DIR, exist_ok=True)
+    if not os.path.exists(REGULAR):
+        with open(REGULAR, "wb") as image:
+            image.write(_png(4, 4))
+    if not os.path.exists(FIFO):
+        os.mkfifo(FIFO)
+    if not os.path.exists(LARGE):
+        with open(LARGE, "wb") as large:
+            large.truncate(32 * 1024 * 1024)
+
+
+_make_files()
+
+
+# --- texts -----------------------------------------------------------------
+
+def url(path):
+    return "file://" + path
+
+
+def img(source, attributes=""):
+    """An image tag; `source` is a path (made a file URL) or a URL."""
+    if source.startswith("/"):
+        source = url(source)
+    return f'<img src="{source}"{attributes}>'
+
+
+def repeat(text, n):
+    return text * n
+
+
+# --- nested, cyclic and large data -----------------------------------------
+
+def deep_list(depth):
+    value = []
+    for _ in range(depth):
+        value = [value]
+    return value
+
+
+def deep_dict(depth):
+    value = {}
+    for _ in range(depth):
+        value = {"k": value}
+    return value
+
+
+def cyclic_list():
+    value = [1, "zwei"]
+    value.append(value)
+    return value
+
+
+def cyclic_dict():
+    value = {"name": "kreis"}
+    value["self"] = value
+    value["list"] = [value]
+    return value
+
+
+def points(n, step=0.25, y=None, x0=0.0):
+    """n chart points with rising x; y is a constant or a wave."""
+    if y is None:
+        return [(x0 + i * step, float(i % 17)) for i in range(n)]
+    return [(x0 + i * step, y) for i in range(n)]
+
+
+def big_dict(n, value=1):
+    return {f"k{i}": value for i in range(n)}
+
+
+def rows(n, keys, value):
+    """n dicts, each with `keys`, every field `value` (text gets the row's number)."""
+    return [{key: (f"{value}{i}" if isinstance(value, str) else value) for key in keys} for i in range(n)]
+
+
+def networks(n, name="Netz", quality=50, is5=False):
+    return {f"{name} {i:05}": {"quality": quality if quality is not None else i % 101, "is5GHz": is5}
+            for i in range(n)}
+
+
+def catalogue(n, name="Lauf", result="success"):
+    from tavrik.chart import ChartMetaData, ChartMetaDataList
+    entries = ChartMetaDataList()
+    for i in range(n):
+        entries.append(ChartMetaData(f"{name} {i}", result, "ok", "2026-12-15 08:00", i))
+    return entries
+
+
+def changelogs(n, name="paket", changes=3, urgency="low"):
+    from tavrik.shell import ChangelogEntry, ChangelogEntryVector, Shell
+    entries = ChangelogEntryVector()
+    for i in range(n):
+        entry = ChangelogEntry(Shell)
+        entry.name = f"{name}{i}"
+        entry.version = f"1.{i}"
+        entry.urgency_str = urgency
+        entry.changes = [f"Änderung {i}.{c}" for c in range(changes)]
+        entries.append(entry)
+    return entries
+
+
+# --- values of odd types -----------------------------------------------------
+
+class Weird:
+    """Fails at every conversion a caster may try."""
+
+    def __str__(self):
+        raise RuntimeError("__str__ schlägt fehl")
+
+    __repr__ = __str__
+
+    def __float__(self):
+        return float("nan")
+
+    def __int__(self):
+        raise OverflowError("__int__ schlägt fehl")
+
+    def __index__(self):
+        return 2 ** 70
+
+    def __bool__(self):
+        raise ValueError("__bool__ schlägt fehl")
+
+    def __len__(self):
+        raise TypeError("__len__ schlägt fehl")
+
+    def __iter__(self):
+        raise RuntimeError("__iter__ schlägt fehl")
+
+    def __eq__(self, other):
+        raise RuntimeError("__eq__ schlägt fehl")
+
+    def __hash__(self):
+        return 7
+
+
+class LyingLen:
+    """A sequence that claims 2**40 entries and has three."""
+
+    def __len__(self):
+        return 2 ** 40
+
+    def __getitem__(self, index):
+        if isinstance(index, int) and 0 <= index < 3:
+            return "x"
+        raise IndexError(index)
+
+
+class IntSub(int):
+    pass
+
+
+class FloatSub(float):
+    pass
+
+
+class StrSub(str):
+    def __str__(self):
+        return "anders"
+
+
+def failing_iter(n):
+    """Yields n items, then raises."""
+    yield from range(n)
+    raise RuntimeError("Iterator bricht ab")
+
+
+class FuzzError(Exception):
+    pass
+
+
+class UnprintableError(Exception):
+    def __str__(self):
+        raise RuntimeError("__str__ der Ausnahme schlägt fehl")
+
+
+def raise_and_forward(text):
+    """An exception report through tavrik.forward_exception()."""
+    try:
+        raise FuzzError(text)
+    except FuzzError:
+        tavrik.forward_exception()
+
+
+def start_thread(target, daemon=True, name="fuzz-helper"):
+    threading.Thread(target=target, daemon=daemon, name=name).start()
+
+
+def raising_thread(text):
+    """A thread that dies of an exception (its trace goes to standard error)."""
+
+    def run():
+        raise FuzzError(text)
+
+    start_thread(run, name="fuzz-raising")
+
+
+def endless_thread():
+    """A thread that is no daemon and never ends."""
+    start_thread(threading.Event().wait, daemon=False, name="fuzz-endless")
+
+
+def write_stdout(text):
+    sys.stdout.write(text)
+
+
+def write_stderr(text):
+    sys.stderr.write(text)
+
+
+nan = float("nan")
+inf = float("inf")

@@ -1,0 +1,105 @@
+"""The watchdog: once a second, how the panel answers, what it holds and logs.
+
+Every second it asks for a dialog and measures the time until the panel
+reports it open (the dialog-state report the controller receives), then
+closes it; it reads the resident memory and counts the lines the log got
+since the last second: the panel's own entries, the controller's ([Py]) and
+what the controller printed to standard error. Each second becomes one line
+of watch.jsonl in $FUZZ_OUT, which the driver reads while the run goes on.
+
+The dialogs carry ids of their own (from PROBE_ID_BASE up), which the steps
+never use, so the report of a probe is told from every other.
+"""
+
+import os
+import threading
+import time
+
+from tavrik.gui import Gui, GuiEnum
+
+from .logtail import LogTail
+from .record import now, open_output
+
+PROBE_ID_BASE = 900_000_000
+PROBE_DESCRIPTION = "fuzz-watchdog"
+
+
+def resident_mib():
+    try:
+        with open("/proc/self/status") as status:
+            for line in status:
+                if line.startswith("VmRSS:"):
+                    return int(line.split()[1]) / 1024.0
+    except OSError:
+        pass
+    return None
+
+
+class Watchdog:
+    def __init__(self, snapshot):
+        self.snapshot = snapshot  # the runner's counters, read once a second
+        self.ready = threading.Event()
+        self.opened = threading.Event()
+        self.expected = None
+        self.opened_at = None
+        self.out = open_output("watch.jsonl")
+        self.tail = LogTail(os.environ.get("FUZZ_PANEL_LOG"))
+
+    def observe(self, key, value):
+        """Called first in every gui_value_from_cpp; never raises."""
+        try:
+            if key == GuiEnum.Ready:
+                self.ready.set()
+            elif key == GuiEnum.DialogData and isinstance(value, dict):
+                current = value.get("current")
+                if isinstance(current, (list, tuple)) and current and current[0] == self.expected:
+                    self.opened_at = time.monotonic()
+                    self.opened.set()
+        except Exception:
+            pass
+
+    def start(self):
+        threading.Thread(target=self._run, name="fuzz-watchdog", daemon=True).start()
+
+    def _probe(self, number):
+        self.expected = PROBE_ID_BASE + number
+        self.opened.clear()
+        Gui.question("Wächter", f"Antwortzeit {number}", {"id": self.expected, "description": PROBE_DESCRIPTION,
+                                                          "yes": "OK"})
+        return time.monotonic()
+
+    def _run(self):
+        number = 0
+        posted = None  # when the open probe was posted
+        tick = time.monotonic()
+        while True:
+            tick += 1.0
+            rtt = None
+            if posted is None and self.ready.is_set():
+                try:
+                    posted = self._probe(number)
+                except Exception:
+                    posted = None
+            if posted is not None and self.opened.wait(max(0.0, tick - time.monotonic())):
+                rtt = (self.opened_at - posted) * 1000.0
+                try:
+                    Gui.close_dialog(self.expected, False)
+                except Exception:
+                    pass
+                posted = None
+                number += 1
+            time.sleep(max(0.0, tick - time.monotonic()))
+            self._write(rtt, posted)
+
+    def _write(self, rtt, posted):
+        counts, shapes = self.tail.read()
+        record = {"t": round(now(), 3), "ready": self.ready.is_set(), "rss": resident_mib(), **counts}
+        if rtt is not None:
+            record["rtt"] = round(rtt, 1)
+        if posted is not None:
+            record["pending"] = round((time.monotonic() - posted) * 1000.0, 1)
+        if shapes:
+            shape, count = shapes.most_common(1)[0]
+            record["top"] = [shape.decode("utf-8", "replace"), count]
+        record.update(self.snapshot())
+        self.out.write(record)

@@ -1,0 +1,238 @@
+#!/usr/bin/env python3
+"""The fuzzer's own parts that run without the program: the listed surface,
+the steps drawn from a seed, the log's counting, the judge and the
+shortening of a failing replay."""
+
+import ast
+import os
+import random
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+
+from fuzzdriver import judge, shrink  # noqa: E402
+from panelfuzz import logtail, steps, surface  # noqa: E402
+
+SIGNATURES = os.path.join(os.path.dirname(HERE), "py", "signatures")
+SEEDS = (1, 2, 3, 4711)
+
+
+def _prelude_names():
+    """What the prelude defines at its top level (it imports tavrik, so it is read, not imported)."""
+    with open(os.path.join(HERE, "panelfuzz", "prelude.py"), encoding="utf-8") as prelude:
+        tree = ast.parse(prelude.read())
+    names = set()
+    for node in tree.body:
+        if isinstance(node, (ast.FunctionDef, ast.ClassDef)):
+            names.add(node.name)
+        elif isinstance(node, ast.Assign):
+            names.update(t.id for t in node.targets if isinstance(t, ast.Name))
+        elif isinstance(node, (ast.Import, ast.ImportFrom)):
+            names.update((a.asname or a.name).split(".")[0] for a in node.names)
+    return {n for n in names if not n.startswith("_")}
+
+
+def _free_names(source):
+    """The names a piece of source reads that it does not bind itself."""
+    tree = ast.parse(source)
+    bound = {n.id for n in ast.walk(tree) if isinstance(n, ast.Name) and isinstance(n.ctx, ast.Store)}
+    bound |= {a.arg for n in ast.walk(tree) if isinstance(n, ast.Lambda) for a in n.args.args}
+    return {n.id for n in ast.walk(tree) if isinstance(n, ast.Name) and isinstance(n.ctx, ast.Load)} - bound
+
+
+class Surface(unittest.TestCase):
+    def setUp(self):
+        self.listed = surface.load(SIGNATURES)
+
+    def test_every_listed_line_is_read(self):
+        self.assertEqual(self.listed.unread, [])
+        self.assertIn("tavrik.gui.PageEnum", self.listed.enums)
+        self.assertEqual(self.listed.classes["tavrik.gui.GuiClass"].instance, "Gui")
+
+    def test_types_are_parsed_into_trees(self):
+        self.assertEqual(str(surface.parse_type("Annotated[list[tavrik.actuator.DOut], FixedSize(13)]")),
+                         "Annotated[list[tavrik.actuator.DOut], FixedSize(13)]")
+        question = next(m for m in self.listed.callables() if m.name == "question")
+        self.assertEqual([(p.name, str(p.type)) for p in question.params],
+                         [("title", "str"), ("text", "str"), ("options", "dict[str, typing.Any]")])
+        toast = next(m for m in self.listed.callables() if m.name == "toast_notify")
+        self.assertEqual([p.default for p in toast.params], [None, None, "ColorEnum.Transparent", "1000"])
+
+    def test_the_steps_reach_every_listed_callable(self):
+        maker = steps.StepMaker(self.listed, 1)
+        listed = {f"{m.owner}.{m.name}" for m in self.listed.callables()} - steps.EXCLUDED
+        self.assertEqual(sorted(listed - set(maker.by_name)), [])
+        self.assertEqual(sorted(set(steps.FOCUS) - set(maker.by_name)), [])
+
+
+class Steps(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.listed = surface.load(SIGNATURES)
+        cls.allowed = _prelude_names() | {"tavrik", "_std_redirects", "actuator", "auto", "chart", "config", "gpio",
+                                          "gui", "sensor", "settings", "shell", "simulator", "wifi", "H", "slow",
+                                          "key", "value"} | set(dir(__builtins__))
+
+    def test_a_step_depends_on_its_seed_thread_and_number_only(self):
+        first = steps.StepMaker(self.listed, 4711)
+        second = steps.StepMaker(self.listed, 4711)
+        late = [second.step("t1", i) for i in (300, 0, 299)]
+        self.assertEqual([s.src for s in late], [first.step("t1", i).src for i in (300, 0, 299)])
+        self.assertEqual(first.plan(), second.plan())
+        self.assertEqual(first.behaviour("gui_value_from_cpp", 17), second.behaviour("gui_value_from_cpp", 17))
+        other = steps.StepMaker(self.listed, 4712)
+        self.assertNotEqual([first.step("t0", i).src for i in range(20)], [other.step("t0", i).src for i in range(20)])
+
+    def test_every_step_compiles_and_names_only_what_the_controller_offers(self):
+        for seed in SEEDS:
+            maker = steps.StepMaker(self.listed, seed)
+            sources = [maker.step(thread, i).src for thread in ("init", "t0", "t3") for i in range(700)]
+            sources += ["def entry(key, value):\n" + "\n".join("    " + line for line in body.splitlines())
+                        for body in (maker.behaviour(name, i) for name in steps.ENTRY_FUNCTIONS for i in range(80))]
+            for source in sources:
+                with self.subTest(seed=seed, source=source[:120]):
+                    compile(source, "<step>", "exec")
+                    self.assertEqual(_free_names(source) - self.allowed, set())
+
+    def test_a_seed_reaches_every_submodule_with_wrong_types_and_hostile_values(self):
+        maker = steps.StepMaker(self.listed, 2)
+        sources = "\n".join(maker.step(f"t{t}", i).src for t in range(4) for i in range(2500))
+        for module in ("actuator", "auto", "chart", "config", "gpio", "gui", "sensor", "settings", "shell",
+                       "simulator", "wifi", "tavrik.Logger", "_std_redirects"):
+            self.assertIn(module + ".", sources)
+        for hostile in ("img(FIFO)", "nan", "2 ** 31", "deep_list(", "cyclic_", "100000", "Weird()",
+                        "for _i in range(", "raise_and_forward(", "gui.PageEnum("):
+            self.assertIn(hostile, sources)
+
+
+class Log(unittest.TestCase):
+    LINES = [
+        b"[WARN ][2026-12-16 01:11:33][0:10:234] QFont::setPointSizeF: Point size <= 0 (0.000000)",
+        b"[INFO ][2026-12-16 01:11:33][0:10:235][Py] controller says",
+        b"    the controller's second line",
+        b"[CRIT ][2026-12-16 01:11:33][0:10:236] py::error_already_set: KeyError: 3",
+        b"    At:",
+        b"[CRIT ][2026-12-16 01:11:33][0:10:237] py::error_already_set: KeyError: 45",
+        b"printed by the controller",
+        b"    [CRIT ][2026-01-01 00:00:00][0:0:0] a printed line the program indented",
+    ]
+
+    def test_lines_are_counted_by_origin_and_a_partial_line_waits_for_its_end(self):
+        with tempfile.NamedTemporaryFile() as log:
+            tail = logtail.LogTail(log.name)
+            log.write(b"\n".join(self.LINES) + b"\n[DEBUG][2026-12-16 01:11:34][0:11:")
+            log.flush()
+            counts, shapes = tail.read()
+            self.assertEqual(counts, {"panel": 3, "py": 1, "other": 1})
+            self.assertEqual(shapes.most_common(1)[0], (b" py::error_already_set: KeyError: #", 2))
+            log.write(b"1] later\n")
+            log.flush()
+            self.assertEqual(tail.read()[0], {"panel": 1, "py": 0, "other": 0})
+            tail.file.close()
+
+
+class Judge(unittest.TestCase):
+    def judged(self, records, **options):
+        verdict = judge.Judge(**options)
+        for t, record in enumerate(records, start=1):
+            verdict.add({"t": float(t), "ready": True, "rss": 100.0, "panel": 0, "py": 0, "other": 0, **record})
+        return [(f.kind, f.t) for f in verdict.faults]
+
+    def test_faults_from_the_watchdogs_seconds(self):
+        cases = [
+            ("quiet", [{}] * 5, []),
+            ("the controller's own lines are no flood", [{"py": 50_000, "other": 50_000}], []),
+            ("panel flood", [{}, {"panel": 1001}], [("flood", 2.0)]),
+            ("a slow answer", [{"rtt": 1999.0}, {"rtt": 2001.0}], [("hang", 2.0)]),
+            ("an answer still pending", [{}, {}, {"pending": 2500.0}], [("hang", 3.0)]),
+            ("growth after the first minute", [{"rss": 150.0}] * 61 + [{"rss": 214.0}, {"rss": 215.0}],
+             [("growth", 63.0)]),
+            ("no growth judged before the level", [{"rss": 100.0}, {"rss": 900.0}], []),
+            ("one fault of a kind", [{"panel": 5000}, {"panel": 5000}], [("flood", 1.0)]),
+        ]
+        for name, records, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.judged(records), expected)
+
+    def test_a_fault_is_told_from_others_of_its_kind_by_signal_line_or_code(self):
+        same = [("crash", "ended on SIGSEGV before SIGTERM", "ended on SIGSEGV before SIGTERM"),
+                ("crash", "ended on SIGSEGV after SIGTERM (3.8 s)", "ended on SIGSEGV after SIGTERM (9.4 s)"),
+                ("flood", "the panel logged 1001 lines in 1.0 s; most often (990x): 'x #'",
+                 "the panel logged 20000 lines in 1.2 s; most often (19990x): 'x #'"),
+                ("exit", "still running 20 s after SIGTERM (killed)", "still running 60 s after SIGTERM (killed)")]
+        for kind, first, second in same:
+            self.assertEqual(judge.Fault(kind, first).signature(), judge.Fault(kind, second).signature())
+        different = [("crash", "ended on SIGSEGV before SIGTERM", "ended on SIGSEGV after SIGTERM (3.8 s)"),
+                     ("crash", "ended on SIGSEGV before SIGTERM", "ended on SIGABRT before SIGTERM"),
+                     ("flood", "most often (9x): 'x #'", "most often (9x): 'y #'"),
+                     ("exit", "ended with exit code 1 before SIGTERM", "ended with exit code 3 before SIGTERM")]
+        for kind, first, second in different:
+            self.assertNotEqual(judge.Fault(kind, first).signature(), judge.Fault(kind, second).signature())
+
+    def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
+        records = [{"rss": 150.0}] * 61 + [{"rss": 900.0, "rtt": 5000.0}]
+        self.assertEqual(self.judged(records, sanitized=True), [])
+
+
+class Shrinking(unittest.TestCase):
+    def calls(self, n):
+        plan = {"th": "plan", "seed": 9, "threads": [["t0", "ready"], ["t1", "init"]], "daemon": True,
+                "entries": {}}
+        return [plan] + [{"th": f"t{i % 2}", "i": i // 2, "t": i * 0.1, "p": 0.01, "n": 1, "src": f"step({i})"}
+                         for i in range(n)]
+
+    def test_shortens_to_the_steps_that_fail_together(self):
+        needed = {"step(17)", "step(63)"}
+
+        class Fake(shrink.Shrinker):
+            def fails(self, items):
+                self.tries += 1
+                return needed <= {item["src"] for item in items}
+
+        shrinker = Fake("lavorix", 9, judge.Fault("crash", "ended on SIGSEGV before SIGTERM", 99.0),
+                        self.calls(100), tempfile.mkdtemp(), budget=60)
+        kept, reproduced = shrinker.shrink()
+        self.assertTrue(reproduced)
+        self.assertEqual([item["src"] for item in kept], ["step(17)", "step(63)"])
+
+    def test_a_crash_replays_every_recorded_step_a_flood_those_up_to_its_second(self):
+        # The watchdog's last second before a crash may be older than the call that crashed.
+        cases = [(judge.Fault("crash", "ended on SIGABRT before SIGTERM", 1.0), 30),
+                 (judge.Fault("exit", "still running 20 s after SIGTERM (killed)", 1.0), 30),
+                 (judge.Fault("flood", "the panel logged 1001 lines in 1.0 s", 1.0), 16)]
+        for fault, kept in cases:
+            items = shrink.Items(self.calls(30), fault.calls_until())
+            self.assertEqual(len(items.items), kept, fault.kind)
+
+    def test_a_replay_controller_holds_the_steps_per_thread_in_order(self):
+        items = shrink.Items(self.calls(6))
+        data = items.replay_data(items.items[1:5])
+        folder = tempfile.mkdtemp()
+        shrink.write_controller(folder, 9, "crash: '''\"\"\" odd", items.items[1:5], data, 6)
+        with open(os.path.join(folder, "controller", "__init__.py"), encoding="utf-8") as written:
+            tree = ast.parse(written.read())
+        values = {t.id: ast.literal_eval(node.value) for node in tree.body if isinstance(node, ast.Assign)
+                  for t in node.targets}
+        self.assertEqual(values["THREADS"], {"t1": [(0.01, 1, "step(1)"), (0.01, 1, "step(3)")],
+                                             "t0": [(0.01, 1, "step(2)"), (0.01, 1, "step(4)")]})
+        self.assertEqual(values["PLAN"]["starts"], {"t1": "init", "t0": "ready"})
+        self.assertEqual(values["SYMPTOM"], "crash: '''\"\"\" odd")
+
+    def test_the_same_failure_is_the_same_kind_and_for_a_crash_the_same_signal(self):
+        segv = judge.Fault("crash", "ended on SIGSEGV before SIGTERM")
+
+        class Outcome:
+            def __init__(self, *faults):
+                self.faults = list(faults)
+
+        self.assertTrue(shrink.same_failure(segv, Outcome(judge.Fault("crash", "ended on SIGSEGV after SIGTERM"))))
+        self.assertFalse(shrink.same_failure(segv, Outcome(judge.Fault("crash", "ended on SIGABRT before SIGTERM"))))
+        self.assertFalse(shrink.same_failure(segv, Outcome(judge.Fault("hang", "a dialog took 3000 ms"))))
+
+
+if __name__ == "__main__":
+    random.seed(0)
+    unittest.main()
