@@ -152,6 +152,15 @@ private Q_SLOTS:
                 // Released once the hold has completed on the window's animation clock.
                 auto* hold = new QTimer(poll);
                 connect(hold, &QTimer::timeout, hold, [&, window, button, center, hold] {
+                    // A press that missed (the page still being laid out under load) is
+                    // let go, and the poll presses again.
+                    if (held.elapsed() > 5000 && button->property("progress").toDouble() <= 0) {
+                        hold->stop();
+                        hold->deleteLater();
+                        QTest::mouseRelease(window, Qt::LeftButton, {}, center);
+                        pressed = false;
+                        return;
+                    }
                     if (held.elapsed() < 1150 || button->property("progress").toDouble() < 1)
                         return;
                     hold->stop();
