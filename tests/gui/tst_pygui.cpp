@@ -226,6 +226,34 @@ private Q_SLOTS:
         QCOMPARE(message.count(), 1);
     }
 
+    // A title or text longer than a dialog or toast can lay out without
+    // stopping the GUI thread is cut and ends with "…"; up to the limit it
+    // arrives whole, and a cut never splits a surrogate pair.
+    void longTextsAreCut()
+    {
+        Gui* gui = Gui::instance();
+        QSignalSpy message(gui, &Gui::message);
+        QSignalSpy question(gui, &Gui::question);
+        QSignalSpy toast(gui, &Gui::toastNotify);
+        QSignalSpy warn(gui, &Gui::toastWarn);
+        PY_VERIFY(py.exec(R"(
+            limit = 100000
+            huge = 'Wort ' * 500000
+            Gui.message(huge, huge, 'info')
+            Gui.question('x' * limit, huge, {'id': 3})
+            Gui.toast_notify(huge, IconEnum.Info)
+            Gui.toast_warn('x' * (limit - 1) + '\U0001F600')
+        )"));
+        const QString cut = QStringLiteral("Wort ").repeated(20000) + QChar(0x2026);
+        QCOMPARE(message.count(), 1);
+        QCOMPARE(message.at(0).at(0).toString(), cut);
+        QCOMPARE(message.at(0).at(1).toString(), cut);
+        QCOMPARE(question.at(0).at(0).toString(), QString(100000, u'x'));
+        QCOMPARE(question.at(0).at(1).toString(), cut);
+        QCOMPARE(toast.at(0).at(0).toString(), cut);
+        QCOMPARE(warn.at(0).at(0).toString(), QString(99999, u'x') + QChar(0x2026));
+    }
+
     // A dialog id is an int in the range of int (a question may also leave it
     // out or give None). Anything else is refused at the call with the
     // binding's TypeError, and nothing is logged, reported or shown.

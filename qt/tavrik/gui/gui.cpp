@@ -132,8 +132,19 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
     tavrik::lockedWrite(this, m_mutex, m_itemsScaleFactor, itemsScale, &Gui::itemsScaleFactorChanged);
 }
 
-void Gui::postMessage(const QString& title, const QString& text, const QString& category)
+QString Gui::shownText(const QString& text)
 {
+    if (text.size() <= shownTextLimit)
+        return text;
+    // Never between the two halves of a surrogate pair.
+    const qsizetype cut = text.at(shownTextLimit - 1).isHighSurrogate() ? shownTextLimit - 1 : shownTextLimit;
+    return text.left(cut) + QChar(0x2026);
+}
+
+void Gui::postMessage(const QString& fullTitle, const QString& fullText, const QString& category)
+{
+    const QString title = shownText(fullTitle);
+    const QString text = shownText(fullText);
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {
@@ -173,13 +184,16 @@ void Gui::setReady()
         Q_EMIT exception(error);
 }
 
-void Gui::questionFromPy(const QString& title, const QString& text, const QVariantMap& options)
+void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, const QVariantMap& options)
 {
-    tavrik::deliverTo(this, [this, title, text, options] { Q_EMIT question(title, text, QVariant(options)); });
+    tavrik::deliverTo(this, [this, title = shownText(fullTitle), text = shownText(fullText), options] {
+        Q_EMIT question(title, text, QVariant(options));
+    });
 }
 
-void Gui::toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color, int duration)
+void Gui::toastNotifyFromPy(const QString& fullText, IconEnum icon, ColorEnum color, int duration)
 {
+    const QString text = shownText(fullText);
     QVariant iconUrl;
     switch (icon) {
     case IconSaved: iconUrl = QStringLiteral("qrc:/tavrik/base/img/save.svg"); break;

@@ -116,6 +116,11 @@ public:
     double logicalDotsPerInch() const;
     void setLogicalDotsPerInch(double dpi);
 
+    // The longest title or text a dialog or toast shows; a longer one is cut
+    // and ends with "…" (laying out megabytes would stop the GUI thread).
+    static constexpr qsizetype shownTextLimit = 100'000;
+    static QString shownText(const QString& text);
+
     void postMessage(const QString& title, const QString& text, const QString& category);
     void postException(const QVariantMap& error);
     // Called once, right after the main window has been loaded.

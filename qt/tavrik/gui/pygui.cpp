@@ -171,8 +171,14 @@ void initGuiPyModule(py::module_& module)
              py::arg("accept"))
         .def("toast_notify", &Gui::toastNotifyFromPy, py::arg("text"), py::arg("icon_enum"),
              py::arg_v("color_enum", Gui::ColorTransparent, "ColorEnum.Transparent"), py::arg("duration") = 1000)
-        .def("toast_warn", emitter(&Gui::toastWarn), py::arg("text"),
-             py::arg("duration") = 1000)
+        .def(
+            "toast_warn",
+            [](Gui& gui, const QString& text, int duration) {
+                tavrik::deliverTo(&gui, [&gui, text = Gui::shownText(text), duration] {
+                    Q_EMIT gui.toastWarn(text, duration);
+                });
+            },
+            py::arg("text"), py::arg("duration") = 1000)
         .def("set_warnings_dialog_data",
              emitter(
                  &Gui::setWarningsDialogData),
