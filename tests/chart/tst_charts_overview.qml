@@ -217,10 +217,20 @@ Item {
             // The curves' item is told once of a frame's change, also while
             // the window moves (the buffer holds the window's points and the
             // one before it; the series none).
+            // Counted when the frame that took the point has drawn: the plot
+            // area that the new axis labels move later is a change of its own.
             changeSpy.clear()
+            let changesAtDraw = -1
+            const atDraw = () => {
+                if (changesAtDraw < 0 && changeSpy.count > 0)
+                    changesAtDraw = changeSpy.count
+            }
+            records.drawn.connect(atDraw)
             BackendControl.addChartPoints("p", [[160, 1]])
             drawn()
-            compare(changeSpy.count, 1)
+            tryVerify(() => changesAtDraw >= 0)
+            records.drawn.disconnect(atDraw)
+            compare(changesAtDraw, 1)
             compare(byName("lineP").count, 0)
             compare(buffered(byName("lineP")).length, 4)
 
