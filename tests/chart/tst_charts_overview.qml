@@ -217,20 +217,22 @@ Item {
             // The curves' item is told once of a frame's change, also while
             // the window moves (the buffer holds the window's points and the
             // one before it; the series none).
-            // Counted when the frame that took the point has drawn: the plot
-            // area that the new axis labels move later is a change of its own.
+            // Counted per frame: the plot area that new axis labels move may
+            // come in a frame of its own.
             changeSpy.clear()
-            let changesAtDraw = -1
+            const changesPerFrame = []
+            let before = 0
             const atDraw = () => {
-                if (changesAtDraw < 0 && changeSpy.count > 0)
-                    changesAtDraw = changeSpy.count
+                changesPerFrame.push(changeSpy.count - before)
+                before = changeSpy.count
             }
             records.drawn.connect(atDraw)
             BackendControl.addChartPoints("p", [[160, 1]])
             drawn()
-            tryVerify(() => changesAtDraw >= 0)
             records.drawn.disconnect(atDraw)
-            compare(changesAtDraw, 1)
+            verify(changesPerFrame.every(count => count <= 1), JSON.stringify(changesPerFrame))
+            compare(changeSpy.count, before, "no change between frames")
+            verify(before >= 1)
             compare(byName("lineP").count, 0)
             compare(buffered(byName("lineP")).length, 4)
 

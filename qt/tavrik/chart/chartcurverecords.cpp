@@ -113,9 +113,10 @@ void ChartCurveRecords::watchWindow(QQuickWindow* window)
 
 void ChartCurveRecords::plotAreaChanged()
 {
-    // Other pixel columns: refilled at the next frame.
+    // Other pixel columns: refilled and announced at the next frame, once
+    // with whatever else that frame brings.
+    m_announced = true;
     schedule();
-    announce();
 }
 
 void ChartCurveRecords::attach(ChartLine* line, CurveKind kind)
