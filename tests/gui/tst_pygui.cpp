@@ -254,6 +254,24 @@ private Q_SLOTS:
         QCOMPARE(warn.at(0).at(0).toString(), QString(99999, u'x') + QChar(0x2026));
     }
 
+    // A dialog's text over the rich-text bounds arrives as plain text; titles stay as they came.
+    void dialogTextsOverTheRichTextBoundsArePlain()
+    {
+        Gui* gui = Gui::instance();
+        QSignalSpy message(gui, &Gui::message);
+        QSignalSpy question(gui, &Gui::question);
+        PY_VERIFY(py.exec(R"(
+            deep = '<table><tr><td>' * 300
+            Gui.message('<b>T</b>', deep, 'info')
+            Gui.question('<b>F</b>', deep, {'id': 4})
+        )"));
+        const QString plain = QStringLiteral("&lt;table&gt;&lt;tr&gt;&lt;td&gt;").repeated(300);
+        QCOMPARE(message.at(0).at(0).toString(), QStringLiteral("<b>T</b>"));
+        QCOMPARE(message.at(0).at(1).toString(), plain);
+        QCOMPARE(question.at(0).at(0).toString(), QStringLiteral("<b>F</b>"));
+        QCOMPARE(question.at(0).at(1).toString(), plain);
+    }
+
     // A dialog id is an int in the range of int (a question may also leave it
     // out or give None). Anything else is refused at the call with the
     // binding's TypeError, and nothing is logged, reported or shown.

@@ -131,6 +131,15 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(wifi, QEvent::MetaCall);
         QCOMPARE(wifi->qualityLevel(), 0);
     }
+
+    // Python makes an enum of any number; the state keeps it as it came.
+    void stateMadeFromAnyNumber()
+    {
+        PY_VERIFY(py.exec("Wifi.state = WifiStateEnum(2**31 - 1)\nhigh = int(Wifi.state)\n"
+                          "Wifi.state = WifiStateEnum(-2**31)\nlow = int(Wifi.state)\n"
+                          "Wifi.state = WifiStateEnum.Disconnected"));
+        QCOMPARE(py.eval("(high, low)").value, QStringLiteral("(2147483647, -2147483648)"));
+    }
 };
 
 QTEST_MAIN(TestPyWifi)

@@ -20,7 +20,7 @@ class DOut : public QObject
 
 public:
     // Python: DOutTypeEnum.Mv, .Sv, .Pv3, .Led, .Heating, .Spare, .Pump
-    enum DOutTypeEnum { TypeMv = 0, TypeSv, TypePv3, TypeLed, TypeHeating, TypeSpare, TypePump };
+    enum DOutTypeEnum : int { TypeMv = 0, TypeSv, TypePv3, TypeLed, TypeHeating, TypeSpare, TypePump };
     Q_ENUM(DOutTypeEnum)
 
     TAVRIK_PROPERTY(QString, name, setName, QString())

@@ -16,11 +16,11 @@ class Auto : public QObject
 
 public:
     // Python: AutoEnum.Toggle, .ToggleLwTestSaure, .ToggleLwTestLauge
-    enum AutoEnum { ToggleAuto = 0, ToggleLwTestSaure = 1, ToggleLwTestLauge = 2 };
+    enum AutoEnum : int { ToggleAuto = 0, ToggleLwTestSaure = 1, ToggleLwTestLauge = 2 };
     Q_ENUM(AutoEnum)
 
     // Python: ProgressColor.Normal, .Success, .Warning, .Error
-    enum ProgressColor { ProgressNormal = 0, ProgressSuccess = 1, ProgressWarning = 2, ProgressError = 3 };
+    enum ProgressColor : int { ProgressNormal = 0, ProgressSuccess = 1, ProgressWarning = 2, ProgressError = 3 };
     Q_ENUM(ProgressColor)
 
     TAVRIK_PROPERTY(bool, active, setActive, false)

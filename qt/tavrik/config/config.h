@@ -15,11 +15,11 @@ class Config : public QObject
 
 public:
     // Python: MachineVersion.Legacy, MachineVersion._2024
-    enum MachineVersion { MachineVersionLegacy = 0, MachineVersion2024 = 1 };
+    enum MachineVersion : int { MachineVersionLegacy = 0, MachineVersion2024 = 1 };
     Q_ENUM(MachineVersion)
 
     // Python: DisplayType._7_WSSKU_14628, DisplayType._8_WSSKU_23741
-    enum DisplayType { DisplayType_7_WSSKU_14628 = 0, DisplayType_8_WSSKU_23741 = 1 };
+    enum DisplayType : int { DisplayType_7_WSSKU_14628 = 0, DisplayType_8_WSSKU_23741 = 1 };
     Q_ENUM(DisplayType)
 
     TAVRIK_PROPERTY_WITH_DEFAULT(MachineVersion, machineVersion, setMachineVersion, MachineVersion2024)

@@ -1,4 +1,5 @@
 #include "tavrik/gui/gui.h"
+#include "tavrik/gui/richtextbound.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -144,7 +145,7 @@ QString Gui::shownText(const QString& text)
 void Gui::postMessage(const QString& fullTitle, const QString& fullText, const QString& category)
 {
     const QString title = shownText(fullTitle);
-    const QString text = shownText(fullText);
+    const QString text = tavrik::boundedRichText(shownText(fullText));
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {
@@ -186,7 +187,8 @@ void Gui::setReady()
 
 void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, const QVariantMap& options)
 {
-    tavrik::deliverTo(this, [this, title = shownText(fullTitle), text = shownText(fullText), options] {
+    tavrik::deliverTo(this, [this, title = shownText(fullTitle), text = tavrik::boundedRichText(shownText(fullText)),
+                             options] {
         Q_EMIT question(title, text, QVariant(options));
     });
 }

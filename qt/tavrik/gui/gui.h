@@ -38,7 +38,8 @@ class Gui : public QObject
     TAVRIK_SINGLETON(Gui)
 
 public:
-    enum PageEnum {
+    // The enums are fixed to int: Python and QML may pass any number.
+    enum PageEnum : int {
         PageAuto = 0,
         PageSettingsAuto,
         PageSettingsElectrolyte,
@@ -57,17 +58,16 @@ public:
     };
     Q_ENUM(PageEnum)
 
-    // Fixed to int: Python and QML may pass any number here.
     enum IconEnum : int { IconSaved = 0, IconSmiley, IconInfo };
     Q_ENUM(IconEnum)
 
     enum ColorEnum : int { ColorTransparent = 0, ColorGreen };
     Q_ENUM(ColorEnum)
 
-    enum PopupEnum { PopupFullen = 0, PopupRecovery };
+    enum PopupEnum : int { PopupFullen = 0, PopupRecovery };
     Q_ENUM(PopupEnum)
 
-    enum GuiValueEnum { Ready = 0, DeleteWarnings, FlashPico, PopupOpened, DialogData };
+    enum GuiValueEnum : int { Ready = 0, DeleteWarnings, FlashPico, PopupOpened, DialogData };
     Q_ENUM(GuiValueEnum)
 
     // Used on the GUI thread only, so they take no lock.
@@ -117,7 +117,8 @@ public:
     void setLogicalDotsPerInch(double dpi);
 
     // The longest title or text a dialog or toast shows; a longer one is cut
-    // and ends with "…" (laying out megabytes would stop the GUI thread).
+    // and ends with "…" (laying out megabytes would stop the GUI thread). A
+    // dialog's text, rich text, is also kept within tavrik::boundedRichText.
     static constexpr qsizetype shownTextLimit = 100'000;
     static QString shownText(const QString& text);
 

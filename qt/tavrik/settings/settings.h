@@ -43,7 +43,8 @@ class Settings : public QObject
     TAVRIK_SINGLETON_REMEMBERING_ENGINE(Settings)
 
 public:
-    enum SettingsEnum {
+    // Fixed to int: Python may make one of any number.
+    enum SettingsEnum : int {
         SettingsEnumInvalid = 0,
         TAVRIK_SETTINGS_TABLE(TAVRIK_SETTING_ENUM_VALUE)
         TAVRIK_SETTINGS_COMMANDS(TAVRIK_SETTING_COMMAND_VALUE)

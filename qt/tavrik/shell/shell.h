@@ -29,7 +29,8 @@ class Shell : public QObject
     TAVRIK_SINGLETON(Shell)
 
 public:
-    enum ShellAction { Update = 0, Upgrade, Changelog, LocalChangelog, ClearCache, TestConsole, ToggleTesting };
+    // Fixed to int: Python may make one of any number.
+    enum ShellAction : int { Update = 0, Upgrade, Changelog, LocalChangelog, ClearCache, TestConsole, ToggleTesting };
     Q_ENUM(ShellAction)
 
     // Colours of the urgency texts; invalid until the controller sets them.

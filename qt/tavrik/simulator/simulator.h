@@ -15,7 +15,8 @@ class Simulator : public QObject
     TAVRIK_SINGLETON(Simulator)
 
 public:
-    enum SimEnum { SimEnabled = 0, SimAIn0, SimAIn1, SimLw };
+    // Fixed to int: Python may make one of any number.
+    enum SimEnum : int { SimEnabled = 0, SimAIn0, SimAIn1, SimLw };
     Q_ENUM(SimEnum)
 
     TAVRIK_PROPERTY_WITH_DEFAULT(bool, enabled, setEnabled, false)

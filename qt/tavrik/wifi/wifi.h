@@ -18,10 +18,11 @@ class Wifi : public QObject
     TAVRIK_SINGLETON_REMEMBERING_ENGINE(Wifi)
 
 public:
-    enum WifiState { Connected = 0, Connecting, Disconnected, Aborted };
+    // Fixed to int: Python may make one of any number.
+    enum WifiState : int { Connected = 0, Connecting, Disconnected, Aborted };
     Q_ENUM(WifiState)
 
-    enum WifiAction { Scan = 0, IPData, Connect, Disconnect, Login, RestartWireguard };
+    enum WifiAction : int { Scan = 0, IPData, Connect, Disconnect, Login, RestartWireguard };
     Q_ENUM(WifiAction)
 
     TAVRIK_PROPERTY(WifiState, state, setState, Disconnected)

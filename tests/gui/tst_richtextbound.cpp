@@ -1,0 +1,51 @@
+#include "tavrik/gui/richtextbound.h"
+
+#include <QTextDocument>
+#include <QtTest>
+
+// A dialog's rich text within the bounds Qt's import and layout can take
+// quickly; over them it is shown as plain text, every character kept.
+class TestRichTextBound : public QObject
+{
+    Q_OBJECT
+
+    static QString repeated(const char* piece, int count) { return QString::fromUtf8(piece).repeated(count); }
+
+private Q_SLOTS:
+    void bounds_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("within");
+        QTest::newRow("plain") << "Tank 2 leer & kalt" << true;
+        QTest::newRow("1000 tags") << repeated("<b>", 1000) << true;
+        QTest::newRow("1001 tags") << repeated("<b>", 1001) << false;
+        QTest::newRow("closing tags count") << repeated("</b>", 1001) << false;
+        QTest::newRow("spaced tags count") << repeated("< / b >", 1001) << false;
+        QTest::newRow("every < counts, as Qt reads it") << repeated("a <= 2 ", 1001) << false;
+        QTest::newRow("tables 4 deep") << repeated("<table><tr><td>", 4) + "x" << true;
+        QTest::newRow("tables 5 deep") << repeated("<table><tr><td>", 5) + "x" << false;
+        QTest::newRow("tables 5 deep, spaced capitals") << repeated("< TABLE border=1><tr><td>", 5) << false;
+        QTest::newRow("300 tables in a row") << repeated("<table><tr><td>x</td></tr></table>", 150) << true;
+        QTest::newRow("stray closes lend no depth") << repeated("</table>", 10) + repeated("<table>", 5) << false;
+        QTest::newRow("other names") << repeated("<tablet><tables>", 20) << true;
+    }
+
+    void bounds()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, within);
+        QCOMPARE(tavrik::richTextWithinBounds(text), within);
+        QCOMPARE(tavrik::boundedRichText(text) == text, within);
+    }
+
+    void overTheBoundsEveryCharacterShows()
+    {
+        const QString text = repeated("<table><tr><td>", 300) + "\n& <b>Ende</b> \U0001F600";
+        QTextDocument shown;
+        shown.setHtml(tavrik::boundedRichText(text));
+        QCOMPARE(shown.toPlainText().replace(QChar::LineSeparator, u'\n'), text);
+    }
+};
+
+QTEST_MAIN(TestRichTextBound)
+#include "tst_richtextbound.moc"
