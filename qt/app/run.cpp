@@ -111,6 +111,7 @@ void endOnSignal(int signal)
 // the rest of the shutdown done and the log written out.
 [[noreturn]] void endWithWorkerRunning(int exitCode)
 {
+    writeLogRepeats();
     std::cout.flush();
     std::cerr.flush();
     std::fflush(nullptr);
@@ -236,5 +237,6 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         // ~Bridge stops the worker thread; the interpreter is finalised on it.
     }
     startup::attachInterpreterHost(nullptr);
+    writeLogRepeats();
     return exitCode;
 }

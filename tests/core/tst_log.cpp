@@ -196,9 +196,10 @@ private Q_SLOTS:
         const QByteArray written = joinedOutput([] {
             std::vector<std::thread> threads;
             for (int t = 0; t < 4; ++t) {
-                threads.emplace_back([] {
+                threads.emplace_back([t] {
                     for (int i = 0; i < 200; ++i)
-                        messageHandler(QtWarningMsg, context(nullptr, 0, nullptr, "default"), QStringLiteral("echt"));
+                        messageHandler(QtWarningMsg, context(nullptr, 0, nullptr, "default"),
+                                       QStringLiteral("echt %1 %2").arg(t).arg(i));
                 });
             }
             for (int i = 0; i < 200; ++i) {
@@ -214,10 +215,39 @@ private Q_SLOTS:
         for (const QByteArray& line : written.split('\n')) {
             if (!line.startsWith('['))
                 continue;
-            QVERIFY2(line.startsWith("[WARN ][") && line.endsWith("] echt"), line.constData());
+            QVERIFY2(line.startsWith("[WARN ][") && line.contains("] echt "), line.constData());
             ++entries;
         }
         QCOMPARE(entries, 4 * 200);
+    }
+
+    // An own entry that comes again within a second is counted; the count is
+    // written once the second has passed, and Python's entries are never counted.
+    void repeatedEntriesAreCounted()
+    {
+        const auto own = context("Dialogs.qml", 7, "acceptCurrent", "qml");
+        const auto python = context(nullptr, 0, nullptr, "py");
+        const QByteArray burst = joinedOutput([&] {
+            for (int i = 0; i < 5000; ++i) {
+                messageHandler(QtWarningMsg, own, QStringLiteral("kein Dialog offen"));
+                messageHandler(QtCriticalMsg, context(nullptr, 0, nullptr, "default"), QStringLiteral("anders"));
+                messageHandler(QtInfoMsg, python, QStringLiteral("vom Controller"));
+            }
+            messageHandler(QtWarningMsg, context("Dialogs.qml", 8, "acceptCurrent", "qml"),
+                           QStringLiteral("kein Dialog offen"));
+        });
+        const QList<QByteArray> lines = burst.trimmed().split('\n');
+        QCOMPARE(lines.size(), 3 + 5000);
+        QCOMPARE(withoutTime(QString::fromUtf8(lines.at(0))),
+                 QStringLiteral("[WARN ][date][time] kein Dialog offen (File: Dialogs.qml, Line: 7, Function: acceptCurrent)"));
+        QCOMPARE(withoutTime(QString::fromUtf8(lines.at(1))), QStringLiteral("[CRIT ][date][time] anders"));
+        QCOMPARE(withoutTime(QString::fromUtf8(lines.last())),
+                 QStringLiteral("[WARN ][date][time] kein Dialog offen (File: Dialogs.qml, Line: 8, Function: acceptCurrent)"));
+
+        const QByteArray counts = joinedOutput([] { writeLogRepeats(); });
+        QCOMPARE(withoutTime(QString::fromUtf8(counts)),
+                 QStringLiteral("[WARN ][date][time] 4999\u00d7 wiederholt: kein Dialog offen\n"
+                                "[CRIT ][date][time] 4999\u00d7 wiederholt: anders\n"));
     }
 
     void sourceLocationSuffix()

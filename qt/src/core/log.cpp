@@ -15,6 +15,8 @@ QElapsedTimer logTimer;
 namespace {
 
 constexpr QStringView continuationIndent = u"    ";
+constexpr qint64 repeatWindowMs = 1000;
+constexpr size_t recentEntriesKept = 16;
 
 QString levelTag(QtMsgType type)
 {
@@ -64,11 +66,32 @@ bool startsLikeEntry(QStringView start, bool lineMayGoOn)
 
 FILE* fileOf(StandardStream stream) { return stream == StandardStream::Output ? stdout : stderr; }
 
-// Where the output stands: the stream that holds an unfinished line, if any.
+// One of the program's own entries lately written, and how often it came
+// again since, unwritten.
+struct RecentEntry
+{
+    QtMsgType type;
+    QString message;
+    QByteArray file;
+    QByteArray function;
+    int line = 0;
+    qint64 writtenMs = 0;
+    qint64 repeats = 0;
+
+    bool sameAs(QtMsgType otherType, const QMessageLogContext& context, const QString& otherMessage) const
+    {
+        return type == otherType && line == context.line && message == otherMessage
+            && file == QByteArray(context.file) && function == QByteArray(context.function);
+    }
+};
+
+// Where the output stands: the stream that holds an unfinished line, if any,
+// and the program's own entries of the last second.
 struct SharedLine
 {
     std::mutex mutex;
     std::optional<StandardStream> unfinished;
+    std::vector<RecentEntry> recent;
 };
 
 // Never destroyed: a static destructor may still log at exit.
@@ -94,6 +117,54 @@ void writeLine(SharedLine& shared, StandardStream stream, QByteArray line)
     shared.unfinished.reset();
     line += '\n';
     writeBytes(stream, line);
+}
+
+QString repeatedText(const RecentEntry& entry)
+{
+    constexpr qsizetype shown = 200;
+    const QString message = entry.message.size() <= shown ? entry.message : entry.message.left(shown) + QChar(0x2026);
+    return QStringLiteral("%1× wiederholt: %2").arg(QString::number(entry.repeats), message);
+}
+
+QByteArray ownLine(QtMsgType type, const QMessageLogContext& context, const QString& message, qint64 elapsedMs)
+{
+    const QString dateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return formatLogLine(type, context, message, elapsedMs, dateTime).toLocal8Bit();
+}
+
+// With the shared line's lock held: writes how often each entry whose second
+// has passed came again (all of them when `all`), and forgets those entries.
+void writeRepeats(SharedLine& shared, qint64 nowMs, bool all)
+{
+    auto passed = [&](const RecentEntry& entry) { return all || nowMs - entry.writtenMs >= repeatWindowMs; };
+    for (const RecentEntry& entry : shared.recent) {
+        if (entry.repeats > 0 && passed(entry))
+            writeLine(shared, StandardStream::Error, ownLine(entry.type, QMessageLogContext(), repeatedText(entry), nowMs));
+    }
+    shared.recent.erase(std::remove_if(shared.recent.begin(), shared.recent.end(), passed), shared.recent.end());
+}
+
+// With the shared line's lock held: whether the entry repeats one of the
+// program's own written in the last second; then it is only counted.
+bool countedAsRepeat(SharedLine& shared, QtMsgType type, const QMessageLogContext& context, const QString& message,
+                     qint64 nowMs)
+{
+    writeRepeats(shared, nowMs, false);
+    const bool ownEntry = !(context.category && std::strcmp(context.category, "py") == 0) && type != QtFatalMsg;
+    if (!ownEntry)
+        return false;
+    for (RecentEntry& entry : shared.recent) {
+        if (entry.sameAs(type, context, message)) {
+            ++entry.repeats;
+            return true;
+        }
+    }
+    if (shared.recent.size() >= recentEntriesKept) {
+        writeRepeats(shared, nowMs, true);
+    }
+    shared.recent.push_back({type, message, QByteArray(context.file), QByteArray(context.function), context.line,
+                             nowMs, 0});
+    return false;
 }
 
 void logFormatted(QtMsgType type, const char* format, va_list args)
@@ -203,16 +274,24 @@ void writePythonText(StandardStream stream, const QString& text)
 
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    const QString dateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    const QByteArray line = formatLogLine(type, context, message, logTimer.elapsed(), dateTime).toLocal8Bit();
+    const qint64 nowMs = logTimer.elapsed();
     SharedLine& shared = sharedLine();
     const std::lock_guard<std::mutex> lock(shared.mutex);
-    writeLine(shared, StandardStream::Error, line);
+    if (countedAsRepeat(shared, type, context, message, nowMs))
+        return;
+    writeLine(shared, StandardStream::Error, ownLine(type, context, message, nowMs));
     if (type == QtFatalMsg) {
         std::fflush(stderr);
         // No static destructors while other threads may still run (the lock stays taken).
         _exit(1);
     }
+}
+
+void writeLogRepeats()
+{
+    SharedLine& shared = sharedLine();
+    const std::lock_guard<std::mutex> lock(shared.mutex);
+    writeRepeats(shared, logTimer.elapsed(), true);
 }
 
 std::vector<char> formatMessage(const char* format, va_list args)

@@ -12,7 +12,14 @@
 extern QElapsedTimer logTimer;
 
 // The program's Qt message handler: one line per message on standard error.
+// One of the program's own entries (not Python's) that comes again within a
+// second of being written is counted instead; once that second has passed,
+// the next entry writes "<N>× wiederholt: <message>" with the entry's level.
+// So a repeated entry takes at most two lines a second, and none is lost.
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+// Writes the counts of repeated entries not yet written (at the end of the program).
+void writeLogRepeats();
 
 // The line messageHandler writes, without the trailing newline. The message
 // goes in as entryText gives it.
