@@ -654,6 +654,22 @@ private Q_SLOTS:
             QCOMPARE(axis.endValue(labels[i]), double(i + 1));
     }
 
+    // A hundred thousand names: the axis reaches to the last, the first thousand are labelled.
+    void categoryLabelsOfAHugeList()
+    {
+        QStringList names;
+        for (int i = 0; i < 100000; ++i)
+            names.append(QStringLiteral("Schritt %1").arg(i + 1));
+        QCategoryAxis axis;
+        ChartAxes::setCategoriesLabels(&axis, names, false);
+        QCOMPARE(axis.max(), 100000.0);
+        QCOMPARE(axis.count(), int(ChartAxes::categoryLimit));
+        QCOMPARE(axis.categoriesLabels().last(), QStringLiteral("Schritt 1000"));
+        QCOMPARE(axis.endValue(QStringLiteral("Schritt 1000")), 1000.0);
+        ChartAxes::setCategoriesLabels(&axis, names, true);
+        QCOMPARE(axis.categoriesLabels().last(), QStringLiteral("1000"));
+    }
+
     // An axis takes the line colour for its line, the grid colour for its
     // grid and the label colour for its labels and its title.
     void axisColors()

@@ -4,6 +4,8 @@
 #include <QColor>
 #include <QSet>
 
+#include <algorithm>
+
 ChartAxes::ChartAxes(QObject* parent) : QObject(parent) {}
 
 QString ChartAxes::literalRichText(const QString& text)
@@ -35,7 +37,8 @@ void ChartAxes::setCategoriesLabels(QCategoryAxis* axis, const QStringList& name
     // The axis keys its categories by label: a label given before gets an
     // invisible comment that makes it unique (escaped text holds no '<').
     QSet<QString> used;
-    for (qsizetype i = 0; i < names.size(); ++i) {
+    const qsizetype labelled = std::min(names.size(), categoryLimit);
+    for (qsizetype i = 0; i < labelled; ++i) {
         QString label = shortLabels ? QString::number(i + 1) : literalRichText(names[i]);
         if (used.contains(label))
             label += QStringLiteral("<!--%1-->").arg(i);

@@ -25,8 +25,11 @@ public:
     explicit ChartAxes(QObject* parent = nullptr);
 
     // Labels the categories 1..n with the names, or with their numbers; every
-    // category gets its own label, the names shown exactly as written.
+    // category gets its own label, the names shown exactly as written. The
+    // axis reaches to n, but only the first categoryLimit get a label: the
+    // axis adds each in linear time, and each is an item of the scene.
     Q_INVOKABLE static void setCategoriesLabels(QCategoryAxis* axis, const QStringList& names, bool shortLabels);
+    static constexpr qsizetype categoryLimit = 1000;
     // The rich text that shows `text` as written on one line.
     Q_INVOKABLE static QString literalRichText(const QString& text);
     // Axis colours: the line, the grid lines, the title and the labels.
