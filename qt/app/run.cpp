@@ -27,6 +27,9 @@
 namespace {
 
 constexpr int anotherInstanceExitCode = 100;
+// After a termination signal the program ends within this, even when the GUI
+// thread never comes back: the controller's bound and room for the rest.
+constexpr std::chrono::milliseconds stopDeadline = hoststop::bound + std::chrono::seconds(5);
 
 // The engine does not own its network factory: it lives here and outlasts the engine.
 std::unique_ptr<OfflineNetworkAccessManagerFactory> networkFactory;
@@ -220,7 +223,7 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         // Before the interpreter starts, so that Python leaves SIGINT alone.
         // A signal starts the stop's clock at once: the GUI thread may be
         // waiting for the controller in a blocking call.
-        const TerminationSignals terminationSignals(endOnSignal, hoststop::begin);
+        const TerminationSignals terminationSignals(endOnSignal, hoststop::begin, stopDeadline);
 
         // The worker thread starts the interpreter while the GUI thread goes on.
         Bridge bridge(arguments.interpreter, stubMode);

@@ -2,8 +2,12 @@
 
 #include <QObject>
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 class QSocketNotifier;
 
@@ -14,6 +18,11 @@ class QSocketNotifier;
 // has been taken, or shutdownBegun() has been called, the next one ends the
 // process at once through the signal's default action.
 //
+// The orderly shutdown needs the object's thread back in its event loop. A
+// thread that never comes back cannot run it: `deadline` after the first
+// signal, while this object still exists, a thread of its own logs that and
+// ends the process with exit code 0, as the orderly end would have.
+//
 // Installed before the interpreter starts: Python then leaves SIGINT to us
 // instead of putting its KeyboardInterrupt handler there.
 class TerminationSignals : public QObject
@@ -22,6 +31,7 @@ class TerminationSignals : public QObject
 
 public:
     explicit TerminationSignals(std::function<void(int)> onSignal, void (*inHandler)() noexcept = nullptr,
+                                std::chrono::milliseconds deadline = std::chrono::seconds(15),
                                 QObject* parent = nullptr);
     // Puts back the handlers that were there before.
     ~TerminationSignals() override;
@@ -36,8 +46,14 @@ public:
 
 private:
     void readSignals();
+    void watchDeadline();
 
     std::function<void(int)> m_onSignal;
+    std::chrono::milliseconds m_deadline;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_destroyed = false;
+    std::thread m_deadlineWatch;
     QSocketNotifier* m_notifier = nullptr;
     struct sigaction m_previous[std::size(handledSignals)] = {};
 };

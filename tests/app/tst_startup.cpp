@@ -99,6 +99,31 @@ private Q_SLOTS:
         QTRY_COMPARE(received, QByteArray("fullscreen 1"));
     }
 
+    // A GUI thread that never returns cannot run the orderly shutdown: the
+    // signal still ends the program, with a line that says why.
+    void signalEndsAPanelWhoseGuiThreadNeverReturns()
+    {
+        QTemporaryDir dir;
+        QFile stuck(dir.filePath("Stuck.qml"));
+        QVERIFY(stuck.open(QIODevice::WriteOnly));
+        stuck.write("import QtQuick\nItem { Component.onCompleted: Qt.callLater(function() {\n"
+                    "    console.warn('steht'); for (;;) {} }) }\n");
+        stuck.close();
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(qEnvironmentVariable("LAVORIX_PROBE"), {"main", stuck.fileName()});
+        QString output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += QString::fromLocal8Bit(process.readAll())).contains("steht"), 60000);
+        process.terminate();
+        QVERIFY(process.waitForFinished(60000));
+        output += QString::fromLocal8Bit(process.readAll());
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY2(output.contains("Programm 15 s nach dem Signal 15 nicht beendet: der GUI-Thread kommt nicht zurück. "
+                                 "Es endet jetzt."),
+                 qPrintable(output));
+    }
+
     void brokenMainDocumentEndsWith255()
     {
         QTemporaryDir dir;
