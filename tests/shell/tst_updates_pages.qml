@@ -414,6 +414,24 @@ Item {
             compare(root.requests, [[Shell.Changelog, "lavorix"]])
         }
 
+        // A cell shows the first 5000 characters of a text and the first 100 texts of a list.
+        function test_longCellsAreCut() {
+            const longName = "Wort ".repeat(2000) + "\ud83d\ude00"
+            BackendControl.set("Shell.upgradables",
+                               [upgradable(0, { name: longName, lastChange: range(100000, i => "Zeile " + i) })])
+            openTab(1)
+            const packageTab = tab(1)
+            tryCompare(packageTab.table, "rows", 1)
+            compare(shown(cell(packageTab, 0, 0)), "Wort ".repeat(1000) + "\u2026")
+            const changes = shown(cell(packageTab, 0, 4))
+            compare(changes.length, 100)
+            compare(changes[99], "Zeile 99")
+
+            BackendControl.set("Shell.upgradables", [upgradable(0, { name: "x".repeat(4999) + "\ud83d\ude00" })])
+            tryCompare(packageTab.table, "rows", 1)
+            tryVerify(() => shown(cell(packageTab, 0, 0)) === "x".repeat(4999) + "\u2026")
+        }
+
         // Another tab shows the table tabs' tables again.
         function test_tabChangeShowsTheTables() {
             BackendControl.set("Shell.upgradables", [upgradable(0)])

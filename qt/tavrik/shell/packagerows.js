@@ -28,15 +28,26 @@ function pythonTruth(value) {
     return Object.keys(value).length > 0
 }
 
+// A cell shows at most cellTextLimit characters of a text (a longer one is
+// cut and ends with "…") and the first cellListLimit texts of a list: the
+// cells lay their texts out on the GUI thread.
+const cellTextLimit = 5000
+const cellListLimit = 100
+
 function text(value) {
-    return value === undefined || value === null ? "" : String(value)
+    const whole = value === undefined || value === null ? "" : String(value)
+    if (whole.length <= cellTextLimit)
+        return whole
+    // Never between the two halves of a surrogate pair.
+    const high = whole.charCodeAt(cellTextLimit - 1)
+    return whole.slice(0, high >= 0xd800 && high <= 0xdbff ? cellTextLimit - 1 : cellTextLimit) + "\u2026"
 }
 
 function texts(value) {
     if (value === undefined || value === null)
         return []
     if (typeof value === "object" && typeof value.length === "number")
-        return Array.from(value, text)
+        return Array.from({ length: Math.min(value.length, cellListLimit) }, (_, index) => text(value[index]))
     return [text(value)]
 }
 
