@@ -358,6 +358,15 @@ Item {
             compare(Array.from(item("interfaceColumn").children).filter(row => row.visible).length, 2)
         }
 
+        // Ten thousand interfaces: the first hundred get a row.
+        function test_interfaceRowsOfAHugeList() {
+            write("ipMapList", Array.from({ length: 10000 }, (_, i) => ({ name: "if" + i, ip4: "10.0.0." + i })))
+            compare(test.page.ipsList.length, 100)
+            compare(findChild(test.page.ipsList[99], "interfaceLabel").text, "<b>if99</b>: 10.0.0.99")
+            write("ipMapList", [])
+            compare(test.page.ipsList.length, 0)
+        }
+
         // The address polling runs only while the Settings tab shows the network
         // page, once a second, the first request one second after the page is shown.
         function test_addressTimer() {

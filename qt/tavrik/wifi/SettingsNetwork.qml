@@ -21,6 +21,7 @@ TavrikFlickable {
     // view (scanEntries holds them all), and a row whose entry did not change
     // is kept when the list is rebuilt.
     property var wifiList: []
+    readonly property int interfaceRowLimit: 100
     property var ipsList: []
     readonly property Component wifiLine: Component { WifiLine {} }
     // {ssid, data} of every network of the last scan but the current one, in key order.
@@ -144,13 +145,14 @@ TavrikFlickable {
     }
 
     // The leading rows whose interfaces show the same as before are kept (the
-    // column places its rows in the order they were made).
+    // column places its rows in the order they were made). Only the first
+    // interfaceRowLimit entries get a row: each row is made on the GUI thread.
     function rebuildInterfaceRows() {
         const rows = []
         const old = ipsList
         const entries = Wifi.ipMapList
         let keeping = true
-        for (let index = 0; index < entries.length; ++index) {
+        for (let index = 0; index < Math.min(entries.length, interfaceRowLimit); ++index) {
             const entry = entries[index]
             const properties = {}
             for (const [key, property] of [["ip4", "ip"], ["name", "name"], ["type_", "type"], ["is_wg", "isWireguard"]]) {
