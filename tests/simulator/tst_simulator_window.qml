@@ -283,5 +283,26 @@ Item {
             tryCompare(simWindow, "width", width)
             tryCompare(simWindow, "height", height)
         }
+
+        // Any factor draws the column at a scale within [0.1, 10], with a finite size.
+        function test_scaleFactorOutsideTheDrawableRange_data() {
+            return [
+                { tag: "zero", factor: 0, scale: 0.1 },
+                { tag: "the smallest double", factor: 5e-324, scale: 0.1 },
+                { tag: "negative", factor: -2147483648, scale: 0.1 },
+                { tag: "infinity", factor: Infinity, scale: 10 },
+                { tag: "huge", factor: 1e300, scale: 10 },
+            ]
+        }
+
+        function test_scaleFactorOutsideTheDrawableRange(data) {
+            const controls = simWindow.controls
+            BackendControl.set("Simulator.simScaleFactor", data.factor)
+            compare(controls.scale, data.scale)
+            verify(isFinite(controls.width) && isFinite(controls.height))
+            waitForRendering(controls) // a frame with this scale is drawn
+            BackendControl.set("Simulator.simScaleFactor", 1.0)
+            compare(controls.scale, 1)
+        }
     }
 }

@@ -68,7 +68,9 @@ Window {
                 width: parent.width / scale
                 height: parent.height / scale
                 spacing: 0
-                scale: Simulator.simScaleFactor
+                // Drawn within [0.1, 10]: near zero the width above would be
+                // infinite, which stops Qt's layers in an endless loop.
+                scale: isNaN(Simulator.simScaleFactor) ? 1 : Math.min(10, Math.max(0.1, Simulator.simScaleFactor))
                 transformOrigin: Item.TopLeft
 
                 Label { text: "A-In 0 (" + aIn0Slider.value + " %)" }
