@@ -202,6 +202,19 @@ Item {
             compare(paragraphs[0], "Zeile 6")
         }
 
+        // A hidden console keeps its font size and takes the new one when it shows.
+        function test_fontSizeWhileHidden() {
+            const shown = Gui.fSizeS
+            compare(output.font.pointSize, shown)
+            view.visible = false
+            BackendControl.set("Gui.fSizeS", shown + 2)
+            compare(output.font.pointSize, shown)
+            view.visible = true
+            compare(output.font.pointSize, shown + 2)
+            BackendControl.set("Gui.fSizeS", shown)
+            compare(output.font.pointSize, shown)
+        }
+
         function test_textColourFollowsTheTheme() {
             compare(output.color, Qt.color("white"))
             Common.theme = Material.Light

@@ -50,7 +50,6 @@ ColumnLayout {
 
                 objectName: "consoleText"
                 width: flick.width
-                font.pointSize: Gui.fSizeS
                 readOnly: true
                 textFormat: TextEdit.RichText
                 wrapMode: TextEdit.WrapAtWordBoundaryOrAnywhere
@@ -58,6 +57,14 @@ ColumnLayout {
                 selectByMouse: root.selectByPointer
                 persistentSelection: true
                 onTextChanged: root.followEnd()
+
+                // A new size lays the whole history out again: a hidden
+                // console takes the size when it shows.
+                Binding on font.pointSize {
+                    value: Gui.fSizeS
+                    when: output.visible
+                    restoreMode: Binding.RestoreNone
+                }
             }
         }
 
