@@ -212,6 +212,17 @@ Item {
         }
 
         // The run's own intense flag counts only while it runs.
+        // A long status under the progress bar takes ten lines at most, the last one elided.
+        function test_longStatus3() {
+            const label = item("status3")
+            BackendControl.set("Gui.status3", "x".repeat(100000))
+            verify(label.visible)
+            tryCompare(label, "lineCount", 10)
+            verify(label.truncated)
+            verify(label.width > 0 && label.width < 2000)
+            BackendControl.set("Gui.status3", "")
+        }
+
         function test_startStopText_data() {
             return [
                 { tag: "idle", active: false, runIntense: true, settingIntense: false, text: "Automatikbetrieb starten" },

@@ -220,8 +220,12 @@ TavrikFlickable {
         text: Gui.status3
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter
-        // A word wider than the page breaks where it must.
+        // A word wider than the page breaks where it must. Ten lines at most,
+        // the last ending in an ellipsis: wrapping a long word anywhere takes
+        // Qt time that grows with the square of its length.
         wrapMode: Text.Wrap
+        maximumLineCount: 10
+        elide: Text.ElideRight
         Layout.fillWidth: true
         Layout.topMargin: 10
     }
