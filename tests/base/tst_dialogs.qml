@@ -582,6 +582,19 @@ Item {
             compare([dialog.yes, dialog.no, dialog.title], ["Ja", "Nein", "Frage"], "the known ones are taken")
         }
 
+        // A number option beyond the window's larger side, or not finite, is
+        // left out with one line; the dialog is drawn.
+        function test_numberOptionsBeyondTheWindow() {
+            const limit = Math.max(Dialogs.overlay.width, Dialogs.overlay.height)
+            BackendControl.captureMessages()
+            objects.q = Dialogs.question("Frage", "Text", { height: 1e15, width: Infinity, x: -limit - 1, y: 10 })
+            compare(BackendControl.capturedMessages(),
+                    ["question: Optionen mit Zahlen außerhalb ±" + limit + " (3): height, width, x"])
+            compare(objects.q.y, 10)
+            verify(objects.q.height < limit && objects.q.width < limit)
+            waitForRendering(Dialogs.overlay)
+        }
+
         function test_addCustomQuestionComponentRefuses_data() {
             const prefix = "[addCustomQuestionComponent(name, comp)] "
             return [

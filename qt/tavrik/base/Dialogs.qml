@@ -341,25 +341,37 @@ Item {
         }
 
         // The options that name a property of the component's dialogs. The
-        // others are left out with one console line for all of them.
+        // others are left out with one console line for all of them; so is a
+        // number that is not finite or beyond the window's larger side: a
+        // dialog of such a size or place stops Qt's drawing in an endless loop.
         function knownProperties(component, options) {
             const names = propertyNamesOf(component)
             if (!names)
                 return options
+            const limit = overlay ? Math.max(overlay.width, overlay.height) : 10000
             const known = {}
             const unknown = []
+            const outOfRange = []
             for (const key of Object.keys(options)) {
-                if (names.has(key))
-                    known[key] = options[key]
-                else
+                const value = options[key]
+                if (!names.has(key))
                     unknown.push(key)
+                else if (typeof value === "number" && !(Math.abs(value) <= limit))
+                    outOfRange.push(key)
+                else
+                    known[key] = value
             }
-            if (unknown.length > 0) {
-                const shown = unknown.slice(0, 5).map(key => key.length > 40 ? key.slice(0, 40) + "…" : key)
-                console.log("question: unbekannte Optionen (" + unknown.length + "): " + shown.join(", ")
-                            + (unknown.length > shown.length ? ", …" : ""))
-            }
+            logLeftOut("unbekannte Optionen", unknown)
+            logLeftOut("Optionen mit Zahlen außerhalb ±" + limit, outOfRange)
             return known
+        }
+
+        function logLeftOut(what, keys) {
+            if (keys.length === 0)
+                return
+            const shown = keys.slice(0, 5).map(key => key.length > 40 ? key.slice(0, 40) + "…" : key)
+            console.log("question: " + what + " (" + keys.length + "): " + shown.join(", ")
+                        + (keys.length > shown.length ? ", …" : ""))
         }
 
         // Taken once per component from a dialog made for that alone.
