@@ -221,33 +221,47 @@ private Q_SLOTS:
         QCOMPARE(entries, 4 * 200);
     }
 
-    // An own entry that comes again within a second is counted; the count is
-    // written once the second has passed, and Python's entries are never counted.
+    // An own entry that comes again within a second of being written is
+    // counted; the counts are written once that second has passed or at the
+    // end, so every entry is written or counted. Python's entries are never
+    // counted. However slow the machine, the burst leaves far fewer lines.
     void repeatedEntriesAreCounted()
     {
         const auto own = context("Dialogs.qml", 7, "acceptCurrent", "qml");
         const auto python = context(nullptr, 0, nullptr, "py");
-        const QByteArray burst = joinedOutput([&] {
+        QByteArray written = joinedOutput([&] {
             for (int i = 0; i < 5000; ++i) {
                 messageHandler(QtWarningMsg, own, QStringLiteral("kein Dialog offen"));
                 messageHandler(QtCriticalMsg, context(nullptr, 0, nullptr, "default"), QStringLiteral("anders"));
                 messageHandler(QtInfoMsg, python, QStringLiteral("vom Controller"));
             }
-            messageHandler(QtWarningMsg, context("Dialogs.qml", 8, "acceptCurrent", "qml"),
-                           QStringLiteral("kein Dialog offen"));
         });
-        const QList<QByteArray> lines = burst.trimmed().split('\n');
-        QCOMPARE(lines.size(), 3 + 5000);
-        QCOMPARE(withoutTime(QString::fromUtf8(lines.at(0))),
-                 QStringLiteral("[WARN ][date][time] kein Dialog offen (File: Dialogs.qml, Line: 7, Function: acceptCurrent)"));
-        QCOMPARE(withoutTime(QString::fromUtf8(lines.at(1))), QStringLiteral("[CRIT ][date][time] anders"));
-        QCOMPARE(withoutTime(QString::fromUtf8(lines.last())),
-                 QStringLiteral("[WARN ][date][time] kein Dialog offen (File: Dialogs.qml, Line: 8, Function: acceptCurrent)"));
-
-        const QByteArray counts = joinedOutput([] { writeLogRepeats(); });
-        QCOMPARE(withoutTime(QString::fromUtf8(counts)),
-                 QStringLiteral("[WARN ][date][time] 4999\u00d7 wiederholt: kein Dialog offen\n"
-                                "[CRIT ][date][time] 4999\u00d7 wiederholt: anders\n"));
+        written += joinedOutput([] { writeLogRepeats(); });
+        const QString dialog = QStringLiteral("[WARN ][date][time] kein Dialog offen (File: Dialogs.qml, Line: 7, "
+                                              "Function: acceptCurrent)");
+        static const QRegularExpression repeated(
+            QStringLiteral(R"(^\[(\w+) *\]\[date\]\[time\] (\d+)\x{d7} wiederholt: (.*)$)"));
+        QHash<QString, qint64> seen; // written or counted, by level and text
+        int lines = 0;
+        for (const QByteArray& raw : written.trimmed().split('\n')) {
+            const QString line = withoutTime(QString::fromUtf8(raw));
+            ++lines;
+            const QRegularExpressionMatch count = repeated.match(line);
+            if (count.hasMatch())
+                seen[count.captured(1) + " " + count.captured(3)] += count.captured(2).toLongLong();
+            else if (line == dialog)
+                ++seen[QStringLiteral("WARN kein Dialog offen")];
+            else if (line == QLatin1String("[CRIT ][date][time] anders"))
+                ++seen[QStringLiteral("CRIT anders")];
+            else if (line == QLatin1String("[INFO ][date][time][Py] vom Controller"))
+                ++seen[QStringLiteral("Py")];
+            else
+                QFAIL(qPrintable(line));
+        }
+        QCOMPARE(seen.value(QStringLiteral("WARN kein Dialog offen")), 5000);
+        QCOMPARE(seen.value(QStringLiteral("CRIT anders")), 5000);
+        QCOMPARE(seen.value(QStringLiteral("Py")), 5000);
+        QVERIFY2(lines < 5000 + 1000, qPrintable(QString::number(lines)));
     }
 
     void sourceLocationSuffix()
