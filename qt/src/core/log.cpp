@@ -64,6 +64,12 @@ bool startsLikeEntry(QStringView start, bool lineMayGoOn)
     return false;
 }
 
+// An entry the controller logged through the Python module.
+bool isPythonEntry(const QMessageLogContext& context)
+{
+    return context.category && std::strcmp(context.category, "py") == 0;
+}
+
 FILE* fileOf(StandardStream stream) { return stream == StandardStream::Output ? stdout : stderr; }
 
 // One of the program's own entries lately written, and how often it came
@@ -81,7 +87,7 @@ struct RecentEntry
     bool sameAs(QtMsgType otherType, const QMessageLogContext& context, const QString& otherMessage) const
     {
         return type == otherType && line == context.line && message == otherMessage
-            && file == QByteArray(context.file) && function == QByteArray(context.function);
+            && file == context.file && function == context.function;
     }
 };
 
@@ -150,8 +156,7 @@ bool countedAsRepeat(SharedLine& shared, QtMsgType type, const QMessageLogContex
                      qint64 nowMs)
 {
     writeRepeats(shared, nowMs, false);
-    const bool ownEntry = !(context.category && std::strcmp(context.category, "py") == 0) && type != QtFatalMsg;
-    if (!ownEntry)
+    if (isPythonEntry(context) || type == QtFatalMsg)
         return false;
     for (RecentEntry& entry : shared.recent) {
         if (entry.sameAs(type, context, message)) {
@@ -236,8 +241,7 @@ QString streamText(const QString& text, bool& lineStart)
 QString formatLogLine(QtMsgType type, const QMessageLogContext& context, const QString& message,
                       qint64 elapsedMs, const QString& dateTime)
 {
-    const bool fromPython = context.category && std::strcmp(context.category, "py") == 0;
-    const QString layout = fromPython ? QStringLiteral("%6[%1][%3:%4:%5][Py] %2")
+    const QString layout = isPythonEntry(context) ? QStringLiteral("%6[%1][%3:%4:%5][Py] %2")
                                       : QStringLiteral("%6[%1][%3:%4:%5] %2");
     // The multi-argument arg() fills each marker once and never rescans inserted text.
     QString line = layout.arg(dateTime, entryText(message), QString::number(elapsedMs / 60000),

@@ -142,10 +142,12 @@ QString Gui::shownText(const QString& text)
     return text.left(cut) + QChar(0x2026);
 }
 
+QString Gui::shownDialogText(const QString& text) { return tavrik::boundedRichText(shownText(text)); }
+
 void Gui::postMessage(const QString& fullTitle, const QString& fullText, const QString& category)
 {
     const QString title = shownText(fullTitle);
-    const QString text = tavrik::boundedRichText(shownText(fullText));
+    const QString text = shownDialogText(fullText);
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {
@@ -187,8 +189,7 @@ void Gui::setReady()
 
 void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, const QVariantMap& options)
 {
-    tavrik::deliverTo(this, [this, title = shownText(fullTitle), text = tavrik::boundedRichText(shownText(fullText)),
-                             options] {
+    tavrik::deliverTo(this, [this, title = shownText(fullTitle), text = shownDialogText(fullText), options] {
         Q_EMIT question(title, text, QVariant(options));
     });
 }

@@ -117,10 +117,11 @@ public:
     void setLogicalDotsPerInch(double dpi);
 
     // The longest title or text a dialog or toast shows; a longer one is cut
-    // and ends with "…" (laying out megabytes would stop the GUI thread). A
-    // dialog's text, rich text, is also kept within tavrik::boundedRichText.
+    // and ends with "…" (laying out megabytes would stop the GUI thread).
     static constexpr qsizetype shownTextLimit = 100'000;
     static QString shownText(const QString& text);
+    // A dialog's text as shown: shownText, kept within tavrik::boundedRichText.
+    static QString shownDialogText(const QString& text);
 
     void postMessage(const QString& title, const QString& text, const QString& category);
     void postException(const QVariantMap& error);
