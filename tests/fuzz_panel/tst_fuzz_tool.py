@@ -112,6 +112,7 @@ class Log(unittest.TestCase):
     LINES = [
         b"[WARN ][2026-12-16 01:11:33][0:10:234] QFont::setPointSizeF: Point size <= 0 (0.000000)",
         b"[INFO ][2026-12-16 01:11:33][0:10:235][Py] controller says",
+        b'[DEBUG][2026-12-16 01:11:33][0:10:235] onException: {"text":"the echo of a forwarded report"}',
         b"    the controller's second line",
         b"[CRIT ][2026-12-16 01:11:33][0:10:236] py::error_already_set: KeyError: 3",
         b"    At:",
@@ -126,7 +127,7 @@ class Log(unittest.TestCase):
             log.write(b"\n".join(self.LINES) + b"\n[DEBUG][2026-12-16 01:11:34][0:11:")
             log.flush()
             counts, shapes = tail.read()
-            self.assertEqual(counts, {"panel": 3, "py": 1, "other": 1})
+            self.assertEqual(counts, {"panel": 3, "py": 2, "other": 1})
             self.assertEqual(shapes.most_common(1)[0], (b" py::error_already_set: KeyError: #", 2))
             log.write(b"1] later\n")
             log.flush()

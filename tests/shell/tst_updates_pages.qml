@@ -432,6 +432,22 @@ Item {
             tryVerify(() => shown(cell(packageTab, 0, 0)) === "x".repeat(4999) + "\u2026")
         }
 
+        // A table has a row for each of the first 1000 packages; the counts
+        // and the cells' urgency still come from the whole list.
+        function test_tablesOfAHugeList() {
+            BackendControl.set("Shell.upgradables", range(1500, i => upgradable(i, { urgency: i === 999 ? "high" : "low" })))
+            BackendControl.set("Shell.installed", range(1500, i => installedRow(i)))
+            openTab(1)
+            tryCompare(tab(1).table, "rows", 1000)
+            tab(1).table.positionViewAtRow(999, TableView.Contain)
+            compare(shown(cell(tab(1), 999, 0)), "paket999")
+            compare(cell(tab(1), 999, 3).urgency, "high")
+            openTab(2)
+            tryCompare(tab(2).table, "rows", 1000)
+            openTab(0)
+            compare([tab(0).updateCount, tab(0).installedCount], [1500, 1500])
+        }
+
         // Another tab shows the table tabs' tables again.
         function test_tabChangeShowsTheTables() {
             BackendControl.set("Shell.upgradables", [upgradable(0)])

@@ -48,7 +48,7 @@ ColumnLayout {
             text: "Upgrade durchführen"
             contentItem: ButtonLabel {}
             icon.source: "qrc:/tavrik/shell/img/download.svg"
-            enabled: Shell.upgradables.length > 0 && !Auto_.active
+            enabled: ShellData.upgradables.length > 0 && !Auto_.active
             onClicked: Shell.toPy(Shell.Upgrade, null)
         }
     }

@@ -30,7 +30,7 @@ UpdatesPackageTab {
         TableModelColumn { display: "lastChange" }
         TableModelColumn { display: "changelogAvailable" }
 
-        rows: PackageRows.upgradable(Shell.upgradables)
+        rows: PackageRows.upgradable(ShellData.upgradables)
     }
     delegate: DelegateChooser {
         DelegateChoice {

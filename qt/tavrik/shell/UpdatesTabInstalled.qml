@@ -24,7 +24,7 @@ UpdatesPackageTab {
         TableModelColumn { display: "description" }
         TableModelColumn { display: "name2" }
 
-        rows: PackageRows.installed(Shell.installed)
+        rows: PackageRows.installed(ShellData.installed)
     }
     delegate: DelegateChooser {
         DelegateChoice {

@@ -14,8 +14,8 @@ TavrikFlickable {
     id: page
 
     readonly property bool isCurrent: SwipeView.isCurrentItem
-    readonly property int updateCount: Shell.upgradables.length
-    readonly property int installedCount: Shell.installed.length
+    readonly property int updateCount: ShellData.upgradables.length
+    readonly property int installedCount: ShellData.installed.length
 
     function updatesText(count) {
         if (count > 1)

@@ -33,6 +33,9 @@ function pythonTruth(value) {
 // cells lay their texts out on the GUI thread.
 const cellTextLimit = 5000
 const cellListLimit = 100
+// A table has a row for each of the first tableRowLimit packages: each row is
+// converted to the model's values on the GUI thread.
+const tableRowLimit = 1000
 
 function text(value) {
     const whole = value === undefined || value === null ? "" : String(value)
@@ -51,8 +54,12 @@ function texts(value) {
     return [text(value)]
 }
 
+function leading(rows) {
+    return Array.prototype.slice.call(rows, 0, tableRowLimit)
+}
+
 function upgradable(rows) {
-    return Array.from(rows, row => ({
+    return leading(rows).map(row => ({
         name: text(row.name),
         versionNew: text(row.versionNew),
         versionOld: text(row.versionOld),
@@ -63,7 +70,7 @@ function upgradable(rows) {
 }
 
 function installed(rows) {
-    return Array.from(rows, row => ({
+    return leading(rows).map(row => ({
         name: text(row.name),
         version: text(row.version),
         arch: text(row.arch),

@@ -130,11 +130,8 @@ def command(lavorix, workdir, pythonpath):
 
 
 def _stacks(pid, workdir):
-    """The program's thread stacks (gdb) and its Python threads' (faulthandler on SIGUSR1)."""
-    try:
-        os.kill(pid, signal.SIGUSR1)
-    except OSError:
-        pass
+    """The program's thread stacks, from gdb. (The watchdog writes the Python
+    threads' own: a signal that interrupts the process to dump them can crash it.)"""
     if shutil.which("gdb"):
         with open(os.path.join(workdir, "stacks.txt"), "wb") as out:
             try:

@@ -4,6 +4,10 @@ An entry starts with its level tag, time and clock ("[WARN ][...][m:s:ms] ");
 the controller's Logger lines carry "[Py]" after the clock; further lines of
 an entry start with four blanks; anything else is what the controller printed
 (the program indents a printed line that could pass for an entry).
+
+The panel echoes each exception report the controller forwards as one
+"onException: " entry: those are counted with the controller's lines, as the
+controller decides how many there are.
 """
 
 import collections
@@ -11,6 +15,7 @@ import re
 
 _ENTRY = re.compile(rb"^\[(?:DEBUG|INFO |WARN |CRIT |FATAL)\]\[[^\]]*\]\[\d+:\d+:\d+\](\[Py\])?")
 _DIGITS = re.compile(rb"\d+")
+_REPORT_ECHO = b" onException: "
 
 
 class LogTail:
@@ -35,7 +40,7 @@ class LogTail:
         for line in lines:
             match = _ENTRY.match(line)
             if match:
-                if match.group(1):
+                if match.group(1) or line.startswith(_REPORT_ECHO, match.end()):
                     counts["py"] += 1
                 else:
                     counts["panel"] += 1

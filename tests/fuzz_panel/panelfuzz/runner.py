@@ -10,7 +10,6 @@ calls of their own.
 import collections
 import faulthandler
 import os
-import signal
 import threading
 import time
 
@@ -32,14 +31,13 @@ MODULES = {"tavrik": tavrik, "_std_redirects": _std_redirects, "actuator": actua
 SLOW_GAP = 5.0
 
 
-def _dump_stacks_on_signals():
-    """The Python threads' stacks go to pystacks.txt on a crash and on SIGUSR1 (the driver's ask on a hang)."""
+def _dump_stacks_on_crash():
+    """The Python threads' stacks go to pystacks.txt on a crash (the watchdog adds them on a hang)."""
     folder = os.environ.get("FUZZ_OUT")
     if not folder:
         return
-    stacks = open(os.path.join(folder, "pystacks.txt"), "w")  # open as long as the process lives
+    stacks = open(os.path.join(folder, "pystacks.txt"), "a")  # open as long as the process lives
     faulthandler.enable(file=stacks, all_threads=True)
-    faulthandler.register(signal.SIGUSR1, file=stacks, all_threads=True)
 
 
 class Stats:
@@ -163,7 +161,7 @@ class Runner:
     # --- the controller's functions -----------------------------------------
 
     def init(self, debug):
-        _dump_stacks_on_signals()
+        _dump_stacks_on_crash()
         self.out.write({"th": "plan", "seed": self.seed, "t": round(now(), 4), "threads": self.plan.threads,
                         "daemon": self.plan.daemon, "entries": self.plan.entries, "init_steps": self.plan.init_steps,
                         "pid": os.getpid()})

@@ -12,8 +12,10 @@ never use, so the report of a probe is told from every other.
 """
 
 import os
+import sys
 import threading
 import time
+import traceback
 
 from tavrik.gui import Gui, GuiEnum
 
@@ -22,6 +24,9 @@ from .record import now, open_output
 
 PROBE_ID_BASE = 900_000_000
 PROBE_DESCRIPTION = "fuzz-watchdog"
+# A probe pending this long has the Python threads' stacks written (the
+# driver's hang limit; the driver takes the program's own from gdb).
+STACKS_AFTER_MS = 2000.0
 
 
 def resident_mib():
@@ -44,6 +49,7 @@ class Watchdog:
         self.opened_at = None
         self.out = open_output("watch.jsonl")
         self.tail = LogTail(os.environ.get("FUZZ_PANEL_LOG"))
+        self.stacks_written = False
 
     def observe(self, key, value):
         """Called first in every gui_value_from_cpp; never raises."""
@@ -89,7 +95,26 @@ class Watchdog:
                 posted = None
                 number += 1
             time.sleep(max(0.0, tick - time.monotonic()))
+            if posted is not None and not self.stacks_written and time.monotonic() - posted > STACKS_AFTER_MS / 1000:
+                self._write_stacks()
             self._write(rtt, posted)
+
+    def _write_stacks(self):
+        """Where each Python thread is while a probe waits: read from this
+        thread, between bytecodes, which is safe where a signal is not."""
+        self.stacks_written = True
+        folder = os.environ.get("FUZZ_OUT")
+        if not folder:
+            return
+        names = {thread.ident: thread.name for thread in threading.enumerate()}
+        try:
+            with open(os.path.join(folder, "pystacks.txt"), "a") as out:
+                out.write(f"--- a probe pending for over {STACKS_AFTER_MS:.0f} ms, at {now():.1f} s\n")
+                for ident, frame in sys._current_frames().items():
+                    out.write(f"\nThread {names.get(ident, ident)}:\n")
+                    out.writelines(traceback.format_stack(frame))
+        except Exception:
+            pass
 
     def _write(self, rtt, posted):
         counts, shapes = self.tail.read()

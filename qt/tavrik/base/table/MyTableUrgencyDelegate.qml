@@ -3,12 +3,13 @@ import QtQuick.Controls
 import tavrik.shell
 import tavrik.base
 
-// The urgency of an available update, taken from Shell.upgradables by row.
+// The urgency of an available update, taken from Shell.upgradables by row
+// (through ShellData, which converts the list once for every cell).
 MyTableDelegateContainer {
     id: cell
 
     readonly property string urgency: {
-        const rows = Shell.upgradables
+        const rows = ShellData.upgradables
         const entry = row >= 0 && row < rows.length ? rows[row] : undefined
         return entry && entry.urgency !== undefined && entry.urgency !== null ? String(entry.urgency) : "?"
     }
