@@ -185,6 +185,18 @@ Item {
             verify(heatingSwitch.y < levelLine.y)
         }
 
+        // A model of 100 000 outputs: the page has a button for each of the first
+        // 100 and answers at once; the next model rebuilds them as before.
+        function test_hugeModelShowsItsFirstOutputs() {
+            const names = Array.from({ length: 100000 }, (_, i) => ["mvLuft", "pumpe", "heat1"][i % 3])
+            BackendControl.setDoutModel(names)
+            compare(Actuator.doutModel.rowCount(), 100000)
+            tryVerify(() => buttons().length === 100, 1000)
+            compare(buttons().slice(0, 4).map(b => b.text), ["Luft", "Pumpe", "Heizung", "Luft"])
+            showOutputs(["mvKalt"])
+            compare(buttons().map(b => b.text), ["Wasser kalt"])
+        }
+
         function test_buttonsStandInTheModelsOrderAboveTheSwitch() {
             compare(buttons().map(b => b.text), ["Wasser kalt", "Pumpe", "Heizung"])
             const ys = buttons().map(b => b.y)

@@ -18,13 +18,33 @@ TavrikFlickable {
     id: page
 
     readonly property bool isCurrent: StackLayout.isCurrentItem
+    // A button for each of the first doutButtonLimit outputs of the model (the
+    // machine has 13): each button is made on the GUI thread.
+    readonly property int doutButtonLimit: 100
+    property var shownDouts: []
+
+    function readDouts() {
+        const model = Actuator.doutModel
+        const dOutRole = Qt.UserRole + 1
+        shownDouts = Array.from({ length: Math.min(model.rowCount(), doutButtonLimit) },
+                                (_, row) => model.data(model.index(row, 0), dOutRole))
+    }
 
     spacing: 0
 
     onIsCurrentChanged: if (isCurrent) StackLayout.layout.setCurrentPage(Gui.PageHandOp)
+    Component.onCompleted: readDouts()
+
+    Connections {
+        target: Actuator.doutModel
+
+        function onRowsInserted() { page.readDouts() }
+        function onRowsRemoved() { page.readDouts() }
+        function onModelReset() { page.readDouts() }
+    }
 
     Repeater {
-        model: Actuator.doutModel
+        model: page.shownDouts
 
         TavrikDOutButton {
             required property DOut modelData

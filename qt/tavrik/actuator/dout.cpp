@@ -2,10 +2,15 @@
 
 #include "tavrik/actuator/actuator.h"
 
+#include <QJSEngine>
+
 DOut::DOut(DOutTypeEnum outputType, ActuatorEnums::ActuatorEnum id, const QString& name, const QString& logName,
            Actuator* owner)
     : m_name(name), m_logName(logName), m_id(id), m_outputType(outputType), m_owner(owner)
 {
+    // A member of Actuator without a parent object: JavaScript that receives
+    // it from a method call (the model's data()) must never delete it.
+    QJSEngine::setObjectOwnership(this, QJSEngine::CppOwnership);
 }
 
 void DOut::toggle()
