@@ -304,6 +304,17 @@ Item {
             compare(root.requests, [[Chart.ChartRename, ["beta", "gamma"]]])
         }
 
+        // Names and dates of 100 000 characters without a break: at most three
+        // lines each, the last ending in "…".
+        function test_hugeNamesTakeThreeLines() {
+            BackendControl.setChartCatalogue([run("x".repeat(100000), { dateTimeStr: "y".repeat(100000) })])
+            for (const name of ["chartHeader", "chartDateTime"]) {
+                const label = part(row(0), name)
+                tryVerify(() => label.width > 0 && label.truncated, 1000, name)
+                verify(label.lineCount <= 3, name + ": " + label.lineCount)
+            }
+        }
+
         function test_markupInNamesShownAsItIs() {
             const name = "<b>Fass</b> & <img src=\"file:///x.png\">"
             const status = "<i>ok</i> &amp;"

@@ -367,6 +367,16 @@ Item {
             compare(test.page.ipsList.length, 0)
         }
 
+        // A name of 100 000 characters without a break: three lines, the last
+        // ending in "…" (laid out whole, the page stopped for over 20 s).
+        function test_interfaceWithAHugeName() {
+            write("ipMapList", [{ name: "x".repeat(100000), ip4: "10.0.0.1" }])
+            const label = findChild(test.page.ipsList[0], "interfaceLabel")
+            tryVerify(() => label.width > 0 && label.truncated)
+            compare(label.lineCount, 3)
+            write("ipMapList", [])
+        }
+
         // The address polling runs only while the Settings tab shows the network
         // page, once a second, the first request one second after the page is shown.
         function test_addressTimer() {

@@ -53,7 +53,11 @@ Item {
         Label {
             objectName: "chartHeader"
             Layout.fillWidth: true
+            // At most three lines, the last ending in "…" (a long word wraps
+            // anywhere, in time that grows with the square of its length).
             wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
             padding: 3
             color: "black"
             textFormat: Text.PlainText
@@ -68,6 +72,8 @@ Item {
             objectName: "chartDateTime"
             Layout.fillWidth: true
             wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
             textFormat: Text.PlainText
             text: "Datum/Zeit: " + (row.metaData ? row.metaData.dateTimeStr : "")
         }

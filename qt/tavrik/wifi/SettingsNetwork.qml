@@ -47,7 +47,12 @@ TavrikFlickable {
             Layout.fillHeight: true
             Layout.leftMargin: 5
             verticalAlignment: Text.AlignVCenter
+            // At most three lines, the last ending in "…": wrapping a long word
+            // anywhere takes Qt time that grows with the square of its length,
+            // and the page's layouts lay the row out many times.
             wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
             textFormat: Text.StyledText
             text: "<b>" + Dialogs.escapeHtml(row.name) + "</b>"
                   + (row.type !== "" ? " (" + Dialogs.escapeHtml(row.type) + ")" : "")
