@@ -1,8 +1,9 @@
 """What counts as a fault, judged from the watchdog's seconds and the program's end.
 
 crash   the program ended on a signal, or a sanitizer reported
-hang    a dialog took more than HANG_MS to open; no Ready; the watchdog fell
-        silent
+hang    a dialog took more than HANG_MS to open, not counting the time the
+        panel waited inside the controller's entry functions; no Ready; the
+        watchdog fell silent
 growth  the resident memory rose more than GROWTH_MIB over its level after
         the first minute (a shorter run is not judged for growth: the pages
         the steps select are made in its first seconds)
@@ -104,10 +105,12 @@ class Judge:
         if rtt is not None:
             figures["rtt_max"] = max(figures["rtt_max"], rtt)
             figures["rtt_count"] += 1
+        entries = record.get("entries") or 0.0
         waited = max(rtt or 0.0, record.get("pending") or 0.0)
-        self.hanging = (record.get("pending") or 0.0) > self.hang_ms
-        if waited > self.hang_ms:
-            self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip)", t)
+        self.hanging = (record.get("pending") or 0.0) - entries > self.hang_ms
+        if waited - entries > self.hang_ms:
+            inside = f", {entries:.0f} ms of it inside the controller's entry functions" if entries else ""
+            self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip{inside})", t)
         interval = t - previous["t"] if previous else 1.0
         panel = record.get("panel", 0)
         rate = panel / max(interval, 1.0)

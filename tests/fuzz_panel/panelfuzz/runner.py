@@ -91,7 +91,12 @@ class Runner:
         self.plan = source.plan()
         self.stats = Stats()
         self.out = open_output("calls.jsonl")
-        self.watchdog = Watchdog(self.snapshot)
+        self.watchdog = Watchdog(self.snapshot, self.entry_seconds)
+        # Seconds spent inside entry functions: those ended, and since when one runs.
+        self.entry_lock = threading.Lock()
+        self.entry_done = 0.0
+        self.entry_since = None
+        self.entry_depth = 0
         self.entry_calls = collections.Counter()
         self.slow_lock = threading.Lock()
         self.slow_until = -SLOW_GAP
@@ -160,6 +165,24 @@ class Runner:
 
     # --- the controller's functions -----------------------------------------
 
+    def entry_seconds(self):
+        with self.entry_lock:
+            running = time.monotonic() - self.entry_since if self.entry_since is not None else 0.0
+            return self.entry_done + running
+
+    def _entered(self):
+        with self.entry_lock:
+            self.entry_depth += 1
+            if self.entry_depth == 1:
+                self.entry_since = time.monotonic()
+
+    def _left(self):
+        with self.entry_lock:
+            self.entry_depth -= 1
+            if self.entry_depth == 0:
+                self.entry_done += time.monotonic() - self.entry_since
+                self.entry_since = None
+
     def init(self, debug):
         _dump_stacks_on_crash()
         self.out.write({"th": "plan", "seed": self.seed, "t": round(now(), 4), "threads": self.plan.threads,
@@ -179,22 +202,30 @@ class Runner:
                 self.watchdog.observe(args[0], args[1] if len(args) > 1 else None)
                 if self.watchdog.ready.is_set():
                     self.start_threads("ready")
-            index = self.entry_calls[name]
-            self.entry_calls[name] += 1
-            body = self.source.behaviour(name, index)
-            if body is None or body == "return None":
-                return None
-            thread = f"entry:{name}"
-            stats = self.stats.thread(thread)
-            stats["at"] = index
-            self.out.write({"th": thread, "i": index, "t": round(now(), 4), "args": [short(a, 60) for a in args],
-                            "src": body})
-            stats["steps"] += 1
-            stats["calls"] += 1
-            return self._call_body(thread, index, body, args)
+            self._entered()
+            try:
+                return self._behave(name, args)
+            finally:
+                self._left()
 
         entry.__name__ = name
         return entry
+
+    def _behave(self, name, args):
+        """What the plan has the entry function do on this call."""
+        index = self.entry_calls[name]
+        self.entry_calls[name] += 1
+        body = self.source.behaviour(name, index)
+        if body is None or body == "return None":
+            return None
+        thread = f"entry:{name}"
+        stats = self.stats.thread(thread)
+        stats["at"] = index
+        self.out.write({"th": thread, "i": index, "t": round(now(), 4), "args": [short(a, 60) for a in args],
+                        "src": body})
+        stats["steps"] += 1
+        stats["calls"] += 1
+        return self._call_body(thread, index, body, args)
 
     def _call_body(self, thread, index, body, args):
         source = "def _behaviour(key=None, value=None, *rest):\n" + "\n".join(

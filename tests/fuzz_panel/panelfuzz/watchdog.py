@@ -9,6 +9,11 @@ of watch.jsonl in $FUZZ_OUT, which the driver reads while the run goes on.
 
 The dialogs carry ids of their own (from PROBE_ID_BASE up), which the steps
 never use, so the report of a probe is told from every other.
+
+The panel waits for the controller's entry functions where it hands them a
+value from QML; the time this controller spent inside them while a probe
+waited is written beside the round trip ("entries", ms), and the driver
+counts only the rest against the panel.
 """
 
 import os
@@ -41,8 +46,11 @@ def resident_mib():
 
 
 class Watchdog:
-    def __init__(self, snapshot):
+    def __init__(self, snapshot, entry_seconds=lambda: 0.0):
         self.snapshot = snapshot  # the runner's counters, read once a second
+        self.entry_seconds = entry_seconds  # the controller's time inside entry functions so far
+        self.entries_at_post = 0.0
+        self.entries_at_open = 0.0
         self.ready = threading.Event()
         self.opened = threading.Event()
         self.expected = None
@@ -60,6 +68,7 @@ class Watchdog:
                 current = value.get("current")
                 if isinstance(current, (list, tuple)) and current and current[0] == self.expected:
                     self.opened_at = time.monotonic()
+                    self.entries_at_open = self.entry_seconds()
                     self.opened.set()
         except Exception:
             pass
@@ -70,6 +79,7 @@ class Watchdog:
     def _probe(self, number):
         self.expected = PROBE_ID_BASE + number
         self.opened.clear()
+        self.entries_at_post = self.entry_seconds()
         Gui.question("Wächter", f"Antwortzeit {number}", {"id": self.expected, "description": PROBE_DESCRIPTION,
                                                           "yes": "OK"})
         return time.monotonic()
@@ -81,6 +91,7 @@ class Watchdog:
         while True:
             tick += 1.0
             rtt = None
+            entries = None
             if posted is None and self.ready.is_set():
                 try:
                     posted = self._probe(number)
@@ -88,6 +99,7 @@ class Watchdog:
                     posted = None
             if posted is not None and self.opened.wait(max(0.0, tick - time.monotonic())):
                 rtt = (self.opened_at - posted) * 1000.0
+                entries = (self.entries_at_open - self.entries_at_post) * 1000.0
                 try:
                     Gui.close_dialog(self.expected, False)
                 except Exception:
@@ -97,7 +109,9 @@ class Watchdog:
             time.sleep(max(0.0, tick - time.monotonic()))
             if posted is not None and not self.stacks_written and time.monotonic() - posted > STACKS_AFTER_MS / 1000:
                 self._write_stacks()
-            self._write(rtt, posted)
+            if posted is not None:
+                entries = (self.entry_seconds() - self.entries_at_post) * 1000.0
+            self._write(rtt, posted, entries)
 
     def _write_stacks(self):
         """Where each Python thread is while a probe waits: read from this
@@ -116,13 +130,15 @@ class Watchdog:
         except Exception:
             pass
 
-    def _write(self, rtt, posted):
+    def _write(self, rtt, posted, entries):
         counts, shapes = self.tail.read()
         record = {"t": round(now(), 3), "ready": self.ready.is_set(), "rss": resident_mib(), **counts}
         if rtt is not None:
             record["rtt"] = round(rtt, 1)
         if posted is not None:
             record["pending"] = round((time.monotonic() - posted) * 1000.0, 1)
+        if entries:
+            record["entries"] = round(entries, 1)
         if shapes:
             shape, count = shapes.most_common(1)[0]
             record["top"] = [shape.decode("utf-8", "replace"), count]
