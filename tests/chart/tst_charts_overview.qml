@@ -270,6 +270,12 @@ Item {
             verify(shown.length <= Math.max(64, Math.ceil(chartItem.width)), shown.length)
             verify(shown.length >= chartItem.width / 2)
             compare(shown, name.slice(0, shown.length))
+
+            // However wide a layout makes the chart.
+            const width = chartItem.width
+            chartItem.width = 1e6
+            compare(shownTitle(), name.slice(0, 2000))
+            chartItem.width = width
             BackendControl.set("Chart.currentName", "Kein Chart geladen")
         }
 
