@@ -267,6 +267,17 @@ Item {
             button.width = undefined
         }
 
+        // A text of 100 000 characters: the first 1000 and "…", never half
+        // a surrogate pair.
+        function test_hugeTextCut() {
+            button.text = "x".repeat(100000)
+            compare(button.contentItem.label.text, "x".repeat(1000) + "\u2026")
+            button.text = "x".repeat(999) + "\ud83d\ude00".repeat(10)
+            compare(button.contentItem.label.text, "x".repeat(999) + "\u2026")
+            button.text = "Spülen"
+            compare(button.contentItem.label.text, "Spülen")
+        }
+
         function test_comboBoxEntries() {
             comboBox.model = ["Reinigung", root.markup]
             comboBox.popup.open()

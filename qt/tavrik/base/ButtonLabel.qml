@@ -56,6 +56,16 @@ Item {
                                      && (String(control.icon.source) !== "" || control.icon.name !== "")
     readonly property bool showText: control !== null && display !== T.AbstractButton.IconOnly && control.text !== ""
     readonly property bool under: display === T.AbstractButton.TextUnderIcon
+    // One elided line: of a longer text it shows its first textLimit
+    // characters and "…" (Qt shapes the whole text at every change).
+    readonly property int textLimit: 1000
+    readonly property string shownText: {
+        const whole = control ? control.text : ""
+        if (whole.length <= textLimit)
+            return whole
+        const high = whole.charCodeAt(textLimit - 1)
+        return whole.slice(0, high >= 0xd800 && high <= 0xdbff ? textLimit - 1 : textLimit) + "\u2026"
+    }
 
     readonly property real iconWidth: showIcon ? image.implicitWidth : 0
     readonly property real iconHeight: showIcon ? image.implicitHeight : 0
@@ -104,7 +114,7 @@ Item {
                          : content.blockY + (content.blockHeight - height) / 2
         width: content.textWidth
         height: content.textHeight
-        text: content.control ? content.control.text : ""
+        text: content.shownText
         textFormat: Text.PlainText
         font: content.control ? content.control.font : Qt.font({})
         color: content.color
