@@ -199,6 +199,23 @@ Item {
             compare(sent().slice(1), [[Wifi.Login, "__proto__"]])
         }
 
+        // 20 000 networks while the current one has a name of 100 000
+        // characters: the current name is read once, not once per network
+        // (each read makes a new string; 4 GB in all, seconds of the GUI thread).
+        function test_manyNetworksBesideALongCurrentName() {
+            const current = "s".repeat(100000)
+            write("ssid", current)
+            const results = {}
+            for (let i = 0; i < 20000; ++i)
+                results["Netz " + String(i).padStart(5, "0")] = { quality: 50 }
+            results[current] = { quality: 90 }
+            press(item("scanButton"))
+            controller(() => BackendControl.setWifiScanResults(results))
+            compare(test.page.scanEntries.length, 20000)
+            compare(rows()[0], ["Netz 00000", "50%", "", "Verbinden"])
+            write("ssid", "")
+        }
+
         function test_createReportsARowItCannotMake() {
             BackendControl.captureMessages()
             const broken = Qt.createComponent("qrc:/tavrik/wifi/NoSuchLine.qml")

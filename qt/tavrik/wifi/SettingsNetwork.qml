@@ -107,9 +107,11 @@ TavrikFlickable {
 
     function takeScanResults(results) {
         const entries = []
+        // Read once: each read of the property makes a new JavaScript string.
+        const current = Wifi.ssid
         // Sorted as the map holds them: JavaScript lists numeric keys first.
         for (const ssid of Object.keys(results).sort()) {
-            if (ssid !== Wifi.ssid)
+            if (ssid !== current)
                 entries.push({ ssid: ssid, data: results[ssid] })
         }
         scanEntries = entries
