@@ -28,6 +28,17 @@ private Q_SLOTS:
         QTest::newRow("300 tables in a row") << repeated("<table><tr><td>x</td></tr></table>", 150) << true;
         QTest::newRow("stray closes lend no depth") << repeated("</table>", 10) + repeated("<table>", 5) << false;
         QTest::newRow("other names") << repeated("<tablet><tables>", 20) << true;
+        QTest::newRow("a font of 2000 px") << R"(<span style="font-size:2000px">A</span>)" << true;
+        QTest::newRow("a font of 100 000 px") << R"(<span style="font-size:100000px">A</span>)" << false;
+        QTest::newRow("a font of 1600 pt") << R"(<span style="FONT-SIZE: 1600.5pt">A</span>)" << false;
+        QTest::newRow("a font of 200 em") << R"(<p style='line-height:1; font-size:200em'>A</p>)" << false;
+        QTest::newRow("a font of 20000 %") << R"(<span style="font-size:20000%">A</span>)" << false;
+        QTest::newRow("an image 30000 wide") << R"(<img src="bild.png" width="30000" height="30">)" << false;
+        QTest::newRow("an image 200 wide") << R"(<img src="bild.png" width=200 height=100>)" << true;
+        QTest::newRow("a table's padding") << R"(<table cellpadding="50000"><tr><td>x</td></tr></table>)" << false;
+        QTest::newRow("a number beyond int") << R"(<hr width="99999999999999999999">)" << false;
+        QTest::newRow("numbers elsewhere") << R"(<a href="http://192.0.2.1/123456789">Link 100000</a>)" << true;
+        QTest::newRow("size=7000 of a font tag") << R"(<font size="7000">B</font>)" << false;
     }
 
     void bounds()

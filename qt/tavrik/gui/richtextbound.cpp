@@ -1,5 +1,7 @@
 #include "tavrik/gui/richtextbound.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace tavrik {
@@ -21,6 +23,34 @@ bool isTableName(const QString& text, qsizetype i)
     return after == text.size() || !text.at(after).isLetterOrNumber();
 }
 
+// A size a tag gives: an attribute or style property named like a size,
+// its number and unit.
+bool sizeOverTheLimit(QStringView tag)
+{
+    static const QRegularExpression size(
+        QStringLiteral(R"((?:size|width|height|padding|spacing|margin|indent|border)[\w-]*\s*[:=]\s*["']?\s*)"
+                       R"((\d+)(?:\.\d*)?\s*(px|pt|em|ex|%)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = size.globalMatch(tag); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QStringView digits = match.capturedView(1);
+        if (digits.size() > 9)
+            return true;
+        const QStringView unit = match.capturedView(2);
+        double pixels = digits.toDouble();
+        if (unit.compare(QLatin1String("pt"), Qt::CaseInsensitive) == 0)
+            pixels *= 4.0 / 3.0;
+        else if (unit.compare(QLatin1String("em"), Qt::CaseInsensitive) == 0
+                 || unit.compare(QLatin1String("ex"), Qt::CaseInsensitive) == 0)
+            pixels *= 16;
+        else if (unit == u'%')
+            pixels *= 16.0 / 100.0;
+        if (pixels > richTextSizeLimit)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Qt's import takes every "<" for the start of a tag; a table's name may
@@ -32,6 +62,9 @@ bool richTextWithinBounds(const QString& text)
     int depth = 0;
     for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1)) {
         if (++tags > richTextTagLimit)
+            return false;
+        const qsizetype end = text.indexOf(u'>', i + 1);
+        if (sizeOverTheLimit(QStringView(text).mid(i + 1, (end < 0 ? text.size() : end) - i - 1)))
             return false;
         qsizetype name = skipSpaces(text, i + 1);
         const bool closing = name < text.size() && text.at(name) == u'/';
