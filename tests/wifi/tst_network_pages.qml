@@ -494,6 +494,19 @@ Item {
                 verify(!text.includes(secret), text)
         }
 
+        // A passphrase of 100 000 characters: the field holds its first 256 (it
+        // draws each masked one at every frame), "Verbinden" sends it whole.
+        function test_hugePrefilledPassphrase() {
+            const secret = "p".repeat(99999) + "q"
+            showLogin("Lager", secret)
+            const field = item("pskField", test.login)
+            compare(field.length, 256)
+            compare(test.login.psk, secret)
+            press(item("loginConnectButton", test.login))
+            compare(sent(), [[Wifi.Connect, ["Lager", secret]]])
+            compare(field.text, "")
+        }
+
         function test_loginPageButtonsAndLeaving() {
             const field = item("pskField", test.login)
             const box = item("showPskBox", test.login)

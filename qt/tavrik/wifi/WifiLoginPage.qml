@@ -13,7 +13,12 @@ ColumnLayout {
 
     readonly property bool isCurrent: StackLayout.isCurrentItem
     property string essid: "[SSID]"
-    property alias psk: field.text
+    // What "Verbinden" sends: the controller's passphrase whole while it is
+    // unedited (the field holds at most its first pskFieldLimit characters).
+    readonly property string psk: priv.prefill !== "" ? priv.prefill : field.text
+    // Passphrases are at most 63 characters (WPA2) or a little more (WPA3);
+    // the field draws every masked character at every frame.
+    readonly property int pskFieldLimit: 256
 
     signal goBack()
     signal connect()
@@ -72,6 +77,7 @@ ColumnLayout {
 
         objectName: "pskField"
         Layout.fillWidth: true
+        maximumLength: page.pskFieldLimit
         echoMode: showPsk.checked && priv.prefill === "" ? TextInput.Normal : TextInput.Password
         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhPreferLowercase | Qt.ImhSensitiveData
                           | Qt.ImhNoPredictiveText
