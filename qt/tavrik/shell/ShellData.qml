@@ -2,12 +2,12 @@ pragma Singleton
 import QtQml
 import tavrik.shell
 
-// Positions of the updates page in the settings stack and of its four tabs in
-// the tab view; each item writes its own when it is created.
+// What the updates pages share: the package lists as JavaScript, and the
+// positions of the updates page in the settings stack and of its four tabs in
+// the tab view (each item writes its own when it is created).
 QtObject {
-    // The package lists as JavaScript, converted once per change: each read of
-    // Shell's own property converts its whole list again, and the tables'
-    // cells and counts read them many times.
+    // Converted once per change: each read of Shell's own property converts
+    // its whole list again, and the tables' cells and counts read them often.
     readonly property var upgradables: Shell.upgradables
     readonly property var installed: Shell.installed
 

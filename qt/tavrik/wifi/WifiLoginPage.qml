@@ -16,8 +16,8 @@ ColumnLayout {
     // What "Verbinden" sends: the controller's passphrase whole while it is
     // unedited (the field holds at most its first pskFieldLimit characters).
     readonly property string psk: priv.prefill !== "" ? priv.prefill : field.text
-    // Passphrases are at most 63 characters (WPA2) or a little more (WPA3);
-    // the field draws every masked character at every frame.
+    // A WPA2 passphrase has at most 63 characters; 256 leaves room for longer
+    // WPA3 passwords. The field draws every masked character at every frame.
     readonly property int pskFieldLimit: 256
 
     signal goBack()
