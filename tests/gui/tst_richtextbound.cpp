@@ -38,6 +38,8 @@ private Q_SLOTS:
         QTest::newRow("a table's padding") << R"(<table cellpadding="50000"><tr><td>x</td></tr></table>)" << false;
         QTest::newRow("a number beyond int") << R"(<hr width="99999999999999999999">)" << false;
         QTest::newRow("numbers elsewhere") << R"(<a href="http://192.0.2.1/123456789">Link 100000</a>)" << true;
+        QTest::newRow("tags sharing one \">\"") << "x < y <img width=30000>" << false;
+        QTest::newRow("tags sharing no \">\"") << repeated("<", 1000) + repeated("width ", 16000) << true;
         QTest::newRow("size=7000 of a font tag") << R"(<font size="7000">B</font>)" << false;
     }
 

@@ -60,12 +60,19 @@ bool richTextWithinBounds(const QString& text)
 {
     int tags = 0;
     int depth = 0;
+    // Tags without a ">" between them end at the same one: the first of them
+    // holds the text of the others, so each stretch is read for sizes once.
+    qsizetype end = -1;
     for (qsizetype i = text.indexOf(u'<'); i >= 0; i = text.indexOf(u'<', i + 1)) {
         if (++tags > richTextTagLimit)
             return false;
-        const qsizetype end = text.indexOf(u'>', i + 1);
-        if (sizeOverTheLimit(QStringView(text).mid(i + 1, (end < 0 ? text.size() : end) - i - 1)))
-            return false;
+        if (i >= end) {
+            end = text.indexOf(u'>', i + 1);
+            if (end < 0)
+                end = text.size();
+            if (sizeOverTheLimit(QStringView(text).mid(i + 1, end - i - 1)))
+                return false;
+        }
         qsizetype name = skipSpaces(text, i + 1);
         const bool closing = name < text.size() && text.at(name) == u'/';
         if (closing)
