@@ -254,6 +254,32 @@ private Q_SLOTS:
         QCOMPARE(warn.at(0).at(0).toString(), QString(99999, u'x') + QChar(0x2026));
     }
 
+    // An exception report reaches its dialog cut as a message is, with its
+    // innermost frames: a TypeError that quotes a huge argument, or a deep
+    // recursion, stopped the GUI thread for seconds.
+    void longExceptionReportsAreCut()
+    {
+        PY_VERIFY(py.exec(R"(
+            import tavrik
+            def deep(n):
+                if n == 0:
+                    raise TypeError('Wort ' * 500000)
+                deep(n - 1)
+            try:
+                deep(300)
+            except TypeError:
+                tavrik.forward_exception()
+        )"));
+        QTRY_COMPARE(py.reports().size(), 1);
+        const QVariantMap report = py.reports().at(0);
+        QCOMPARE(report.value("type").toString(), QStringLiteral("TypeError"));
+        QCOMPARE(report.value("text").toString(), QStringLiteral("Wort ").repeated(20000) + QChar(0x2026));
+        const QVariantList frames = report.value("trace").toList();
+        QCOMPARE(frames.size(), Gui::shownFrameLimit);
+        // The outermost frame, the module's, is the one left out.
+        QCOMPARE(frames.first().toMap().value("func").toString(), QStringLiteral("deep"));
+    }
+
     // A dialog's text over the rich-text bounds arrives as plain text; titles stay as they came.
     void dialogTextsOverTheRichTextBoundsArePlain()
     {

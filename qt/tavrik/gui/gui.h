@@ -122,6 +122,11 @@ public:
     static QString shownText(const QString& text);
     // A dialog's text as shown: shownText, kept within tavrik::boundedRichText.
     static QString shownDialogText(const QString& text);
+    // The traceback frames an exception's dialog lists: the innermost ones.
+    static constexpr qsizetype shownFrameLimit = 100;
+    // An exception report as its dialog shows it: type and text as shownText,
+    // the last shownFrameLimit frames of its trace.
+    static QVariantMap shownException(QVariantMap report);
 
     void postMessage(const QString& title, const QString& text, const QString& category);
     void postException(const QVariantMap& error);
