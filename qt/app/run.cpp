@@ -2,6 +2,7 @@
 
 #include "app/hostconnections.h"
 #include "app/imageguard.h"
+#include "app/memorytrim.h"
 #include "app/networkguard.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
@@ -220,6 +221,8 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         boundSizesByScreen();
         // No image a text names can stop the GUI thread.
         const ImageGuard imageGuard;
+        // Memory freed after a burst goes back to the system.
+        const MemoryTrim memoryTrim;
         // Before the interpreter starts, so that Python leaves SIGINT alone.
         // A signal starts the stop's clock at once: the GUI thread may be
         // waiting for the controller in a blocking call.

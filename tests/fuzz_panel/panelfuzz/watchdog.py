@@ -2,7 +2,9 @@
 
 Every second it asks for a dialog and measures the time until the panel
 reports it open (the dialog-state report the controller receives), then
-closes it; it reads the resident memory and counts the lines the log got
+closes it; it reads the resident memory (every ten seconds also what
+malloc holds in use and keeps free, and Python's block count, which tell a
+fragmented heap from memory in use) and counts the lines the log got
 since the last second: the panel's own entries, the controller's ([Py]) and
 what the controller printed to standard error. Each second becomes one line
 of watch.jsonl in $FUZZ_OUT, which the driver reads while the run goes on.
@@ -16,6 +18,7 @@ waited is written beside the round trip ("entries", ms), and the driver
 counts only the rest against the panel.
 """
 
+import ctypes
 import os
 import sys
 import threading
@@ -32,6 +35,36 @@ PROBE_DESCRIPTION = "fuzz-watchdog"
 # A probe pending this long has the Python threads' stacks written (the
 # driver's hang limit; the driver takes the program's own from gdb).
 STACKS_AFTER_MS = 2000.0
+# The C heap's figures are read every this many seconds.
+HEAP_EVERY = 10
+
+
+class _MallInfo2(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_size_t) for name in
+                ("arena", "ordblks", "smblks", "hblks", "hblkhd", "usmblks", "fsmblks", "uordblks", "fordblks",
+                 "keepcost")]
+
+
+def _mallinfo2():
+    try:
+        function = ctypes.CDLL(None).mallinfo2
+    except (OSError, AttributeError):
+        return None
+    function.restype = _MallInfo2
+    return function
+
+
+_MALLINFO2 = _mallinfo2()
+
+
+def heap_mib():
+    """What the C heap holds (malloc's blocks in use, mmapped ones included)
+    and what it keeps free, in MiB: tells memory in use from memory the
+    allocator did not give back."""
+    if _MALLINFO2 is None:
+        return None
+    info = _MALLINFO2()
+    return round((info.uordblks + info.hblkhd) / 2**20, 1), round(info.fordblks / 2**20, 1)
 
 
 def resident_mib():
@@ -58,6 +91,7 @@ class Watchdog:
         self.out = open_output("watch.jsonl")
         self.tail = LogTail(os.environ.get("FUZZ_PANEL_LOG"))
         self.stacks_written = False
+        self.records = 0
 
     def observe(self, key, value):
         """Called first in every gui_value_from_cpp; never raises."""
@@ -133,6 +167,14 @@ class Watchdog:
     def _write(self, rtt, posted, entries):
         counts, shapes = self.tail.read()
         record = {"t": round(now(), 3), "ready": self.ready.is_set(), "rss": resident_mib(), **counts}
+        # Every HEAP_EVERY seconds: malloc walks its free blocks to count them.
+        if self.records % HEAP_EVERY == 0:
+            heap = heap_mib()
+            if heap is not None:
+                record["heap"], record["heap_free"] = heap
+            # pymalloc's blocks: what the controller's Python objects hold.
+            record["py_blocks"] = sys.getallocatedblocks()
+        self.records += 1
         if rtt is not None:
             record["rtt"] = round(rtt, 1)
         if posted is not None:

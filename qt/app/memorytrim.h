@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+// glibc keeps what the program frees for its next allocations and gives back
+// to the system only free memory at the top of a heap. After a burst (a list
+// of 100 000 entries from the controller, thousands of dialogs) the panel
+// would go on holding hundreds of MiB it no longer uses. While a MemoryTrim
+// exists, a thread of its own looks at the resident memory every `interval`
+// and, while it is more than `step` over the lowest it has been, has malloc
+// give back its free pages (malloc_trim). A trim walks malloc's free blocks:
+// under a millisecond for a compact heap, up to a few hundred after a burst
+// has left it fragmented, which is why it does not run on the GUI thread.
+class MemoryTrim
+{
+public:
+    static constexpr std::chrono::milliseconds defaultInterval{10'000};
+    static constexpr qint64 defaultStep = 32 * 1024 * 1024;
+
+    explicit MemoryTrim(std::chrono::milliseconds interval = defaultInterval, qint64 step = defaultStep);
+    ~MemoryTrim();
+    MemoryTrim(const MemoryTrim&) = delete;
+    MemoryTrim& operator=(const MemoryTrim&) = delete;
+
+    // Whether memory is to be trimmed: the resident memory is more than
+    // `step` bytes over the lowest it has been.
+    static bool due(qint64 residentBytes, qint64 lowestBytes, qint64 step);
+    // The resident memory of this process in bytes; 0 where it is unknown.
+    static qint64 residentBytes();
+    // Gives back the free memory malloc holds where it can; returns whether
+    // any was given back (false where the C library cannot).
+    static bool trim();
+
+private:
+    void run(std::chrono::milliseconds interval, qint64 step);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};

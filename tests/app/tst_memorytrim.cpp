@@ -1,0 +1,125 @@
+#include "app/memorytrim.h"
+
+#include <QtTest>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr qint64 mib = 1024 * 1024;
+
+// A sanitizer's allocator keeps what is freed in quarantine, out of malloc's reach.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitizerAllocator = true;
+#else
+constexpr bool sanitizerAllocator = false;
+#endif
+#else
+constexpr bool sanitizerAllocator = false;
+#endif
+
+// About `total` bytes in small blocks, of which one in `kept` stays allocated:
+// the free memory lies between blocks in use, where only a trim gives it back.
+std::vector<void*> fragment(qint64 total, int kept)
+{
+    constexpr size_t blockSize = 96;
+    std::vector<void*> blocks(static_cast<size_t>(total / 112));
+    for (void*& block : blocks) {
+        block = std::malloc(blockSize);
+        std::memset(block, 1, blockSize);
+    }
+    std::vector<void*> left;
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        if (i % kept == 0)
+            left.push_back(blocks[i]);
+        else
+            std::free(blocks[i]);
+    }
+    return left;
+}
+
+void release(const std::vector<void*>& blocks)
+{
+    for (void* block : blocks)
+        std::free(block);
+}
+
+} // namespace
+
+class TestMemoryTrim : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void due_data()
+    {
+        QTest::addColumn<qint64>("resident");
+        QTest::addColumn<qint64>("lowest");
+        QTest::addColumn<bool>("due");
+        QTest::newRow("unchanged") << 100 * mib << 100 * mib << false;
+        QTest::newRow("grown by the step") << 132 * mib << 100 * mib << false;
+        QTest::newRow("grown by more") << 132 * mib + 1 << 100 * mib << true;
+        QTest::newRow("below the lowest") << 50 * mib << 100 * mib << false;
+        QTest::newRow("unknown") << qint64(0) << qint64(0) << false;
+    }
+
+    void due()
+    {
+        QFETCH(qint64, resident);
+        QFETCH(qint64, lowest);
+        QFETCH(bool, due);
+        QCOMPARE(MemoryTrim::due(resident, lowest, 32 * mib), due);
+    }
+
+    void residentMemoryFollowsWhatIsTouched()
+    {
+        const qint64 before = MemoryTrim::residentBytes();
+        QVERIFY(before > 0);
+        std::vector<char> touched(64 * mib, 1);
+        QVERIFY(MemoryTrim::residentBytes() - before > 60 * mib);
+        QCOMPARE(touched[12345], 1);
+    }
+
+    // Freed memory between blocks in use stays resident until a trim.
+    void trimGivesBackFreeMemory()
+    {
+        if (sanitizerAllocator)
+            QSKIP("the sanitizer's allocator holds freed memory");
+        const std::vector<void*> left = fragment(128 * mib, 256);
+        const qint64 fragmented = MemoryTrim::residentBytes();
+        QVERIFY(MemoryTrim::trim());
+        QVERIFY2(fragmented - MemoryTrim::residentBytes() > 64 * mib,
+                 qPrintable(QStringLiteral("%1 -> %2 MiB").arg(fragmented / mib).arg(MemoryTrim::residentBytes() / mib)));
+        release(left);
+    }
+
+    // Also after a burst the thread saw while it grew: what counts is the
+    // lowest the memory has been, not the level at the last trim.
+    void threadTrimsWhatABurstLeaves()
+    {
+        if (sanitizerAllocator)
+            QSKIP("the sanitizer's allocator holds freed memory");
+        MemoryTrim::trim();
+        const qint64 before = MemoryTrim::residentBytes();
+        const MemoryTrim memoryTrim(std::chrono::milliseconds(10), 32 * mib);
+        // Untrimmed, some 128 MiB more would stay resident.
+        const std::vector<void*> left = fragment(128 * mib, 256);
+        QTRY_VERIFY2(MemoryTrim::residentBytes() - before < 48 * mib,
+                     qPrintable(QStringLiteral("%1 MiB over").arg((MemoryTrim::residentBytes() - before) / mib)));
+        release(left);
+    }
+
+    // The thread ends with its owner, not at its next look.
+    void endsAtOnce()
+    {
+        const MemoryTrim memoryTrim(std::chrono::hours(1), 64 * mib);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestMemoryTrim)
+#include "tst_memorytrim.moc"
