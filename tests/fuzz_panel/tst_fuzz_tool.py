@@ -176,6 +176,24 @@ class Judge(unittest.TestCase):
         for kind, first, second in different:
             self.assertNotEqual(judge.Fault(kind, first).signature(), judge.Fault(kind, second).signature())
 
+    # The stop before a poweroff or reboot waits for the controller: a probe
+    # waiting until the program ends that way is no hang; one answered late before is.
+    def test_a_wait_until_a_poweroff_is_no_hang(self):
+        cases = [
+            ("pending until the end", [{}, {"pending": 2500.0}, {"pending": 3500.0}], []),
+            ("answered late, then a poweroff", [{"rtt": 3000.0}, {}, {"pending": 500.0}], [("hang", 1.0)]),
+            ("answered late, then pending until the end",
+             [{"rtt": 3000.0}, {}, {}, {"pending": 2500.0}, {"pending": 3500.0}], [("hang", 1.0)]),
+        ]
+        for name, records, expected in cases:
+            with self.subTest(name):
+                verdict = judge.Judge()
+                for t, record in enumerate(records, start=1):
+                    verdict.add({"t": float(t), "ready": True, "rss": 100.0, "panel": 0, "py": 0, "other": 0,
+                                 **record})
+                verdict.ended_by_power_command()
+                self.assertEqual([(f.kind, f.t) for f in verdict.faults], expected)
+
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
         records = [{"rss": 150.0}] * 61 + [{"rss": 900.0, "rtt": 5000.0}]
         self.assertEqual(self.judged(records, sanitized=True), [])

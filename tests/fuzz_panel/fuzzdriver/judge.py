@@ -2,8 +2,10 @@
 
 crash   the program ended on a signal, or a sanitizer reported
 hang    a dialog took more than HANG_MS to open, not counting the time the
-        panel waited inside the controller's entry functions; no Ready; the
-        watchdog fell silent
+        panel waited inside the controller's entry functions, nor a wait
+        that lasted until the program ended by a poweroff or reboot (the
+        stop before the command waits for the controller, within its own
+        bound); no Ready; the watchdog fell silent
 growth  the resident memory rose more than GROWTH_MIB over its level after
         the first minute (a shorter run is not judged for growth: the pages
         the steps select are made in its first seconds)
@@ -69,6 +71,7 @@ class Judge:
         self.growth_after = growth_after
         self.faults = []
         self.hanging = False  # a dialog is overdue right now
+        self.pending_since = None  # when the probe still waiting was posted
         self.ready_t = None
         self.baseline = None
         self.last = None
@@ -108,6 +111,7 @@ class Judge:
         entries = record.get("entries") or 0.0
         waited = max(rtt or 0.0, record.get("pending") or 0.0)
         self.hanging = (record.get("pending") or 0.0) - entries > self.hang_ms
+        self.pending_since = t - record["pending"] / 1000.0 if record.get("pending") else None
         if waited - entries > self.hang_ms:
             inside = f", {entries:.0f} ms of it inside the controller's entry functions" if entries else ""
             self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip{inside})", t)
@@ -121,6 +125,15 @@ class Judge:
             top = record.get("top") or ["?", 0]
             self.fault("flood", f"the panel logged {panel} lines in {interval:.1f} s; most often "
                                 f"({top[1]}x): {top[0]!r}", t)
+
+    def ended_by_power_command(self):
+        """The program ended by a poweroff or reboot the controller asked for.
+        A probe still waiting then waited for the stop before the command,
+        which has its own bound: its hang is no fault."""
+        if self.pending_since is None:
+            return
+        self.faults = [f for f in self.faults
+                       if not (f.kind == "hang" and f.t is not None and f.t >= self.pending_since)]
 
     def summary(self):
         figures = dict(self.figures)

@@ -270,6 +270,7 @@ def _run_once(lavorix, seed, seconds, pythonpath, replay=False, workdir=None, pr
             verdict.fault("crash", f"ended on {signal.Signals(-code).name} before SIGTERM", last_t)
         elif _powered_off(workdir) and code == 0:
             outcome.figures["ended_by"] = ", ".join(_powered_off(workdir))
+            verdict.ended_by_power_command()
         else:
             verdict.fault("exit", f"ended with exit code {code} before SIGTERM", last_t)
     for extra in _log_faults(workdir):
