@@ -152,8 +152,10 @@ class Judge(unittest.TestCase):
             ("a wait inside the controller's entry functions",
              [{"rtt": 2900.0, "entries": 1000.0}, {"pending": 2500.0, "entries": 600.0}], []),
             ("a slow answer beside an entry function", [{"rtt": 3100.0, "entries": 1000.0}], [("hang", 1.0)]),
-            ("growth after the first minute", [{"rss": 150.0}] * 61 + [{"rss": 214.0}, {"rss": 215.0}],
-             [("growth", 63.0)]),
+            ("growth after the first minute", [{"rss": 150.0}] * 61 + [{"rss": 214.0}] + [{"rss": 215.0}] * 10,
+             [("growth", 72.0)]),
+            ("a rise that falls back within seconds", [{"rss": 150.0}] * 61 + [{"rss": 600.0}] * 9 + [{"rss": 160.0}],
+             []),
             ("no growth judged before the level", [{"rss": 100.0}, {"rss": 900.0}], []),
             ("one fault of a kind", [{"panel": 5000}, {"panel": 5000}], [("flood", 1.0)]),
         ]
@@ -195,7 +197,7 @@ class Judge(unittest.TestCase):
                 self.assertEqual([(f.kind, f.t) for f in verdict.faults], expected)
 
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
-        records = [{"rss": 150.0}] * 61 + [{"rss": 900.0, "rtt": 5000.0}]
+        records = [{"rss": 150.0}] * 61 + [{"rss": 900.0, "rtt": 5000.0}] * 10
         self.assertEqual(self.judged(records, sanitized=True), [])
 
 

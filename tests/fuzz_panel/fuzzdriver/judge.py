@@ -6,9 +6,12 @@ hang    a dialog took more than HANG_MS to open, not counting the time the
         that lasted until the program ended by a poweroff or reboot (the
         stop before the command waits for the controller, within its own
         bound); no Ready; the watchdog fell silent
-growth  the resident memory rose more than GROWTH_MIB over its level after
-        the first minute (a shorter run is not judged for growth: the pages
-        the steps select are made in its first seconds)
+growth  the resident memory stayed more than GROWTH_MIB over its level
+        after the first minute for GROWTH_SECONDS in a row (a shorter run is
+        not judged for growth: the pages the steps select are made in its
+        first seconds). A leak stays; converting one large value (a list of
+        100 000 entries passes through Python, C++ and JavaScript) raises the
+        memory for a second or two and gives it back
 flood   the panel itself (not the controller's [Py] lines, not its prints)
         logged more than FLOOD_LINES lines in a second
 exit    the program ended with another code than 0, on SIGTERM or before
@@ -16,6 +19,7 @@ exit    the program ended with another code than 0, on SIGTERM or before
         the controller and STOP_MARGIN for the rest of the shutdown)
 """
 
+import collections
 import re
 from dataclasses import dataclass
 
@@ -23,6 +27,7 @@ HANG_MS = 2000.0
 FLOOD_LINES = 1000
 GROWTH_MIB = 64.0
 GROWTH_AFTER = 60.0
+GROWTH_SECONDS = 10
 # Seconds the interpreter's stop may wait for the controller, and room for
 # the rest of the shutdown on a busy machine.
 STOP_BOUND = 10.0
@@ -74,6 +79,7 @@ class Judge:
         self.pending_since = None  # when the probe still waiting was posted
         self.ready_t = None
         self.baseline = None
+        self.recent_rss = collections.deque(maxlen=GROWTH_SECONDS)
         self.last = None
         self.figures = {"rtt_max": 0.0, "rtt_count": 0, "rss_first": None, "rss_max": 0.0, "panel_max": 0,
                         "panel_max_top": None, "records": 0}
@@ -101,9 +107,12 @@ class Judge:
             if self.ready_t is not None and self.baseline is None and t - self.ready_t >= self.growth_after:
                 self.baseline = rss
                 figures["rss_baseline"] = rss
-            if self.judge_growth and self.baseline is not None and rss - self.baseline > GROWTH_MIB:
-                self.fault("growth", f"resident memory {rss:.0f} MiB, {rss - self.baseline:.0f} MiB over "
-                                     f"{self.baseline:.0f} MiB", t)
+            if self.baseline is not None:
+                self.recent_rss.append(rss)
+                lowest = min(self.recent_rss)
+                if self.judge_growth and len(self.recent_rss) == GROWTH_SECONDS and lowest - self.baseline > GROWTH_MIB:
+                    self.fault("growth", f"resident memory at least {lowest:.0f} MiB for {GROWTH_SECONDS} s, "
+                                         f"{lowest - self.baseline:.0f} MiB over {self.baseline:.0f} MiB", t)
         rtt = record.get("rtt")
         if rtt is not None:
             figures["rtt_max"] = max(figures["rtt_max"], rtt)
