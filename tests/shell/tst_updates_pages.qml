@@ -432,6 +432,25 @@ Item {
             tryVerify(() => shown(cell(packageTab, 0, 0)) === "x".repeat(4999) + "\u2026")
         }
 
+        // A long text wrapped in a column takes at most 50 lines: at a large
+        // font 2500 combined letters made a line each, and laying them out
+        // took 3 s and 1.2 GB.
+        function test_cellsTakeFiftyLinesAtMost() {
+            const text = "e\u0301".repeat(2500)
+            BackendControl.set("Shell.upgradables", [upgradable(0, { name: text, lastChange: [text] })])
+            openTab(1)
+            const packageTab = tab(1)
+            tryCompare(packageTab.table, "rows", 1)
+            const name = cell(packageTab, 0, 0).contentItem
+            const change = Array.from(cell(packageTab, 0, 4).contentItem.children)
+                .filter(child => child.children.length === 2)[0].children[1]
+            for (const label of [name, change]) {
+                compare(label.text, text)
+                compare(label.lineCount, 50)
+                verify(label.truncated)
+            }
+        }
+
         // A table has a row for each of the first 1000 packages; the counts
         // and the cells' urgency still come from the whole list.
         function test_tablesOfAHugeList() {

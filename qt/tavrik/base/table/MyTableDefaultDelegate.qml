@@ -9,5 +9,7 @@ MyTableDelegateContainer {
         text: cell.model.display ?? ""
         textFormat: Text.PlainText
         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+        maximumLineCount: cell.lineLimit
+        elide: Text.ElideRight
     }
 }

@@ -6,6 +6,11 @@ import tavrik.base
 Control {
     id: cell
 
+    // A cell's text takes at most this many lines, the last ending in "…":
+    // wrapped anywhere in a narrow column at a large font, a long text made
+    // thousands of lines, and laying them out stopped the panel for seconds.
+    readonly property int lineLimit: 50
+
     required default property Item content
     // Untyped: the table and its delegates refer to each other.
     required property var table

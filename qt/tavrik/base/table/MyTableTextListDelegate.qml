@@ -31,6 +31,8 @@ MyTableDelegateContainer {
                     text: modelData
                     textFormat: Text.PlainText
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    maximumLineCount: cell.lineLimit
+                    elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
             }
