@@ -76,7 +76,6 @@ class Judge:
         self.growth_after = growth_after
         self.faults = []
         self.hanging = False  # a dialog is overdue right now
-        self.pending_since = None  # when the probe still waiting was posted
         self.ready_t = None
         self.baseline = None
         self.recent_rss = collections.deque(maxlen=GROWTH_SECONDS)
@@ -120,7 +119,6 @@ class Judge:
         entries = record.get("entries") or 0.0
         waited = max(rtt or 0.0, record.get("pending") or 0.0)
         self.hanging = (record.get("pending") or 0.0) - entries > self.hang_ms
-        self.pending_since = t - record["pending"] / 1000.0 if record.get("pending") else None
         if waited - entries > self.hang_ms:
             inside = f", {entries:.0f} ms of it inside the controller's entry functions" if entries else ""
             self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip{inside})", t)
@@ -139,10 +137,10 @@ class Judge:
         """The program ended by a poweroff or reboot the controller asked for.
         A probe still waiting then waited for the stop before the command,
         which has its own bound: its hang is no fault."""
-        if self.pending_since is None:
+        if not self.last or not self.last.get("pending"):
             return
-        self.faults = [f for f in self.faults
-                       if not (f.kind == "hang" and f.t is not None and f.t >= self.pending_since)]
+        posted = self.last["t"] - self.last["pending"] / 1000.0
+        self.faults = [f for f in self.faults if not (f.kind == "hang" and f.t is not None and f.t >= posted)]
 
     def summary(self):
         figures = dict(self.figures)
