@@ -437,17 +437,24 @@ Item {
         // took 3 s and 1.2 GB.
         function test_cellsTakeFiftyLinesAtMost() {
             const text = "e\u0301".repeat(2500)
-            BackendControl.set("Shell.upgradables", [upgradable(0, { name: text, lastChange: [text] })])
+            const fewLines = "Wort ".repeat(20)
+            BackendControl.set("Shell.upgradables", [upgradable(0, { name: fewLines, lastChange: [fewLines] }),
+                                                     upgradable(1, { name: text, lastChange: [text] })])
             openTab(1)
             const packageTab = tab(1)
-            tryCompare(packageTab.table, "rows", 1)
-            const name = cell(packageTab, 0, 0).contentItem
-            const change = Array.from(cell(packageTab, 0, 4).contentItem.children)
-                .filter(child => child.children.length === 2)[0].children[1]
-            for (const label of [name, change]) {
+            tryCompare(packageTab.table, "rows", 2)
+            const labels = row => [cell(packageTab, row, 0).contentItem,
+                                   Array.from(cell(packageTab, row, 4).contentItem.children)
+                                       .filter(child => child.children.length === 2)[0].children[1]]
+            for (const label of labels(1)) {
                 compare(label.text, text)
                 compare(label.lineCount, 50)
                 verify(label.truncated)
+            }
+            // A text of a few lines shows them all.
+            for (const label of labels(0)) {
+                verify(label.lineCount > 1)
+                verify(!label.truncated)
             }
         }
 

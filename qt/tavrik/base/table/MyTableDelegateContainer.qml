@@ -6,7 +6,7 @@ import tavrik.base
 Control {
     id: cell
 
-    // A cell's text takes at most this many lines, the last ending in "…":
+    // A cell's text takes at most this many lines:
     // wrapped anywhere in a narrow column at a large font, a long text made
     // thousands of lines, and laying them out stopped the panel for seconds.
     readonly property int lineLimit: 50

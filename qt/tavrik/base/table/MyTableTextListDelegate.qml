@@ -31,8 +31,9 @@ MyTableDelegateContainer {
                     text: modelData
                     textFormat: Text.PlainText
                     wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    // No elide: in a layout, it would cut the text to the
+                    // height the layout gave it before the text was wrapped.
                     maximumLineCount: cell.lineLimit
-                    elide: Text.ElideRight
                     Layout.fillWidth: true
                 }
             }
