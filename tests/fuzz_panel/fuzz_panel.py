@@ -49,7 +49,7 @@ def describe(outcome, plan):
     threads = ", ".join(f"{name} from {start}" for name, start in plan.get("threads", []))
     rss = f"{f.get('rss_first') or 0:.0f} -> {f.get('rss_max') or 0:.0f} MiB"
     if f.get("rss_baseline") is not None:
-        rss += f" (level {f['rss_baseline']:.0f})"
+        rss += f" (at quiet points: level {f['rss_baseline']:.0f}, at most {f['quiet_max']:.0f})"
     stop = f"{outcome.stop_seconds:.1f} s" if outcome.stop_seconds is not None else "-"
     return (f"{f.get('calls', 0)} calls in {f.get('steps', 0)} steps ({f.get('raised') or 0} raised), "
             f"threads {threads or '-'}{'' if plan.get('daemon', True) else ' (no daemons)'}; "

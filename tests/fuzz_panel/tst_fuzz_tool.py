@@ -8,13 +8,14 @@ import os
 import random
 import sys
 import tempfile
+import threading
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from fuzzdriver import judge, shrink  # noqa: E402
-from panelfuzz import logtail, steps, surface  # noqa: E402
+from panelfuzz import logtail, quiet, steps, surface  # noqa: E402
 
 SIGNATURES = os.path.join(os.path.dirname(HERE), "py", "signatures")
 SEEDS = (1, 2, 3, 4711)
@@ -135,6 +136,11 @@ class Log(unittest.TestCase):
             tail.file.close()
 
 
+def quiet_second(rss, settled=True):
+    """A watchdog's second that carries a quiet point's reading."""
+    return {"quiet": rss, "quiet_settled": settled}
+
+
 class Judge(unittest.TestCase):
     def judged(self, records, **options):
         verdict = judge.Judge(**options)
@@ -152,11 +158,15 @@ class Judge(unittest.TestCase):
             ("a wait inside the controller's entry functions",
              [{"rtt": 2900.0, "entries": 1000.0}, {"pending": 2500.0, "entries": 600.0}], []),
             ("a slow answer beside an entry function", [{"rtt": 3100.0, "entries": 1000.0}], [("hang", 1.0)]),
-            ("growth after the first minute", [{"rss": 150.0}] * 61 + [{"rss": 214.0}] + [{"rss": 215.0}] * 10,
-             [("growth", 72.0)]),
-            ("a rise that falls back within seconds", [{"rss": 150.0}] * 61 + [{"rss": 600.0}] * 9 + [{"rss": 160.0}],
-             []),
-            ("no growth judged before the level", [{"rss": 100.0}, {"rss": 900.0}], []),
+            ("growth at a quiet point after the first minute",
+             [{}] * 60 + [quiet_second(150.0)] + [{}] * 19 + [quiet_second(200.0)] + [{}] * 19 + [quiet_second(215.0)],
+             [("growth", 101.0)]),
+            ("memory held while shown is no growth",
+             [{}] * 60 + [quiet_second(150.0)] + [{"rss": 900.0}] * 19 + [quiet_second(210.0)], []),
+            ("no level before the first minute",
+             [{}] * 19 + [quiet_second(100.0)] + [{}] * 19 + [quiet_second(900.0)], []),
+            ("a reading the panel did not settle for is not judged",
+             [{}] * 60 + [quiet_second(150.0)] + [quiet_second(900.0, settled=False)], []),
             ("one fault of a kind", [{"panel": 5000}, {"panel": 5000}], [("flood", 1.0)]),
         ]
         for name, records, expected in cases:
@@ -197,8 +207,44 @@ class Judge(unittest.TestCase):
                 self.assertEqual([(f.kind, f.t) for f in verdict.faults], expected)
 
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
-        records = [{"rss": 150.0}] * 61 + [{"rss": 900.0, "rtt": 5000.0}] * 10
+        records = [{}] * 60 + [quiet_second(150.0)] + [{"rtt": 5000.0}] * 10 + [quiet_second(900.0)]
         self.assertEqual(self.judged(records, sanitized=True), [])
+
+
+class QuietGate(unittest.TestCase):
+    """The gate that holds the steps at a quiet point."""
+
+    def test_closing_waits_for_the_step_under_way_and_holds_the_next(self):
+        gate = quiet.Gate()
+        gate.enter()
+        self.assertFalse(gate.close(0.05))  # the step still runs
+        gate.leave()
+        self.assertTrue(gate.close(0.05))
+        started = threading.Event()
+        entered = threading.Event()
+
+        def step():
+            started.set()
+            gate.enter()
+            entered.set()
+            gate.leave()
+
+        thread = threading.Thread(target=step)
+        thread.start()
+        started.wait()
+        self.assertFalse(entered.wait(0.2))  # held while closed
+        gate.open()
+        self.assertTrue(entered.wait(5))
+        thread.join()
+
+    def test_an_entry_function_is_never_held(self):
+        gate = quiet.Gate()
+        self.assertTrue(gate.enter(wait=False))
+        gate.leave()
+        self.assertTrue(gate.close(0.05))
+        self.assertFalse(gate.enter(wait=False))
+        gate.open()
+        self.assertTrue(gate.enter(wait=False))
 
 
 class Shrinking(unittest.TestCase):

@@ -6,12 +6,12 @@ hang    a dialog took more than HANG_MS to open, not counting the time the
         that lasted until the program ended by a poweroff or reboot (the
         stop before the command waits for the controller, within its own
         bound); no Ready; the watchdog fell silent
-growth  the resident memory stayed more than GROWTH_MIB over its level
-        after the first minute for GROWTH_SECONDS in a row (a shorter run is
-        not judged for growth: the pages the steps select are made in its
-        first seconds). A leak stays; converting one large value (a list of
-        100 000 entries passes through Python, C++ and JavaScript) raises the
-        memory for a second or two and gives it back
+growth  the resident memory read at a quiet point (the steps held, the
+        start state written back, the panel settled: see panelfuzz.quiet)
+        more than GROWTH_MIB over its level, the first such reading after the
+        first minute (a shorter run is not judged for growth: the pages the
+        steps select are made in its first seconds). What the panel shows
+        holds memory while it is shown; a leak stays when it is gone
 flood   the panel itself (not the controller's [Py] lines, not its prints)
         logged more than FLOOD_LINES lines in a second
 exit    the program ended with another code than 0, on SIGTERM or before
@@ -19,7 +19,6 @@ exit    the program ended with another code than 0, on SIGTERM or before
         the controller and STOP_MARGIN for the rest of the shutdown)
 """
 
-import collections
 import re
 from dataclasses import dataclass
 
@@ -27,7 +26,6 @@ HANG_MS = 2000.0
 FLOOD_LINES = 1000
 GROWTH_MIB = 64.0
 GROWTH_AFTER = 60.0
-GROWTH_SECONDS = 10
 # Seconds the interpreter's stop may wait for the controller, and room for
 # the rest of the shutdown on a busy machine.
 STOP_BOUND = 10.0
@@ -78,7 +76,6 @@ class Judge:
         self.hanging = False  # a dialog is overdue right now
         self.ready_t = None
         self.baseline = None
-        self.recent_rss = collections.deque(maxlen=GROWTH_SECONDS)
         self.last = None
         self.figures = {"rtt_max": 0.0, "rtt_count": 0, "rss_first": None, "rss_max": 0.0, "panel_max": 0,
                         "panel_max_top": None, "records": 0}
@@ -103,15 +100,7 @@ class Judge:
             if figures["rss_first"] is None and self.ready_t is not None:
                 figures["rss_first"] = rss
             figures["rss_max"] = max(figures["rss_max"], rss)
-            if self.ready_t is not None and self.baseline is None and t - self.ready_t >= self.growth_after:
-                self.baseline = rss
-                figures["rss_baseline"] = rss
-            if self.baseline is not None:
-                self.recent_rss.append(rss)
-                lowest = min(self.recent_rss)
-                if self.judge_growth and len(self.recent_rss) == GROWTH_SECONDS and lowest - self.baseline > GROWTH_MIB:
-                    self.fault("growth", f"resident memory at least {lowest:.0f} MiB for {GROWTH_SECONDS} s, "
-                                         f"{lowest - self.baseline:.0f} MiB over {self.baseline:.0f} MiB", t)
+        self._quiet_reading(record, t)
         rtt = record.get("rtt")
         if rtt is not None:
             figures["rtt_max"] = max(figures["rtt_max"], rtt)
@@ -132,6 +121,19 @@ class Judge:
             top = record.get("top") or ["?", 0]
             self.fault("flood", f"the panel logged {panel} lines in {interval:.1f} s; most often "
                                 f"({top[1]}x): {top[0]!r}", t)
+
+    def _quiet_reading(self, record, t):
+        quiet = record.get("quiet")
+        if quiet is None or not record.get("quiet_settled") or self.ready_t is None:
+            return
+        self.figures["quiet_max"] = max(self.figures.get("quiet_max", 0.0), quiet)
+        if self.baseline is None:
+            if t - self.ready_t >= self.growth_after:
+                self.baseline = quiet
+                self.figures["rss_baseline"] = quiet
+        elif self.judge_growth and quiet - self.baseline > GROWTH_MIB:
+            self.fault("growth", f"resident memory {quiet:.0f} MiB at a quiet point, {quiet - self.baseline:.0f} MiB "
+                                 f"over its level of {self.baseline:.0f} MiB", t)
 
     def ended_by_power_command(self):
         """The program ended by a poweroff or reboot the controller asked for.

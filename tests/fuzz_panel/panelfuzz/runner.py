@@ -17,7 +17,7 @@ import _std_redirects
 import tavrik
 from tavrik import actuator, auto, chart, config, gpio, gui, sensor, settings, shell, simulator, wifi  # noqa: F401
 
-from . import prelude, steps, surface
+from . import prelude, quiet, steps, surface
 from .record import now, open_output, short
 from .watchdog import Watchdog
 
@@ -91,7 +91,8 @@ class Runner:
         self.plan = source.plan()
         self.stats = Stats()
         self.out = open_output("calls.jsonl")
-        self.watchdog = Watchdog(self.snapshot, self.entry_seconds)
+        self.gate = quiet.Gate()
+        self.watchdog = Watchdog(self.snapshot, self.entry_seconds, self.gate)
         # Seconds spent inside entry functions: those ended, and since when one runs.
         self.entry_lock = threading.Lock()
         self.entry_done = 0.0
@@ -153,7 +154,11 @@ class Runner:
             if step is None:
                 return
             time.sleep(step.pause)
-            self.run(name, index, step)
+            self.gate.enter()
+            try:
+                self.run(name, index, step)
+            finally:
+                self.gate.leave()
             index += 1
 
     def start_threads(self, when):
@@ -188,6 +193,7 @@ class Runner:
         self.out.write({"th": "plan", "seed": self.seed, "t": round(now(), 4), "threads": self.plan.threads,
                         "daemon": self.plan.daemon, "entries": self.plan.entries, "init_steps": self.plan.init_steps,
                         "pid": os.getpid()})
+        self.watchdog.start_state = quiet.StartState(MODULES.values())
         self.watchdog.start()
         for index in range(self.plan.init_steps):
             step = self.source.step("init", index)
@@ -218,6 +224,14 @@ class Runner:
         body = self.source.behaviour(name, index)
         if body is None or body == "return None":
             return None
+        if not self.gate.enter(wait=False):
+            return None  # a quiet point: the call keeps its number, without its behaviour
+        try:
+            return self._record_and_call(name, index, body, args)
+        finally:
+            self.gate.leave()
+
+    def _record_and_call(self, name, index, body, args):
         thread = f"entry:{name}"
         stats = self.stats.thread(thread)
         stats["at"] = index

@@ -9,6 +9,9 @@ since the last second: the panel's own entries, the controller's ([Py]) and
 what the controller printed to standard error. Each second becomes one line
 of watch.jsonl in $FUZZ_OUT, which the driver reads while the run goes on.
 
+Every QUIET_EVERY seconds it holds the steps for a quiet point (see quiet)
+and writes the resident memory read there beside the second.
+
 The dialogs carry ids of their own (from PROBE_ID_BASE up), which the steps
 never use, so the report of a probe is told from every other.
 
@@ -27,6 +30,7 @@ import traceback
 
 from tavrik.gui import Gui, GuiEnum
 
+from . import quiet
 from .logtail import LogTail
 from .record import now, open_output
 
@@ -79,9 +83,15 @@ def resident_mib():
 
 
 class Watchdog:
-    def __init__(self, snapshot, entry_seconds=lambda: 0.0):
+    def __init__(self, snapshot, entry_seconds=lambda: 0.0, gate=None):
         self.snapshot = snapshot  # the runner's counters, read once a second
         self.entry_seconds = entry_seconds  # the controller's time inside entry functions so far
+        self.gate = gate  # holds the steps at a quiet point
+        self.start_state = None  # what a quiet point writes back, read at init
+        self.number = 0  # of the next probe
+        # The panel's last dialog report, and whether it had a dialog open.
+        self.reported = threading.Event()
+        self.dialog_open = False
         self.entries_at_post = 0.0
         self.entries_at_open = 0.0
         self.ready = threading.Event()
@@ -100,6 +110,9 @@ class Watchdog:
                 self.ready.set()
             elif key == GuiEnum.DialogData and isinstance(value, dict):
                 current = value.get("current")
+                if "current" in value:
+                    self.dialog_open = current is not None
+                    self.reported.set()
                 if isinstance(current, (list, tuple)) and current and current[0] == self.expected:
                     self.opened_at = time.monotonic()
                     self.entries_at_open = self.entry_seconds()
@@ -110,7 +123,9 @@ class Watchdog:
     def start(self):
         threading.Thread(target=self._run, name="fuzz-watchdog", daemon=True).start()
 
-    def _probe(self, number):
+    def _probe(self):
+        number = self.number
+        self.number += 1
         self.expected = PROBE_ID_BASE + number
         self.opened.clear()
         self.entries_at_post = self.entry_seconds()
@@ -119,33 +134,92 @@ class Watchdog:
         return time.monotonic()
 
     def _run(self):
-        number = 0
         posted = None  # when the open probe was posted
         tick = time.monotonic()
+        next_quiet = None
+        quiet_reading = {}
         while True:
             tick += 1.0
             rtt = None
             entries = None
             if posted is None and self.ready.is_set():
                 try:
-                    posted = self._probe(number)
+                    posted = self._probe()
                 except Exception:
                     posted = None
             if posted is not None and self.opened.wait(max(0.0, tick - time.monotonic())):
                 rtt = (self.opened_at - posted) * 1000.0
                 entries = (self.entries_at_open - self.entries_at_post) * 1000.0
-                try:
-                    Gui.close_dialog(self.expected, False)
-                except Exception:
-                    pass
+                self._close_probe()
                 posted = None
-                number += 1
             time.sleep(max(0.0, tick - time.monotonic()))
             if posted is not None and not self.stacks_written and time.monotonic() - posted > STACKS_AFTER_MS / 1000:
                 self._write_stacks()
             if posted is not None:
                 entries = (self.entry_seconds() - self.entries_at_post) * 1000.0
-            self._write(rtt, posted, entries)
+            self._write(rtt, posted, entries, quiet_reading)
+            quiet_reading = {}
+            if self.ready.is_set() and next_quiet is None:
+                next_quiet = time.monotonic() + quiet.QUIET_EVERY
+            if posted is None and next_quiet is not None and time.monotonic() >= next_quiet \
+                    and self.gate is not None and self.start_state is not None:
+                quiet_reading = self._quiet_point()
+                next_quiet = time.monotonic() + quiet.QUIET_EVERY
+                tick = time.monotonic()
+
+    def _close_probe(self):
+        try:
+            Gui.close_dialog(self.expected, False)
+        except Exception:
+            pass
+
+    def _quiet_point(self):
+        """Holds the steps, restores the start state and reads the memory
+        once the panel has shown it; what it read goes into the next record."""
+        started = time.monotonic()
+        if not self.gate.close(quiet.HOLD_WAIT):
+            self.gate.open()
+            return {"quiet_skipped": "steps under way"}
+        try:
+            self.start_state.restore()
+            # The first answer comes after everything posted before it, and
+            # tells whether dialogs remain; the last after what closing them let go.
+            settled = self._answered()
+            self._close_dialogs()
+            settled = self._answered() and settled
+            quiet.trim()
+            reading = {"quiet": resident_mib(), "quiet_settled": settled,
+                       "quiet_dialog_open": self.dialog_open, "quiet_unrestored": self.start_state.unrestored()}
+            heap = heap_mib()
+            if heap is not None:
+                reading["quiet_heap"] = heap[0]
+        finally:
+            self.gate.open()
+        reading["quiet_s"] = round(time.monotonic() - started, 1)
+        return reading
+
+    def _close_dialogs(self):
+        """Closes the current dialog while the panel reports one open."""
+        deadline = time.monotonic() + quiet.CLOSE_TIME
+        while self.dialog_open and time.monotonic() < deadline:
+            self.reported.clear()
+            try:
+                Gui.close_current_dialog(False)
+            except Exception:
+                return
+            if not self.reported.wait(1.0):
+                return
+
+    def _answered(self):
+        """A probe opened and closed again, both reported."""
+        try:
+            self._probe()
+        except Exception:
+            return False
+        opened = self.opened.wait(quiet.SETTLE_WAIT)
+        self.reported.clear()
+        self._close_probe()
+        return opened and self.reported.wait(quiet.SETTLE_WAIT)
 
     def _write_stacks(self):
         """Where each Python thread is while a probe waits: read from this
@@ -164,9 +238,10 @@ class Watchdog:
         except Exception:
             pass
 
-    def _write(self, rtt, posted, entries):
+    def _write(self, rtt, posted, entries, quiet_reading):
         counts, shapes = self.tail.read()
-        record = {"t": round(now(), 3), "ready": self.ready.is_set(), "rss": resident_mib(), **counts}
+        record = {"t": round(now(), 3), "ready": self.ready.is_set(), "rss": resident_mib(), **counts,
+                  **quiet_reading}
         # Every HEAP_EVERY seconds: malloc walks its free blocks to count them.
         if self.records % HEAP_EVERY == 0:
             heap = heap_mib()

@@ -1,0 +1,157 @@
+"""Quiet points: the steps held, the panel brought back to its start state,
+its memory read.
+
+What the panel holds follows what it shows: a hundred output buttons, a
+sevenfold scale or a dialog of 100 000 characters each take tens of MiB for
+as long as they are shown, and give them back when they go. What a leak
+holds stays. So every QUIET_EVERY seconds the watchdog closes the gate (each
+thread ends the step it is in and waits; the entry functions answer without
+their behaviour), writes back every property value the controller read at
+init, closes the dialogs, waits until the panel has shown all of that, has
+malloc give its free pages back (as the panel's own trim does within ten
+seconds) and reads the resident memory. The judge compares these readings.
+"""
+
+import ctypes
+import enum
+import os
+import threading
+
+QUIET_EVERY = float(os.environ.get("FUZZ_QUIET_EVERY", "20"))
+# Bounds of a quiet point's parts, in seconds: the steps under way must end,
+# the dialogs close, the panel answer. Together they stay under the time
+# after which the driver takes the watchdog for silent.
+HOLD_WAIT = 3.0
+CLOSE_TIME = 3.0
+SETTLE_WAIT = 3.0
+
+
+class Gate:
+    """Lets steps run while open; closing it waits for those under way."""
+
+    def __init__(self):
+        self._cond = threading.Condition()
+        self._closed = False
+        self._busy = 0
+
+    def enter(self, wait=True):
+        """Before a step. While the gate is closed, waits for it to open, or
+        with wait=False returns False at once (an entry function must answer)."""
+        with self._cond:
+            while self._closed:
+                if not wait:
+                    return False
+                self._cond.wait()
+            self._busy += 1
+            return True
+
+    def leave(self):
+        with self._cond:
+            self._busy -= 1
+            self._cond.notify_all()
+
+    def close(self, timeout):
+        """True when every step under way ended within `timeout`."""
+        with self._cond:
+            self._closed = True
+            return self._cond.wait_for(lambda: self._busy == 0, timeout)
+
+    def open(self):
+        with self._cond:
+            self._closed = False
+            self._cond.notify_all()
+
+
+def _settable(obj):
+    cls = type(obj)
+    return [name for name in dir(cls)
+            if not name.startswith("_") and isinstance(getattr(cls, name, None), property)
+            and getattr(cls, name).fset is not None]
+
+
+def _copy(value):
+    if isinstance(value, list):
+        return list(value)
+    if isinstance(value, dict):
+        return dict(value)
+    return value
+
+
+class StartState:
+    """The values of every writable property of the module's objects (and of
+    the objects their read-only properties hold: outputs, inputs, chart
+    lines), read once, written back on restore()."""
+
+    def __init__(self, modules):
+        self.values = []
+        for module in modules:
+            for name in dir(module):
+                obj = getattr(module, name)
+                if not name.startswith("_") and not isinstance(obj, type) and type(obj).__module__.startswith("tavrik"):
+                    self._take(obj, depth=1)
+
+    def _take(self, obj, depth):
+        for name in _settable(obj):
+            try:
+                self.values.append((obj, name, _copy(getattr(obj, name))))
+            except Exception:
+                pass
+        if depth == 0:
+            return
+        cls = type(obj)
+        for name in dir(cls):
+            attribute = getattr(cls, name, None)
+            if name.startswith("_") or not isinstance(attribute, property) or attribute.fset is not None:
+                continue
+            try:
+                held = getattr(obj, name)
+            except Exception:
+                continue
+            if type(held).__module__.startswith("tavrik"):
+                self._take(held, depth - 1)
+
+    def restore(self):
+        from tavrik.actuator import Actuator
+        from tavrik.gui import Gui
+
+        for obj, name, value in self.values:
+            try:
+                setattr(obj, name, _copy(value))
+            except Exception:
+                pass
+        for call in (lambda: Gui.apply_items_scale_to_default(1.0),
+                     lambda: Actuator.set_dout_model(list(Actuator.all_douts))):
+            try:
+                call()
+            except Exception:
+                pass
+
+    def unrestored(self):
+        """The properties of plain value that differ from their start value."""
+        names = []
+        for obj, name, value in self.values:
+            if not _comparable(value):
+                continue
+            try:
+                if getattr(obj, name) != value:
+                    names.append(f"{type(obj).__name__}.{name}")
+            except Exception:
+                pass
+        return names
+
+
+def _comparable(value):
+    """Plain values and enums compare by value; the module's other objects by identity only."""
+    if isinstance(value, (list, tuple)):
+        return all(_comparable(item) for item in value)
+    if isinstance(value, dict):
+        return all(_comparable(k) and _comparable(v) for k, v in value.items())
+    return value is None or isinstance(value, (str, int, float, bool, enum.Enum)) or hasattr(type(value), "__members__")
+
+
+def trim():
+    """Has malloc give its free pages back."""
+    try:
+        ctypes.CDLL(None).malloc_trim(0)
+    except (OSError, AttributeError):
+        pass
