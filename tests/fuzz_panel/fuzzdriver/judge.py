@@ -2,7 +2,9 @@
 
 crash   the program ended on a signal, or a sanitizer reported
 hang    a dialog took more than HANG_MS to open, not counting the time the
-        panel waited inside the controller's entry functions, nor a wait
+        panel waited for the controller's entry functions (inside them, and
+        ENTRY_CALL_MS for each call: the hand-over to the interpreter's
+        thread and back, which the controller's busy threads slow), nor a wait
         that lasted until the program ended by a poweroff or reboot (the
         stop before the command waits for the controller, within its own
         bound); no Ready; the watchdog fell silent
@@ -23,6 +25,9 @@ import re
 from dataclasses import dataclass
 
 HANG_MS = 2000.0
+# What one call into an entry function costs the waiting panel besides the
+# time inside it (measured: 0.6 ms a call over 9000 dialog reports).
+ENTRY_CALL_MS = 1.0
 FLOOD_LINES = 1000
 GROWTH_MIB = 64.0
 GROWTH_AFTER = 60.0
@@ -105,11 +110,11 @@ class Judge:
         if rtt is not None:
             figures["rtt_max"] = max(figures["rtt_max"], rtt)
             figures["rtt_count"] += 1
-        entries = record.get("entries") or 0.0
+        entries = (record.get("entries") or 0.0) + (record.get("entry_calls") or 0) * ENTRY_CALL_MS
         waited = max(rtt or 0.0, record.get("pending") or 0.0)
         self.hanging = (record.get("pending") or 0.0) - entries > self.hang_ms
         if waited - entries > self.hang_ms:
-            inside = f", {entries:.0f} ms of it inside the controller's entry functions" if entries else ""
+            inside = f", {entries:.0f} ms of it waiting for the controller's entry functions" if entries else ""
             self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip{inside})", t)
         interval = t - previous["t"] if previous else 1.0
         panel = record.get("panel", 0)

@@ -92,9 +92,11 @@ class Runner:
         self.stats = Stats()
         self.out = open_output("calls.jsonl")
         self.gate = quiet.Gate()
-        self.watchdog = Watchdog(self.snapshot, self.entry_seconds, self.gate)
-        # Seconds spent inside entry functions: those ended, and since when one runs.
+        self.watchdog = Watchdog(self.snapshot, self.entry_totals, self.gate)
+        # Seconds spent inside entry functions: those ended, and since when one
+        # runs; and how many calls the panel made into them.
         self.entry_lock = threading.Lock()
+        self.entry_count = 0
         self.entry_done = 0.0
         self.entry_since = None
         self.entry_depth = 0
@@ -170,13 +172,15 @@ class Runner:
 
     # --- the controller's functions -----------------------------------------
 
-    def entry_seconds(self):
+    def entry_totals(self):
+        """Seconds inside the entry functions so far, and the calls into them."""
         with self.entry_lock:
             running = time.monotonic() - self.entry_since if self.entry_since is not None else 0.0
-            return self.entry_done + running
+            return self.entry_done + running, self.entry_count
 
     def _entered(self):
         with self.entry_lock:
+            self.entry_count += 1
             self.entry_depth += 1
             if self.entry_depth == 1:
                 self.entry_since = time.monotonic()

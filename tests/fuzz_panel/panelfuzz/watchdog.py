@@ -17,8 +17,9 @@ never use, so the report of a probe is told from every other.
 
 The panel waits for the controller's entry functions where it hands them a
 value from QML; the time this controller spent inside them while a probe
-waited is written beside the round trip ("entries", ms), and the driver
-counts only the rest against the panel.
+waited is written beside the round trip ("entries", ms), with the number
+of calls the panel made into them meanwhile ("entry_calls"), and the
+driver counts only the rest against the panel.
 """
 
 import ctypes
@@ -82,18 +83,23 @@ def resident_mib():
     return None
 
 
+def _between(before, after):
+    """Milliseconds inside the entry functions and calls into them from one reading to another."""
+    return (after[0] - before[0]) * 1000.0, after[1] - before[1]
+
+
 class Watchdog:
-    def __init__(self, snapshot, entry_seconds=lambda: 0.0, gate=None):
+    def __init__(self, snapshot, entry_totals=lambda: (0.0, 0), gate=None):
         self.snapshot = snapshot  # the runner's counters, read once a second
-        self.entry_seconds = entry_seconds  # the controller's time inside entry functions so far
+        self.entry_totals = entry_totals  # the controller's time inside entry functions so far, and the calls
         self.gate = gate  # holds the steps at a quiet point
         self.start_state = None  # what a quiet point writes back, read at init
         self.number = 0  # of the next probe
         # The panel's last dialog report, and whether it had a dialog open.
         self.reported = threading.Event()
         self.dialog_open = False
-        self.entries_at_post = 0.0
-        self.entries_at_open = 0.0
+        self.entries_at_post = (0.0, 0)
+        self.entries_at_open = (0.0, 0)
         self.ready = threading.Event()
         self.opened = threading.Event()
         self.expected = None
@@ -115,7 +121,7 @@ class Watchdog:
                     self.reported.set()
                 if isinstance(current, (list, tuple)) and current and current[0] == self.expected:
                     self.opened_at = time.monotonic()
-                    self.entries_at_open = self.entry_seconds()
+                    self.entries_at_open = self.entry_totals()
                     self.opened.set()
         except Exception:
             pass
@@ -128,7 +134,7 @@ class Watchdog:
         self.number += 1
         self.expected = PROBE_ID_BASE + number
         self.opened.clear()
-        self.entries_at_post = self.entry_seconds()
+        self.entries_at_post = self.entry_totals()
         Gui.question("Wächter", f"Antwortzeit {number}", {"id": self.expected, "description": PROBE_DESCRIPTION,
                                                           "yes": "OK"})
         return time.monotonic()
@@ -149,14 +155,14 @@ class Watchdog:
                     posted = None
             if posted is not None and self.opened.wait(max(0.0, tick - time.monotonic())):
                 rtt = (self.opened_at - posted) * 1000.0
-                entries = (self.entries_at_open - self.entries_at_post) * 1000.0
+                entries = _between(self.entries_at_post, self.entries_at_open)
                 self._close_probe()
                 posted = None
             time.sleep(max(0.0, tick - time.monotonic()))
             if posted is not None and not self.stacks_written and time.monotonic() - posted > STACKS_AFTER_MS / 1000:
                 self._write_stacks()
             if posted is not None:
-                entries = (self.entry_seconds() - self.entries_at_post) * 1000.0
+                entries = _between(self.entries_at_post, self.entry_totals())
             self._write(rtt, posted, entries, quiet_reading)
             quiet_reading = {}
             if self.ready.is_set() and next_quiet is None:
@@ -254,8 +260,9 @@ class Watchdog:
             record["rtt"] = round(rtt, 1)
         if posted is not None:
             record["pending"] = round((time.monotonic() - posted) * 1000.0, 1)
-        if entries:
-            record["entries"] = round(entries, 1)
+        if entries and entries[1]:
+            record["entries"] = round(entries[0], 1)
+            record["entry_calls"] = entries[1]
         if shapes:
             shape, count = shapes.most_common(1)[0]
             record["top"] = [shape.decode("utf-8", "replace"), count]
