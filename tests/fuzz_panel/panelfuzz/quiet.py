@@ -62,11 +62,18 @@ class Gate:
             self._cond.notify_all()
 
 
-def _settable(obj):
+def _properties(obj):
+    """The public properties of obj's class, each with whether it can be written."""
     cls = type(obj)
-    return [name for name in dir(cls)
-            if not name.startswith("_") and isinstance(getattr(cls, name, None), property)
-            and getattr(cls, name).fset is not None]
+    for name in dir(cls):
+        attribute = getattr(cls, name, None)
+        if not name.startswith("_") and isinstance(attribute, property):
+            yield name, attribute.fset is not None
+
+
+def _ours(value):
+    """An object of the tavrik modules (not a class)."""
+    return not isinstance(value, type) and type(value).__module__.startswith("tavrik")
 
 
 def _copy(value):
@@ -78,7 +85,7 @@ def _copy(value):
 
 
 class StartState:
-    """The values of every writable property of the module's objects (and of
+    """The values of every writable property of the modules' objects (and of
     the objects their read-only properties hold: outputs, inputs, chart
     lines), read once, written back on restore()."""
 
@@ -87,28 +94,19 @@ class StartState:
         for module in modules:
             for name in dir(module):
                 obj = getattr(module, name)
-                if not name.startswith("_") and not isinstance(obj, type) and type(obj).__module__.startswith("tavrik"):
+                if not name.startswith("_") and _ours(obj):
                     self._take(obj, depth=1)
 
     def _take(self, obj, depth):
-        for name in _settable(obj):
+        for name, writable in _properties(obj):
             try:
-                self.values.append((obj, name, _copy(getattr(obj, name))))
-            except Exception:
-                pass
-        if depth == 0:
-            return
-        cls = type(obj)
-        for name in dir(cls):
-            attribute = getattr(cls, name, None)
-            if name.startswith("_") or not isinstance(attribute, property) or attribute.fset is not None:
-                continue
-            try:
-                held = getattr(obj, name)
+                value = getattr(obj, name)
             except Exception:
                 continue
-            if type(held).__module__.startswith("tavrik"):
-                self._take(held, depth - 1)
+            if writable:
+                self.values.append((obj, name, _copy(value)))
+            elif depth > 0 and _ours(value):
+                self._take(value, depth - 1)
 
     def restore(self):
         from tavrik.actuator import Actuator
