@@ -35,7 +35,9 @@ GROWTH_AFTER = 60.0
 # the rest of the shutdown on a busy machine.
 STOP_BOUND = 10.0
 STOP_MARGIN = 10.0
-SILENT_SECONDS = 15.0
+# The watchdog writes every second, except during a quiet point (at most
+# about 30 s when the panel answers slowly).
+SILENT_SECONDS = 40.0
 
 
 # What a seed's replay is shortened for when it showed several.

@@ -19,9 +19,10 @@ import threading
 
 QUIET_EVERY = float(os.environ.get("FUZZ_QUIET_EVERY", "20"))
 # Bounds of a quiet point's parts, in seconds: the steps under way must end,
-# the dialogs close, the panel answer. Together they stay under the time
-# after which the driver takes the watchdog for silent.
+# the first shows every page, the dialogs close, the panel answer. Together
+# they stay under the time after which the driver takes the watchdog for silent.
 HOLD_WAIT = 3.0
+PAGES_TIME = 6.0
 CLOSE_TIME = 3.0
 SETTLE_WAIT = 3.0
 

@@ -29,7 +29,7 @@ import threading
 import time
 import traceback
 
-from tavrik.gui import Gui, GuiEnum
+from tavrik.gui import Gui, GuiEnum, PageEnum
 
 from . import quiet
 from .logtail import LogTail
@@ -94,6 +94,7 @@ class Watchdog:
         self.entry_totals = entry_totals  # the controller's time inside entry functions so far, and the calls
         self.gate = gate  # holds the steps at a quiet point
         self.start_state = None  # what a quiet point writes back, read at init
+        self.pages_shown = False  # each page once, at the first quiet point
         self.number = 0  # of the next probe
         # The panel's last dialog report, and whether it had a dialog open.
         self.reported = threading.Event()
@@ -188,6 +189,9 @@ class Watchdog:
             return {"quiet_skipped": "steps under way"}
         try:
             self.start_state.restore()
+            if not self.pages_shown:
+                self._show_every_page()
+                self.start_state.restore()
             # The first answer comes after everything posted before it, and
             # tells whether dialogs remain; the last after what closing them let go.
             settled = self._answered()
@@ -203,6 +207,20 @@ class Watchdog:
             self.gate.open()
         reading["quiet_s"] = round(time.monotonic() - started, 1)
         return reading
+
+    def _show_every_page(self):
+        """A page is made when first shown and then kept: every reading
+        after the first holds them all, whichever the steps had chosen."""
+        self.pages_shown = True
+        deadline = time.monotonic() + quiet.PAGES_TIME
+        for page in PageEnum.__members__.values():
+            if time.monotonic() > deadline:
+                return
+            try:
+                Gui.page = page
+            except Exception:
+                continue
+            self._answered()
 
     def _close_dialogs(self):
         """Closes the current dialog while the panel reports one open."""
