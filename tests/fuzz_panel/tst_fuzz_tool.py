@@ -162,15 +162,18 @@ class Judge(unittest.TestCase):
              [{"rtt": 3500.0, "entries": 1000.0, "entry_calls": 600}], []),
             ("a slow answer beside a few calls", [{"rtt": 3500.0, "entries": 1000.0, "entry_calls": 100}],
              [("hang", 1.0)]),
-            ("growth at a quiet point after the first minute",
-             [{}] * 60 + [quiet_second(150.0)] + [{}] * 19 + [quiet_second(200.0)] + [{}] * 19 + [quiet_second(215.0)],
+            ("growth at two quiet points in a row after the first minute",
+             [{}] * 60 + [quiet_second(150.0)] + [{}] * 19 + [quiet_second(215.0)] + [{}] * 19 + [quiet_second(220.0)],
              [("growth", 101.0)]),
+            ("garbage at one quiet point that the next has not",
+             [{}] * 60 + [quiet_second(150.0)] + [{}] * 19 + [quiet_second(300.0)] + [{}] * 19 + [quiet_second(160.0)]
+             + [{}] * 19 + [quiet_second(300.0)], []),
             ("memory held while shown is no growth",
              [{}] * 60 + [quiet_second(150.0)] + [{"rss": 900.0}] * 19 + [quiet_second(210.0)], []),
             ("no level before the first minute",
              [{}] * 19 + [quiet_second(100.0)] + [{}] * 19 + [quiet_second(900.0)], []),
             ("a reading the panel did not settle for is not judged",
-             [{}] * 60 + [quiet_second(150.0)] + [quiet_second(900.0, settled=False)], []),
+             [{}] * 60 + [quiet_second(150.0)] + [quiet_second(900.0)] + [quiet_second(900.0, settled=False)], []),
             ("one fault of a kind", [{"panel": 5000}, {"panel": 5000}], [("flood", 1.0)]),
         ]
         for name, records, expected in cases:
@@ -211,7 +214,7 @@ class Judge(unittest.TestCase):
                 self.assertEqual([(f.kind, f.t) for f in verdict.faults], expected)
 
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
-        records = [{}] * 60 + [quiet_second(150.0)] + [{"rtt": 5000.0}] * 10 + [quiet_second(900.0)]
+        records = [{}] * 60 + [quiet_second(150.0)] + [{"rtt": 5000.0}] * 10 + [quiet_second(900.0)] * 2
         self.assertEqual(self.judged(records, sanitized=True), [])
 
 

@@ -8,12 +8,13 @@ hang    a dialog took more than HANG_MS to open, not counting the time the
         that lasted until the program ended by a poweroff or reboot (the
         stop before the command waits for the controller, within its own
         bound); no Ready; the watchdog fell silent
-growth  the resident memory read at a quiet point (the steps held, the
-        start state written back, the panel settled: see panelfuzz.quiet)
-        more than GROWTH_MIB over its level, the first such reading after the
-        first minute (a shorter run is not judged for growth: the pages the
-        steps select are made in its first seconds). What the panel shows
-        holds memory while it is shown; a leak stays when it is gone
+growth  the resident memory read at two quiet points in a row (the steps
+        held, the start state written back, the panel settled: see
+        panelfuzz.quiet) more than GROWTH_MIB over its level, the first such
+        reading after the first minute. What the panel shows holds memory
+        while it is shown; a leak stays when it is gone, while the garbage
+        of the QML engine's JavaScript heap (large lists converted for the
+        pages) goes at its next collection, which no quiet point can ask for
 flood   the panel itself (not the controller's [Py] lines, not its prints)
         logged more than FLOOD_LINES lines in a second
 exit    the program ended with another code than 0, on SIGTERM or before
@@ -83,6 +84,7 @@ class Judge:
         self.hanging = False  # a dialog is overdue right now
         self.ready_t = None
         self.baseline = None
+        self.over_before = False  # the last quiet reading was over the growth bound
         self.last = None
         self.figures = {"rtt_max": 0.0, "rtt_count": 0, "rss_first": None, "rss_max": 0.0, "panel_max": 0,
                         "panel_max_top": None, "records": 0}
@@ -138,9 +140,13 @@ class Judge:
             if t - self.ready_t >= self.growth_after:
                 self.baseline = quiet
                 self.figures["rss_baseline"] = quiet
-        elif self.judge_growth and quiet - self.baseline > GROWTH_MIB:
-            self.fault("growth", f"resident memory {quiet:.0f} MiB at a quiet point, {quiet - self.baseline:.0f} MiB "
-                                 f"over its level of {self.baseline:.0f} MiB", t)
+            return
+        over = quiet - self.baseline > GROWTH_MIB
+        if self.judge_growth and over and self.over_before:
+            self.fault("growth", f"resident memory {quiet:.0f} MiB at a quiet point and over "
+                                 f"{self.baseline + GROWTH_MIB:.0f} MiB at the one before, its level "
+                                 f"{self.baseline:.0f} MiB", t)
+        self.over_before = over
 
     def ended_by_power_command(self):
         """The program ended by a poweroff or reboot the controller asked for.
