@@ -8,8 +8,8 @@
 #include <malloc.h>
 #endif
 
-MemoryTrim::MemoryTrim(std::chrono::milliseconds interval, qint64 step)
-    : m_thread([this, interval, step] { run(interval, step); })
+MemoryTrim::MemoryTrim(std::chrono::milliseconds interval, qint64 step, std::function<void()> collect)
+    : m_thread([this, interval, step, collect = std::move(collect)] { run(interval, step, collect); })
 {
 }
 
@@ -23,9 +23,29 @@ MemoryTrim::~MemoryTrim()
     m_thread.join();
 }
 
-bool MemoryTrim::due(qint64 residentBytes, qint64 lowestBytes, qint64 step)
+MemoryTrim::Levels::Levels(qint64 step, qint64 resident)
+    : m_step(step)
 {
-    return residentBytes > 0 && residentBytes - lowestBytes > step;
+    follow(resident);
+}
+
+void MemoryTrim::Levels::follow(qint64 resident)
+{
+    if (resident <= 0)
+        return;
+    m_lowest = m_lowest > 0 ? std::min(m_lowest, resident) : resident;
+    m_lowestSinceCollect = m_lowestSinceCollect > 0 ? std::min(m_lowestSinceCollect, resident) : resident;
+}
+
+MemoryTrim::Levels::Action MemoryTrim::Levels::look(qint64 resident)
+{
+    follow(resident);
+    Action action;
+    action.trim = resident > 0 && resident - m_lowest > m_step;
+    action.collect = action.trim && resident - m_lowestSinceCollect > m_step;
+    if (action.collect)
+        m_lowestSinceCollect = resident;
+    return action;
 }
 
 qint64 MemoryTrim::residentBytes()
@@ -50,22 +70,19 @@ bool MemoryTrim::trim()
 #endif
 }
 
-void MemoryTrim::run(std::chrono::milliseconds interval, qint64 step)
+void MemoryTrim::run(std::chrono::milliseconds interval, qint64 step, const std::function<void()>& collect)
 {
-    qint64 lowest = residentBytes();
-    const auto follow = [&lowest](qint64 resident) {
-        if (resident > 0)
-            lowest = lowest > 0 ? std::min(lowest, resident) : resident;
-    };
+    Levels levels(step, residentBytes());
     std::unique_lock lock(m_mutex);
     while (!m_wake.wait_for(lock, interval, [this] { return m_stop; })) {
-        const qint64 resident = residentBytes();
-        follow(resident);
-        if (!due(resident, lowest, step))
+        const Levels::Action action = levels.look(residentBytes());
+        if (!action.trim)
             continue;
         lock.unlock();
+        if (action.collect && collect)
+            collect();
         trim();
-        follow(residentBytes());
+        levels.follow(residentBytes());
         lock.lock();
     }
 }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -16,20 +17,46 @@
 // give back its free pages (malloc_trim). A trim walks malloc's free blocks:
 // under a millisecond for a compact heap, up to a few hundred after a burst
 // has left it fragmented, which is why it does not run on the GUI thread.
+// Before a trim it may call `collect` (on its own thread; see Levels): the
+// owner can have a garbage-collected heap freed there, whose memory the next
+// trim gives back.
 class MemoryTrim
 {
 public:
     static constexpr std::chrono::milliseconds defaultInterval{10'000};
     static constexpr qint64 defaultStep = 32 * 1024 * 1024;
 
-    explicit MemoryTrim(std::chrono::milliseconds interval = defaultInterval, qint64 step = defaultStep);
+    explicit MemoryTrim(std::chrono::milliseconds interval = defaultInterval, qint64 step = defaultStep,
+                        std::function<void()> collect = {});
     ~MemoryTrim();
     MemoryTrim(const MemoryTrim&) = delete;
     MemoryTrim& operator=(const MemoryTrim&) = delete;
 
-    // Whether memory is to be trimmed: the resident memory is more than
-    // `step` bytes over the lowest it has been.
-    static bool due(qint64 residentBytes, qint64 lowestBytes, qint64 step);
+    // What each look at the resident memory calls for, apart from the thread.
+    // A trim while the memory is more than `step` over the lowest it has been;
+    // before it, a collection when the memory is also more than `step` over
+    // the lowest since the last collection, so that memory that stays in use
+    // is not collected again at every look.
+    class Levels
+    {
+    public:
+        struct Action
+        {
+            bool collect = false;
+            bool trim = false;
+        };
+
+        Levels(qint64 step, qint64 resident);
+        Action look(qint64 resident);
+        // A reading that asks for nothing (after a trim).
+        void follow(qint64 resident);
+
+    private:
+        qint64 m_step;
+        qint64 m_lowest = 0;
+        qint64 m_lowestSinceCollect = 0;
+    };
+
     // The resident memory of this process in bytes; 0 where it is unknown.
     static qint64 residentBytes();
     // Gives back the free memory malloc holds where it can; returns whether
@@ -37,7 +64,7 @@ public:
     static bool trim();
 
 private:
-    void run(std::chrono::milliseconds interval, qint64 step);
+    void run(std::chrono::milliseconds interval, qint64 step, const std::function<void()>& collect);
 
     std::mutex m_mutex;
     std::condition_variable m_wake;

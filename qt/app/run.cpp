@@ -166,6 +166,20 @@ void boundSizesByMainWindow()
     QObject::connect(window, &QWindow::screenChanged, Gui::instance(), &boundFontsByScreen);
 }
 
+// On the GUI thread, when it next runs its events. The JavaScript heap keeps
+// its garbage (a list of 100 000 rows converted for a page) until the engine
+// next collects, which an idle panel never asks for.
+void collectJavaScriptGarbageSoon()
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [] {
+            if (engine)
+                engine->collectGarbage();
+        },
+        Qt::QueuedConnection);
+}
+
 int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& commandLine, Bridge& bridge)
 {
     Gui::instance()->setTitle(panelWindowTitle);
@@ -221,8 +235,10 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         boundSizesByScreen();
         // No image a text names can stop the GUI thread.
         const ImageGuard imageGuard;
-        // Memory freed after a burst goes back to the system.
-        const MemoryTrim memoryTrim;
+        // Memory freed after a burst goes back to the system, the JavaScript
+        // heap's garbage too.
+        const MemoryTrim memoryTrim(MemoryTrim::defaultInterval, MemoryTrim::defaultStep,
+                                    collectJavaScriptGarbageSoon);
         // Before the interpreter starts, so that Python leaves SIGINT alone.
         // A signal starts the stop's clock at once: the GUI thread may be
         // waiting for the controller in a blocking call.

@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -56,24 +57,32 @@ class TestMemoryTrim : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void due_data()
+    // Readings in MiB, each with what it calls for: t trim, c collect and trim.
+    void levels_data()
     {
-        QTest::addColumn<qint64>("resident");
-        QTest::addColumn<qint64>("lowest");
-        QTest::addColumn<bool>("due");
-        QTest::newRow("unchanged") << 100 * mib << 100 * mib << false;
-        QTest::newRow("grown by the step") << 132 * mib << 100 * mib << false;
-        QTest::newRow("grown by more") << 132 * mib + 1 << 100 * mib << true;
-        QTest::newRow("below the lowest") << 50 * mib << 100 * mib << false;
-        QTest::newRow("unknown") << qint64(0) << qint64(0) << false;
+        QTest::addColumn<QList<int>>("readings");
+        QTest::addColumn<QString>("actions");
+        QTest::newRow("unchanged") << QList<int>{100, 100} << "..";
+        QTest::newRow("grown by the step") << QList<int>{100, 132} << "..";
+        QTest::newRow("grown by more") << QList<int>{100, 133} << ".c";
+        QTest::newRow("below the lowest, then up from there") << QList<int>{100, 50, 83} << "..c";
+        QTest::newRow("unknown") << QList<int>{0, 0} << "..";
+        QTest::newRow("up while it stays: one collection, trims") << QList<int>{100, 140, 140, 150} << ".ctt";
+        QTest::newRow("up again after a collection") << QList<int>{100, 140, 180} << ".cc";
+        QTest::newRow("a second burst after a fall") << QList<int>{100, 140, 110, 150} << ".c.c";
     }
 
-    void due()
+    void levels()
     {
-        QFETCH(qint64, resident);
-        QFETCH(qint64, lowest);
-        QFETCH(bool, due);
-        QCOMPARE(MemoryTrim::due(resident, lowest, 32 * mib), due);
+        QFETCH(QList<int>, readings);
+        QFETCH(QString, actions);
+        MemoryTrim::Levels levels(32 * mib, readings.first() * mib);
+        QString found = QStringLiteral(".");
+        for (qsizetype i = 1; i < readings.size(); ++i) {
+            const MemoryTrim::Levels::Action action = levels.look(readings[i] * mib);
+            found += action.collect ? QLatin1Char('c') : action.trim ? QLatin1Char('t') : QLatin1Char('.');
+        }
+        QCOMPARE(found, actions);
     }
 
     void residentMemoryFollowsWhatIsTouched()
@@ -112,6 +121,16 @@ private Q_SLOTS:
         QTRY_VERIFY2(MemoryTrim::residentBytes() - before < 48 * mib,
                      qPrintable(QStringLiteral("%1 MiB over").arg((MemoryTrim::residentBytes() - before) / mib)));
         release(left);
+    }
+
+    // While memory is up, the owner's collection runs before a trim. Each
+    // look finds a MiB more than the one before.
+    void collectRunsWhileMemoryIsUp()
+    {
+        std::atomic<int> collected{0};
+        const MemoryTrim memoryTrim(std::chrono::milliseconds(10), 0, [&collected] { ++collected; });
+        std::vector<std::vector<char>> grown;
+        QTRY_VERIFY((grown.emplace_back(mib, 1), collected > 0));
     }
 
     // The thread ends with its owner, not at its next look.
