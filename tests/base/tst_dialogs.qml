@@ -595,6 +595,18 @@ Item {
             waitForRendering(Dialogs.overlay)
         }
 
+        // A number property reads a text as a number: "nan" as y made an
+        // endless polish loop, and no dialog after it opened.
+        function test_textsANumberPropertyReadsBeyondTheWindow() {
+            const limit = Math.max(Dialogs.overlay.width, Dialogs.overlay.height)
+            BackendControl.captureMessages()
+            objects.q = Dialogs.question("Frage", "Text", { y: "nan", x: "1e30", width: "breit", height: "120" })
+            compare(BackendControl.capturedMessages(),
+                    ["question: Optionen mit Zahlen außerhalb ±" + limit + " (3): y, x, width"])
+            compare(objects.q.height, 120)
+            waitForRendering(Dialogs.overlay)
+        }
+
         function test_addCustomQuestionComponentRefuses_data() {
             const prefix = "[addCustomQuestionComponent(name, comp)] "
             return [

@@ -44,8 +44,8 @@ Item {
         // The ids of the dialogs that close: a request to close the current
         // dialog passes them by.
         property var closing: new Set()
-        // Component -> the names of its dialogs' properties (null: unknown)
-        property var propertyNames: new Map()
+        // Component -> name and type of its dialogs' properties (null: unknown)
+        property var propertyTypes: new Map()
         property bool settlePending: false
 
         function takeAutoId() {
@@ -342,11 +342,13 @@ Item {
 
         // The options that name a property of the component's dialogs. The
         // others are left out with one console line for all of them; so is a
-        // number that is not finite or beyond the window's larger side: a
-        // dialog of such a size or place stops Qt's drawing in an endless loop.
+        // number that is not finite or beyond the window's larger side, also
+        // one a number property would read from a text ("nan", "1e30") or
+        // could not read at all: a dialog of such a size or place stops Qt's
+        // drawing in an endless loop.
         function knownProperties(component, options) {
-            const names = propertyNamesOf(component)
-            if (!names)
+            const types = propertyTypesOf(component)
+            if (!types)
                 return options
             const limit = overlay ? Math.max(overlay.width, overlay.height) : 10000
             const known = {}
@@ -354,9 +356,10 @@ Item {
             const outOfRange = []
             for (const key of Object.keys(options)) {
                 const value = options[key]
-                if (!names.has(key))
+                const isNumber = typeof value === "number" || types.get(key) === "number"
+                if (!types.has(key))
                     unknown.push(key)
-                else if (typeof value === "number" && !(Math.abs(value) <= limit))
+                else if (isNumber && !(Math.abs(Number(value)) <= limit))
                     outOfRange.push(key)
                 else
                     known[key] = value
@@ -374,18 +377,20 @@ Item {
                         + (keys.length > shown.length ? ", …" : ""))
         }
 
-        // Taken once per component from a dialog made for that alone.
-        function propertyNamesOf(component) {
-            if (propertyNames.has(component))
-                return propertyNames.get(component)
+        // Name and type of each property, taken once per component from a
+        // dialog made for that alone.
+        function propertyTypesOf(component) {
+            if (propertyTypes.has(component))
+                return propertyTypes.get(component)
             const probe = component.createObject(null)
-            let names = null
+            let types = null
             if (probe) {
-                names = new Set(Object.keys(probe).filter(key => typeof probe[key] !== "function"))
+                types = new Map(Object.keys(probe).filter(key => typeof probe[key] !== "function")
+                                .map(key => [key, typeof probe[key]]))
                 probe.destroy()
             }
-            propertyNames.set(component, names)
-            return names
+            propertyTypes.set(component, types)
+            return types
         }
     }
 
