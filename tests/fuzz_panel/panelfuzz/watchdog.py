@@ -170,7 +170,10 @@ class Watchdog:
                 next_quiet = time.monotonic() + quiet.QUIET_EVERY
             if posted is None and next_quiet is not None and time.monotonic() >= next_quiet \
                     and self.gate is not None and self.start_state is not None:
-                quiet_reading = self._quiet_point()
+                try:
+                    quiet_reading = self._quiet_point()
+                except Exception as error:  # the watchdog goes on whatever a quiet point meets
+                    quiet_reading = {"quiet_skipped": repr(error)[:200]}
                 next_quiet = time.monotonic() + quiet.QUIET_EVERY
                 tick = time.monotonic()
 
