@@ -14,7 +14,8 @@ growth  the resident memory read at two quiet points in a row (the steps
         reading after the first minute. What the panel shows holds memory
         while it is shown; a leak stays when it is gone, while the garbage
         of the QML engine's JavaScript heap (large lists converted for the
-        pages) goes at its next collection, which no quiet point can ask for
+        pages) goes only at its next collection, which the panel's memory
+        trim asks for within about 20 s: so two readings
 flood   the panel itself (not the controller's [Py] lines, not its prints)
         logged more than FLOOD_LINES lines in a second
 exit    the program ended with another code than 0, on SIGTERM or before

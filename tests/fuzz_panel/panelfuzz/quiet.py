@@ -13,7 +13,6 @@ seconds) and reads the resident memory. The judge compares these readings.
 """
 
 import ctypes
-import enum
 import os
 import threading
 
@@ -140,12 +139,13 @@ class StartState:
 
 
 def _comparable(value):
-    """Plain values and enums compare by value; the module's other objects by identity only."""
+    """Plain values and enums (Python's and the module's, each with
+    __members__) compare by value; the module's other objects by identity only."""
     if isinstance(value, (list, tuple)):
         return all(_comparable(item) for item in value)
     if isinstance(value, dict):
         return all(_comparable(k) and _comparable(v) for k, v in value.items())
-    return value is None or isinstance(value, (str, int, float, bool, enum.Enum)) or hasattr(type(value), "__members__")
+    return value is None or isinstance(value, (str, int, float, bool)) or hasattr(type(value), "__members__")
 
 
 def trim():
