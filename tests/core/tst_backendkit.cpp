@@ -100,6 +100,18 @@ private Q_SLOTS:
         QCOMPARE(f->sizeDefault(), 1.5);
     }
 
+    // A text is stored as the pages show it: cut to the plain-text limit.
+    void textsAreStoredBounded()
+    {
+        Fixture* f = Fixture::instance();
+        const QString shown = QString(tavrik::plainTextLimit, u'y') + QChar(0x2026);
+        QVERIFY(f->setText(QString(tavrik::plainTextLimit * 3, u'y')));
+        QCOMPARE(f->text(), shown);
+        QSignalSpy spy(f, &Fixture::textChanged);
+        QVERIFY(!f->setText(QString(tavrik::plainTextLimit * 2, u'y')));
+        QCOMPARE(spy.count(), 0);
+    }
+
     void signalIsEmittedUnderTheLock()
     {
         Fixture* f = Fixture::instance();

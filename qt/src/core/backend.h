@@ -9,6 +9,7 @@
 
 #include "core/handover.h"
 #include "core/log.h"
+#include "core/textcut.h"
 
 #include <QJSEngine>
 #include <QMutexLocker>
@@ -189,7 +190,8 @@ private:
 
 // A property that Python writes and QML reads: READ and NOTIFY, a locked
 // getter `name()`, a compare-and-emit setter `Setter(const Type&)` and the
-// signal `nameChanged()`.
+// signal `nameChanged()`. Texts, also inside lists and maps, are stored as
+// the pages show them: cut to tavrik::plainTextLimit (tavrik::boundedForShow).
 #define TAVRIK_PROPERTY(Type, name, Setter, initial)                                                   \
     TAVRIK_GUARDED_PROPERTY(Type, name, Setter, initial,                                               \
                             tavrik::refusedNaN<std::remove_pointer_t<decltype(this)>>)
@@ -205,7 +207,8 @@ public:                                                                         
     {                                                                                                  \
         if (refused(value))                                                                            \
             return false;                                                                              \
-        return tavrik::lockedWrite(this, m_mutex, m_##name, value, &std::remove_pointer_t<decltype(this)>::name##Changed); \
+        return tavrik::lockedWrite(this, m_mutex, m_##name, Type(tavrik::boundedForShow(value)),           \
+                                   &std::remove_pointer_t<decltype(this)>::name##Changed);             \
     }                                                                                                  \
     Q_SIGNAL void name##Changed();                                                                     \
                                                                                                        \

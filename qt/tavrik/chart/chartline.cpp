@@ -72,7 +72,7 @@ bool ChartLine::setData(const QList<QPointF>& list)
 
 bool ChartLine::setName(const QString& name)
 {
-    return tavrik::lockedWrite(this, m_mutex, m_name, name, &ChartLine::nameChanged);
+    return tavrik::lockedWrite(this, m_mutex, m_name, tavrik::boundedForShow(name), &ChartLine::nameChanged);
 }
 
 void ChartLine::clear() { setData({}); }

@@ -82,32 +82,36 @@ ChangelogEntryData ChangelogEntry::data() const { return tavrik::lockedRead(m_mu
 
 bool ChangelogEntry::setName(const QString& name)
 {
-    return tavrik::lockedWrite(this, m_mutex, m_data.name, name, &ChangelogEntry::nameChanged);
+    return tavrik::lockedWrite(this, m_mutex, m_data.name, tavrik::boundedForShow(name), &ChangelogEntry::nameChanged);
 }
 
 bool ChangelogEntry::setDate(const QString& date)
 {
-    return tavrik::lockedWrite(this, m_mutex, m_data.date, date, &ChangelogEntry::dateChanged);
+    return tavrik::lockedWrite(this, m_mutex, m_data.date, tavrik::boundedForShow(date), &ChangelogEntry::dateChanged);
 }
 
 bool ChangelogEntry::setDistribution(const QString& distribution)
 {
-    return tavrik::lockedWrite(this, m_mutex, m_data.distribution, distribution, &ChangelogEntry::distributionChanged);
+    return tavrik::lockedWrite(this, m_mutex, m_data.distribution, tavrik::boundedForShow(distribution),
+                               &ChangelogEntry::distributionChanged);
 }
 
 bool ChangelogEntry::setVersion(const QString& version)
 {
-    return tavrik::lockedWrite(this, m_mutex, m_data.version, version, &ChangelogEntry::versionChanged);
+    return tavrik::lockedWrite(this, m_mutex, m_data.version, tavrik::boundedForShow(version),
+                               &ChangelogEntry::versionChanged);
 }
 
 bool ChangelogEntry::setUrgencyStr(const QString& urgencyStr)
 {
-    return tavrik::lockedWrite(this, m_mutex, m_data.urgencyStr, urgencyStr, &ChangelogEntry::urgencyStrChanged);
+    return tavrik::lockedWrite(this, m_mutex, m_data.urgencyStr, tavrik::boundedForShow(urgencyStr),
+                               &ChangelogEntry::urgencyStrChanged);
 }
 
 bool ChangelogEntry::setChanges(const QStringList& changes)
 {
-    return tavrik::lockedWrite(this, m_mutex, m_data.changes, changes, &ChangelogEntry::changesChanged);
+    return tavrik::lockedWrite(this, m_mutex, m_data.changes, tavrik::boundedForShow(changes),
+                               &ChangelogEntry::changesChanged);
 }
 
 void ChangelogEntry::_setColor()

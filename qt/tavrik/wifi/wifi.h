@@ -46,7 +46,8 @@ public:
 public:
     void pySetLoginData(const QString& ssid, const QString& psk)
     {
-        tavrik::deliverTo(this, [this, ssid, psk] { Q_EMIT gotLoginData(ssid, psk); });
+        // The name is shown; the passphrase goes back whole when the operator leaves it.
+        tavrik::deliverTo(this, [this, ssid = tavrik::cutText(ssid), psk] { Q_EMIT gotLoginData(ssid, psk); });
     }
     void pyAbortWifiScan()
     {
