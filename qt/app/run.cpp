@@ -1,7 +1,6 @@
 #include "app/run.h"
 
 #include "app/hostconnections.h"
-#include "app/imageguard.h"
 #include "app/memorytrim.h"
 #include "app/networkguard.h"
 #include "app/singleinstance.h"
@@ -10,6 +9,8 @@
 #include "core/log.h"
 #include "host/hoststop.h"
 #include "host/interpr_worker.h"
+#include "richtext/textimageprovider.h"
+#include "richtext/textimages.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
 
@@ -193,6 +194,8 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
     if (!networkFactory)
         networkFactory = std::make_unique<OfflineNetworkAccessManagerFactory>();
     engine->setNetworkAccessManagerFactory(networkFactory.get());
+    // The pictures that rich text from outside shows (the engine owns the provider).
+    engine->addImageProvider(tavrik::TextImages::providerId(), new tavrik::TextImageProvider);
     engine->addImportPath(QStringLiteral(":/"));
     QObject::connect(
         engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
@@ -233,8 +236,6 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
             Gui::instance()->setFullscreen(true);
 
         boundSizesByScreen();
-        // No image a text names can stop the GUI thread.
-        const ImageGuard imageGuard;
         // Memory freed after a burst goes back to the system, the JavaScript
         // heap's garbage too.
         const MemoryTrim memoryTrim(MemoryTrim::defaultInterval, MemoryTrim::defaultStep,

@@ -1,4 +1,5 @@
 #include "pyhost.h"
+#include "richtext/richtextgate.h"
 #include "tavrik/gui/gui.h"
 
 #include <QSignalSpy>
@@ -226,10 +227,11 @@ private Q_SLOTS:
         QCOMPARE(message.count(), 1);
     }
 
-    // A title or text longer than a dialog or toast can lay out without
-    // stopping the GUI thread is cut and ends with "…"; up to the limit it
-    // arrives whole, and a cut never splits a surrogate pair.
-    void longTextsAreCut()
+    // What the controller puts on screen passes the rich-text gate on its
+    // way: a title or text longer than its bound is cut and ends with "…"
+    // (up to it, it arrives whole; a cut never splits a surrogate pair), and
+    // markup is rewritten into the subset the panel shows.
+    void textsPassTheGate()
     {
         Gui* gui = Gui::instance();
         QSignalSpy message(gui, &Gui::message);
@@ -237,24 +239,30 @@ private Q_SLOTS:
         QSignalSpy toast(gui, &Gui::toastNotify);
         QSignalSpy warn(gui, &Gui::toastWarn);
         PY_VERIFY(py.exec(R"(
-            limit = 100000
+            limit = 10000
             huge = 'Wort ' * 500000
             Gui.message(huge, huge, 'info')
-            Gui.question('x' * limit, huge, {'id': 3})
+            Gui.question('x' * limit, huge, {'id': 3, 'yes': 'j' * 20000})
             Gui.toast_notify(huge, IconEnum.Info)
             Gui.toast_warn('x' * (limit - 1) + '\U0001F600')
+            Gui.message('<b>T</b><script>x</script>', '<style>p{}</style><p style="font-size:20000px">x</p>', 'info')
+            Gui.status3 = '<b>x</b>' * 1000000
         )"));
-        const QString cut = QStringLiteral("Wort ").repeated(20000) + QChar(0x2026);
-        QCOMPARE(message.count(), 1);
+        const QString cut = QStringLiteral("Wort ").repeated(2000) + QChar(0x2026);
+        QCOMPARE(message.count(), 2);
         QCOMPARE(message.at(0).at(0).toString(), cut);
         QCOMPARE(message.at(0).at(1).toString(), cut);
-        QCOMPARE(question.at(0).at(0).toString(), QString(100000, u'x'));
+        QCOMPARE(question.at(0).at(0).toString(), QString(10000, u'x'));
         QCOMPARE(question.at(0).at(1).toString(), cut);
+        QCOMPARE(question.at(0).at(2).toMap().value("yes").toString(), QString(10000, u'j') + QChar(0x2026));
         QCOMPARE(toast.at(0).at(0).toString(), cut);
-        QCOMPARE(warn.at(0).at(0).toString(), QString(99999, u'x') + QChar(0x2026));
+        QCOMPARE(warn.at(0).at(0).toString(), QString(9999, u'x') + QChar(0x2026));
+        QCOMPARE(message.at(1).at(0).toString(), QStringLiteral("<b>T</b>"));
+        QCOMPARE(message.at(1).at(1).toString(), QStringLiteral("<p style=\"font-size:96px\">x</p>"));
+        QCOMPARE(gui->status3(), QStringLiteral("<b>x</b>").repeated(tavrik::richtext::tagLimit) + QChar(0x2026));
     }
 
-    // An exception report reaches its dialog cut as a message is, with its
+    // An exception report reaches its dialog cut as a plain text is, with its
     // innermost frames: a TypeError that quotes a huge argument, or a deep
     // recursion, stopped the GUI thread for seconds.
     void longExceptionReportsAreCut()
@@ -273,29 +281,11 @@ private Q_SLOTS:
         QTRY_COMPARE(py.reports().size(), 1);
         const QVariantMap report = py.reports().at(0);
         QCOMPARE(report.value("type").toString(), QStringLiteral("TypeError"));
-        QCOMPARE(report.value("text").toString(), QStringLiteral("Wort ").repeated(20000) + QChar(0x2026));
+        QCOMPARE(report.value("text").toString(), QStringLiteral("Wort ").repeated(2000) + QChar(0x2026));
         const QVariantList frames = report.value("trace").toList();
         QCOMPARE(frames.size(), Gui::shownFrameLimit);
         // The outermost frame, the module's, is the one left out.
         QCOMPARE(frames.first().toMap().value("func").toString(), QStringLiteral("deep"));
-    }
-
-    // A dialog's text over the rich-text bounds arrives as plain text; titles stay as they came.
-    void dialogTextsOverTheRichTextBoundsArePlain()
-    {
-        Gui* gui = Gui::instance();
-        QSignalSpy message(gui, &Gui::message);
-        QSignalSpy question(gui, &Gui::question);
-        PY_VERIFY(py.exec(R"(
-            deep = '<table><tr><td>' * 300
-            Gui.message('<b>T</b>', deep, 'info')
-            Gui.question('<b>F</b>', deep, {'id': 4})
-        )"));
-        const QString plain = QStringLiteral("&lt;table&gt;&lt;tr&gt;&lt;td&gt;").repeated(300);
-        QCOMPARE(message.at(0).at(0).toString(), QStringLiteral("<b>T</b>"));
-        QCOMPARE(message.at(0).at(1).toString(), plain);
-        QCOMPARE(question.at(0).at(0).toString(), QStringLiteral("<b>F</b>"));
-        QCOMPARE(question.at(0).at(1).toString(), plain);
     }
 
     // A dialog id is an int in the range of int (a question may also leave it

@@ -1,7 +1,8 @@
-#include "app/imageguard.h"
 #include "app/networkguard.h"
 #include "app/startup.h"
 #include "backendcontrol.h"
+#include "richtext/textimageprovider.h"
+#include "richtext/textimages.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -29,6 +30,7 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral(":/"));
         engine->setNetworkAccessManagerFactory(&m_networkGuard);
+        engine->addImageProvider(tavrik::TextImages::providerId(), new tavrik::TextImageProvider);
         recordPageReports(engine);
     }
 
@@ -52,7 +54,6 @@ private:
 
     BackendControl m_control;
     OfflineNetworkAccessManagerFactory m_networkGuard;
-    ImageGuard m_imageGuard;
 };
 
 int main(int argc, char** argv)

@@ -22,11 +22,6 @@ ApplicationWindow {
         Gui.toPy(Gui.Ready, null)
     }
 
-    // Outside text for a rich-text label: shown as it is, markup and all.
-    function escapedRichText(text) {
-        return Dialogs.escapeHtml(text ?? "").replace(/\r?\n/g, "<br>")
-    }
-
     visible: true
     title: Gui.title
 
@@ -72,7 +67,7 @@ ApplicationWindow {
         // title label picks rich text only when it sees markup, so it gets a span.
         function onException(e) {
             console.log("onException: " + JSON.stringify(e))
-            Dialogs.postMessage("<span>" + window.escapedRichText(e.type) + "</span>", window.escapedRichText(e.text),
+            Dialogs.postMessage("<span>" + Gui.escapedRichText(e.type ?? "") + "</span>", Gui.escapedRichText(e.text ?? ""),
                                 "error", { traceback: e.withTraceback ? e.trace : null })
         }
     }

@@ -1,5 +1,5 @@
 #include "tavrik/gui/gui.h"
-#include "tavrik/gui/richtextbound.h"
+#include "richtext/richtextgate.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -40,6 +40,13 @@ void Gui::setFullscreen(bool fullscreen)
 }
 
 double Gui::itemsScaleFactor() const { return tavrik::lockedRead(m_mutex, m_itemsScaleFactor); }
+
+QString Gui::status3() const { return tavrik::lockedRead(m_mutex, m_status3); }
+
+bool Gui::setStatus3(const QString& text)
+{
+    return tavrik::lockedWrite(this, m_mutex, m_status3, tavrik::richtext::gatedAuto(text), &Gui::status3Changed);
+}
 
 void Gui::applyItemsScaleToDefault(double factor) { scaleSizes(factor, true); }
 
@@ -133,23 +140,14 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
     tavrik::lockedWrite(this, m_mutex, m_itemsScaleFactor, itemsScale, &Gui::itemsScaleFactorChanged);
 }
 
-QString Gui::shownText(const QString& text)
-{
-    if (text.size() <= shownTextLimit)
-        return text;
-    // Never between the two halves of a surrogate pair.
-    const qsizetype cut = text.at(shownTextLimit - 1).isHighSurrogate() ? shownTextLimit - 1 : shownTextLimit;
-    return text.left(cut) + QChar(0x2026);
-}
-
-QString Gui::shownDialogText(const QString& text) { return tavrik::boundedRichText(shownText(text)); }
+QString Gui::escapedRichText(const QString& text) { return tavrik::richtext::escaped(text); }
 
 QVariantMap Gui::shownException(QVariantMap report)
 {
     for (const QString key : {QStringLiteral("type"), QStringLiteral("text")}) {
         const auto field = report.find(key);
         if (field != report.end() && field->typeId() == QMetaType::QString)
-            *field = shownText(field->toString());
+            *field = tavrik::cutText(field->toString());
     }
     const auto trace = report.find(QStringLiteral("trace"));
     if (trace != report.end() && trace->typeId() == QMetaType::QVariantList) {
@@ -162,8 +160,8 @@ QVariantMap Gui::shownException(QVariantMap report)
 
 void Gui::postMessage(const QString& fullTitle, const QString& fullText, const QString& category)
 {
-    const QString title = shownText(fullTitle);
-    const QString text = shownDialogText(fullText);
+    const QString title = tavrik::richtext::gatedAuto(fullTitle);
+    const QString text = tavrik::richtext::gated(fullText);
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {
@@ -206,14 +204,16 @@ void Gui::setReady()
 
 void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, const QVariantMap& options)
 {
-    tavrik::deliverTo(this, [this, title = shownText(fullTitle), text = shownDialogText(fullText), options] {
+    // The options' texts (the buttons') are plain and bounded like every other.
+    tavrik::deliverTo(this, [this, title = tavrik::richtext::gatedAuto(fullTitle),
+                             text = tavrik::richtext::gated(fullText), options = tavrik::boundedForShow(options)] {
         Q_EMIT question(title, text, QVariant(options));
     });
 }
 
 void Gui::toastNotifyFromPy(const QString& fullText, IconEnum icon, ColorEnum color, int duration)
 {
-    const QString text = shownText(fullText);
+    const QString text = tavrik::richtext::gatedAuto(fullText);
     QVariant iconUrl;
     switch (icon) {
     case IconSaved: iconUrl = QStringLiteral("qrc:/tavrik/base/img/save.svg"); break;

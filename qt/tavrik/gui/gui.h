@@ -83,7 +83,8 @@ public:
     TAVRIK_PROPERTY(bool, darkThemeEnabled, setDarkThemeEnabled, false)
     TAVRIK_PROPERTY(QString, status, setStatus, QStringLiteral("Python Backend nicht initialisiert"))
     TAVRIK_PROPERTY(QString, status2, setStatus2, QStringLiteral("Keine Statusmeldungen vorhanden"))
-    TAVRIK_PROPERTY(QString, status3, setStatus3, QString())
+    // Markup in it is shown through the rich-text gate; a plain text is cut.
+    Q_PROPERTY(QString status3 READ status3 NOTIFY status3Changed)
     // Font sizes in points (the heading's too), item sizes in pixels.
     TAVRIK_GUI_SIZE(double, fSizeXs, setFSizeXs, 12.0, refusedFontSize)
     TAVRIK_GUI_SIZE(double, fSizeS, setFSizeS, 14.0, refusedFontSize)
@@ -101,6 +102,8 @@ public:
     bool fullscreen() const;
     void setFullscreen(bool fullscreen);
     double itemsScaleFactor() const;
+    QString status3() const;
+    bool setStatus3(const QString& text);
 
     void applyItemsScaleToDefault(double factor);
     void applyItemsScale(double factor);
@@ -116,17 +119,14 @@ public:
     double logicalDotsPerInch() const;
     void setLogicalDotsPerInch(double dpi);
 
-    // The longest title or text a dialog or toast shows; a longer one is cut
-    // and ends with "…" (laying out megabytes would stop the GUI thread).
-    static constexpr qsizetype shownTextLimit = 100'000;
-    static QString shownText(const QString& text);
-    // A dialog's text as shown: shownText, kept within tavrik::boundedRichText.
-    static QString shownDialogText(const QString& text);
     // The traceback frames an exception's dialog lists: the innermost ones.
     static constexpr qsizetype shownFrameLimit = 100;
-    // An exception report as its dialog shows it: type and text as shownText,
-    // the last shownFrameLimit frames of its trace.
+    // An exception report as its dialog and the log show it: type and text
+    // cut to tavrik::plainTextLimit, the last shownFrameLimit frames of its trace.
     static QVariantMap shownException(QVariantMap report);
+    // Plain text for a rich-text label (an exception's type and text): escaped,
+    // its line breaks kept, bounded as the gate bounds rich text.
+    Q_INVOKABLE static QString escapedRichText(const QString& text);
 
     void postMessage(const QString& title, const QString& text, const QString& category);
     void postException(const QVariantMap& error);
@@ -161,6 +161,7 @@ Q_SIGNALS:
     void question(const QString& title, const QString& text, const QVariant& options);
     void exception(const QVariantMap& error);
     void itemsScaleFactorChanged();
+    void status3Changed();
     void titleChanged();
     void fullscreenChanged(bool fullscreen);
     void toPy(Gui::GuiValueEnum key, const QJSValue& value);
@@ -182,6 +183,7 @@ private:
     QString m_title;
     bool m_fullscreen = false;
     double m_itemsScaleFactor = 1.0;
+    QString m_status3;
     int m_windowHeight = 0;
     double m_logicalDpi = 0;
     bool m_ready = false;

@@ -1,6 +1,7 @@
 #include "py/binding.h"
 #include "py/submodules.h"
 #include "py/types.h"
+#include "richtext/richtextgate.h"
 #include "tavrik/gui/gui.h"
 
 #include <climits>
@@ -148,11 +149,14 @@ void initGuiPyModule(py::module_& module)
 
     // No constructor: the one instance is the module attribute Gui, never owned by Python.
     py::class_<Gui, std::unique_ptr<Gui, py::nodelete>> gui(module, "GuiClass");
+    // The rich-text gate reads the images a text names: the controller's
+    // other threads go on meanwhile.
+    const py::call_guard<py::gil_scoped_release> readsImages;
     gui.def_property("page", &Gui::page, setter(&Gui::setPage))
         .def_property("indicate_scrollable", &Gui::indicateScrollable, setter(&Gui::setIndicateScrollable))
         .def_property("status", &Gui::status, setter(&Gui::setStatus))
         .def_property("status2", &Gui::status2, setter(&Gui::setStatus2))
-        .def_property("status3", &Gui::status3, setter(&Gui::setStatus3))
+        .def_property("status3", &Gui::status3, py::cpp_function(setter(&Gui::setStatus3), readsImages))
         .def_property("fsize_xs", &Gui::fSizeXs, setter(&Gui::setFSizeXs))
         .def_property("fsize_s", &Gui::fSizeS, setter(&Gui::setFSizeS))
         .def_property("fsize_m", &Gui::fSizeM, setter(&Gui::setFSizeM))
@@ -170,15 +174,16 @@ void initGuiPyModule(py::module_& module)
         .def("close_current_dialog", emitter(&Gui::closeCurrentDialog),
              py::arg("accept"))
         .def("toast_notify", &Gui::toastNotifyFromPy, py::arg("text"), py::arg("icon_enum"),
-             py::arg_v("color_enum", Gui::ColorTransparent, "ColorEnum.Transparent"), py::arg("duration") = 1000)
+             py::arg_v("color_enum", Gui::ColorTransparent, "ColorEnum.Transparent"), py::arg("duration") = 1000,
+             readsImages)
         .def(
             "toast_warn",
             [](Gui& gui, const QString& text, int duration) {
-                tavrik::deliverTo(&gui, [&gui, text = Gui::shownText(text), duration] {
+                tavrik::deliverTo(&gui, [&gui, text = tavrik::richtext::gatedAuto(text), duration] {
                     Q_EMIT gui.toastWarn(text, duration);
                 });
             },
-            py::arg("text"), py::arg("duration") = 1000)
+            py::arg("text"), py::arg("duration") = 1000, readsImages)
         .def("set_warnings_dialog_data",
              emitter(
                  &Gui::setWarningsDialogData),
@@ -189,13 +194,13 @@ void initGuiPyModule(py::module_& module)
         .def("show_poweroff_dialog", emitter(&Gui::showPoweroffDialog))
         .def("request_popup", emitter(&Gui::requestPopup),
              py::arg("which"), py::arg("id_"))
-        .def("message", &Gui::postMessage, py::arg("title"), py::arg("text"), py::arg("category"))
+        .def("message", &Gui::postMessage, py::arg("title"), py::arg("text"), py::arg("category"), readsImages)
         .def(
             "question",
             [](Gui& gui, const QString& title, const QString& text, const QuestionOptions& options) {
                 gui.questionFromPy(title, text, options.map);
             },
-            py::arg("title"), py::arg("text"), py::arg("options"))
+            py::arg("title"), py::arg("text"), py::arg("options"), readsImages)
         .def("apply_items_scale", &Gui::applyItemsScale, py::arg("factor"))
         .def("apply_items_scale_to_default", &Gui::applyItemsScaleToDefault, py::arg("factor"));
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The one way a text from outside reaches Qt's rich text: parsed once and
+// written again in a bounded subset. Tags, attributes and style properties
+// are on an allow-list (what a controller formats with and Qt draws cheaply);
+// style blocks, scripts and comments go with their content, other tags go and
+// their text stays; character references stay. Images come only from the
+// program's resources and from local files that TextImages admitted. The text
+// is cut with "…" once it reaches its bounds, so what Qt lays out costs
+// milliseconds whatever the controller wrote.
+namespace tavrik::richtext {
+
+// The bounds of a text that passed the gate.
+inline constexpr qsizetype characterLimit = 10'000; // characters shown, a reference counting one
+inline constexpr int tagLimit = 500;                 // start tags (each with at most one end tag)
+inline constexpr int lineLimit = 300;                // line breaks, paragraphs, list items, rows, lines of pre
+inline constexpr int cellLimit = 100;                // table cells
+inline constexpr int tableDepthLimit = 3;
+inline constexpr int indentDepthLimit = 8; // lists and quotes inside each other
+inline constexpr int nestingLimit = 32;    // elements inside each other
+
+// `text` read as rich text, through the gate.
+QString gated(const QString& text);
+
+// `text` as Qt's automatic format would show it: through the gate when it
+// looks like markup (Qt::mightBeRichText), and then always read as markup;
+// otherwise plain, cut to the plain-text limit.
+QString gatedAuto(const QString& text);
+
+// Plain text for a place that shows rich text: escaped, its line breaks kept
+// (within the line bound), cut like a gated text.
+QString escaped(const QString& plain);
+
+} // namespace tavrik::richtext
