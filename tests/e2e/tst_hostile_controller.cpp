@@ -1,6 +1,7 @@
 #include "panelscenario.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QRegularExpression>
 
 // The panel with a controller that misbehaves in one way at a time
@@ -92,10 +93,39 @@ private Q_SLOTS:
         STEP(logged("bild.png"));
         STEP(logged("gross.png"));
         const QString all = panel.log();
-        QCOMPARE(all.count(QStringLiteral("nicht gelesen (keine reguläre Datei bis 16 MiB): \"%1")
+        QCOMPARE(all.count(QStringLiteral("Bild wird nicht gezeigt (keine reguläre Datei bis 16 MiB auf einem "
+                                          "Datenträger): %1")
                                .arg(QDir::tempPath())),
                  2);
+        QVERIFY(!all.contains("punkt.png"));
         STEP(endsWithZero());
+    }
+
+    // What a controller puts on screen passes the rich-text gate: pictures
+    // from procfs, a link that turns into a FIFO while questions name it,
+    // picture bombs, a million tags in a status line, texts of millions of
+    // characters, huge fonts in styles. Each time the panel shows the next
+    // question, and SIGTERM ends it with 0, the window's geometry stored.
+    void gatedTexts_data()
+    {
+        QTest::addColumn<QString>("mode");
+        for (const char* mode : {"procfs_image", "symlink_swap", "picture_bomb", "status3_markup", "huge_plain",
+                                 "style_block"})
+            QTest::newRow(mode) << mode;
+    }
+
+    void gatedTexts()
+    {
+        QFETCH(QString, mode);
+        qputenv("LAVORIX_HOSTILE_MODE", mode.toUtf8());
+        // A first start: the window's geometry is stored only by the end.
+        QVERIFY(launchPanel(QSize(1340, 1200), true));
+        STEP(logged("hostile: probe shown after", 60000));
+        STEP(dialogShows("Antwortet das Panel noch?"));
+        STEP(endsWithZero());
+        const QSettings stored(qEnvironmentVariable("XDG_CONFIG_HOME") + "/TavrikGmbH/Lavorix.ini",
+                               QSettings::IniFormat);
+        QCOMPARE(stored.value("window/width").toInt(), 720);
     }
 
     // What the controller sends in its Ready handler, before the pages exist,
