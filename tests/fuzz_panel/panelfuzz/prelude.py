@@ -5,10 +5,12 @@ again as written by a replay: every value in it is a literal or a call of a
 helper from here, so a list of 100 000 points stays `points(100000)` in the
 record. The files an image may name are made once per run in the working
 folder: a small regular image, a FIFO nobody writes, a file larger than any
-image the panel loads, and a name that does not exist.
+image the panel loads, and a name that does not exist; on first use, picture
+bombs and a link that a thread turns between the FIFO and the image.
 """
 
 import os
+import signal
 import struct
 import sys
 import threading
@@ -29,9 +31,10 @@ def _png(width, height):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    rows = b"".join(b"\x00" + b"\xff\x00\x00" * width for _ in range(height))
+    row = b"\x00" + b"\xff\x00\x00" * width
     header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(rows)) + chunk(b"IEND", b"")
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height, 9))
+            + chunk(b"IEND", b""))
 
 
 def _make_files():
@@ -64,6 +67,72 @@ def img(source, attributes=""):
 
 def repeat(text, n):
     return text * n
+
+
+_made = {}
+_made_lock = threading.Lock()
+
+
+def _made_once(name, make):
+    with _made_lock:
+        if name not in _made:
+            _made[name] = make()
+        return _made[name]
+
+
+def _picture(name, side):
+    path = os.path.join(DIR, name)
+    with open(path, "wb") as image:
+        image.write(_png(side, side))
+    return path
+
+
+def bomb():
+    """A PNG of a few kilobytes that decodes to 5000 × 5000 pixels."""
+    return _made_once("bomb", lambda: _picture("bombe.png", 5000))
+
+
+def bombs(n):
+    """n images of the bomb, each with a query string of its own."""
+    return "".join(img(f"{url(bomb())}?{i}") for i in range(n))
+
+
+def big_pictures(n):
+    """n pictures of 2000 × 2000 pixels in files of their own: more than one text may show."""
+    paths = _made_once("big", lambda: [_picture(f"gross{i}.png", 2000) for i in range(20)])
+    return " ".join(img(paths[i % len(paths)], ' width="40"') for i in range(n))
+
+
+def swapping():
+    """A link that a thread turns flat out between the FIFO and the regular image."""
+
+    def make():
+        link = os.path.join(DIR, "wechsel.png")
+
+        def turn():
+            turns = 0
+            while True:
+                temporary = f"{link}.{turns % 2}"
+                os.symlink(FIFO if turns % 2 else REGULAR, temporary)
+                os.replace(temporary, link)
+                turns += 1
+
+        if not os.path.lexists(link):
+            os.symlink(REGULAR, link)
+        threading.Thread(target=turn, daemon=True, name="fuzz-link").start()
+        return link
+
+    return _made_once("swapping", make)
+
+
+# --- the panel's signals -----------------------------------------------------
+
+def take_signal(number, how):
+    """What controllers do with SIGTERM, SIGINT or SIGHUP: ignore it, handle it
+    themselves or put the default back. Only the interpreter's main thread may."""
+    handlers = {"ignore": signal.SIG_IGN, "default": signal.SIG_DFL,
+                "own": lambda signum, frame: print(f"Signal {signum} vom Controller behandelt")}
+    signal.signal(number, handlers[how])
 
 
 # --- nested, cyclic and large data -----------------------------------------

@@ -202,8 +202,8 @@ class StepMaker:
         return template.format(text=values.text(100_000)[0], any=values.any(1000)[0])
 
     def _draw(self, rng):
-        kind = rng.choices(["call", "focus", "burst", "print", "forward", "thread", "hold"],
-                           [60, 25, 4, 4, 2, 1, 4])[0]
+        kind = rng.choices(["call", "focus", "burst", "print", "forward", "thread", "hold", "signal"],
+                           [60, 25, 4, 4, 2, 1, 4, 1])[0]
         values = Values(rng, self.surface, self.objects, wrong=0.1 if kind == "focus" else 0.3)
         if kind == "call":
             module = rng.choice(sorted(self.by_module))
@@ -220,6 +220,9 @@ class StepMaker:
             return Step(f"raise_and_forward({values.text()[0]})")
         if kind == "thread":
             return Step(f"raising_thread({values.text(1000)[0]})")
+        if kind == "signal":
+            number = rng.choice(["signal.SIGTERM", "signal.SIGINT", "signal.SIGHUP"])
+            return Step(f'take_signal({number}, "{rng.choice(["ignore", "own", "default"])}")')
         qualname = rng.choice(sorted(self.objects))
         source = rng.choice(self.objects[qualname]).format(i=rng.choice(["0", "1", "-1", "3"]))
         return Step(rng.choice([f'{HELD} = {source}', 'H.pop("a", None)']))

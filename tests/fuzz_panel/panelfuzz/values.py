@@ -30,6 +30,19 @@ TEXTS = [
     ('repeat("\\u200b", 10000)', 10000), ('"\\ufeff\\ufffe\\uffff"', 3), ('"javascript:alert(1)"', 20),
     ('"$(echo eingeschleust); `echo x`"', 30), ('"__proto__"', 9), ('"toString"', 8), ('"nan"', 3),
     ('"1e309"', 5), ('"-0"', 2), ('"\\\\"', 1), ('"\\"\'"', 2), ('StrSub("abc")', 3),
+    ('img("/proc/self/pagemap")', 50), ('img("/proc/self/mem")', 50), ('img("/sys/kernel/notes")', 50),
+    ('img(swapping())', 60), ('"Frage " + img(swapping())', 70), ('img(bomb())', 60), ('bombs(10)', 700),
+    ('big_pictures(20)', 1800), ('img("data:image/png;base64,iVBORw0KGgo=")', 60),
+    ('"<style>p { font-size: 20000px }</style><p>" + repeat("Absatz ", 500) + "</p>"', 3600),
+    ('\'<span style="font-size:&#53;0000px">A</span>\'', 45), ('\'<span style="font-size:+50000px">A</span>\'', 45),
+    ('\'<span style="font-size:50/**/000px">A</span>\'', 45), ('"<script>x</script><!-- <b> -->" * 3', 90),
+    ('repeat("<b>x</b>", 20000)', 160000), ('repeat("<ul><li>", 2000)', 16000), ('repeat("x<br>", 20000)', 100000),
+]
+
+# Texts of millions of characters: drawn only now and then, as a whole value.
+HUGE_TEXTS = [
+    ('repeat("x", 10000000)', 10_000_000), ('repeat("Wort ", 2000000)', 10_000_000),
+    ('repeat("<b>x</b>", 1000000)', 8_000_000), ('repeat("Zeile\\n", 1000000)', 6_000_000),
 ]
 
 FLOATS = [
@@ -108,6 +121,8 @@ class Values:
         return self.rng.choice(fitting)
 
     def text(self, budget=VALUE_BUDGET):
+        if budget >= VALUE_BUDGET and self.rng.random() < 0.005:
+            return self.rng.choice(HUGE_TEXTS)
         return self.pick(TEXTS, budget)
 
     def any(self, budget=VALUE_BUDGET):
