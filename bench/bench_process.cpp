@@ -1,5 +1,6 @@
 #include "figures.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -61,6 +62,9 @@ BenchProcess runBenchProcess(const QString& program, const std::map<QString, QSt
     run.output += process.readAllStandardOutput();
     run.exitCode = ended ? process.exitCode() : -1;
     run.finished = ended;
+    QFile settings(home.filePath(QStringLiteral("config/TavrikGmbH/Lavorix.ini")));
+    if (settings.open(QIODevice::ReadOnly))
+        run.settings = settings.readAll();
     return run;
 }
 

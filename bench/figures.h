@@ -81,6 +81,10 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
 
 // The program under a controller that floods it (bench/floodcontroller).
 std::vector<Figure> measureFloods(const QString& program);
+// The program under hostile controllers, one way at a time, and the largest
+// text the rich-text gate lets through.
+std::vector<Figure> measureHostileControllers(const QString& program);
+std::vector<Figure> measureGatedLayout();
 
 // One run of a bench process: `program` in a fresh folder of its own (its
 // own settings and fake commands' log, the fake system commands first on
@@ -95,6 +99,8 @@ struct BenchProcess
     int exitCode = -1;
     bool finished = false;
     std::int64_t terminatedNs = -1;
+    // The program's settings file as it was left at the end.
+    QByteArray settings;
 };
 BenchProcess runBenchProcess(const QString& program, const std::map<QString, QString>& variables,
                              const QString& errorLog, int timeoutMs, const QByteArray& terminateAt = {});

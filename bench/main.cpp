@@ -5,7 +5,9 @@
 // Started with LAVORIX_BENCH_PROBE set, it is one of the start-up probes instead;
 // with LAVORIX_BENCH_ONLY=startup it measures start-up alone, with
 // LAVORIX_BENCH_ONLY=floods the panel under the flooding controller alone,
-// with LAVORIX_BENCH_ONLY=chart the chart page alone.
+// with LAVORIX_BENCH_ONLY=chart the chart page alone, with
+// LAVORIX_BENCH_ONLY=hostile the largest gated texts and the panel under
+// hostile controllers alone.
 
 #include "figures.h"
 
@@ -106,6 +108,13 @@ int main(int argc, char* argv[])
         printTable(floods);
         return floods.empty() ? 1 : 0;
     }
+    if (only == "hostile") {
+        std::vector<Figure> hostile = measureGatedLayout();
+        const std::vector<Figure> controllers = measureHostileControllers(QCoreApplication::applicationFilePath());
+        hostile.insert(hostile.end(), controllers.begin(), controllers.end());
+        printTable(hostile);
+        return controllers.empty() ? 1 : 0;
+    }
     if (only == "chart") {
         const std::vector<Figure> charts = measureCharts(QCoreApplication::applicationFilePath());
         printTable(charts);
@@ -160,6 +169,17 @@ int main(int argc, char* argv[])
         return 1;
     }
     figures.insert(figures.end() - 1, floods.begin(), floods.end());
+
+    std::printf("Measuring the largest gated texts and the panel under hostile controllers ...\n");
+    std::fflush(stdout);
+    const std::vector<Figure> gatedLayout = measureGatedLayout();
+    figures.insert(figures.end() - 1, gatedLayout.begin(), gatedLayout.end());
+    const std::vector<Figure> hostile = measureHostileControllers(QCoreApplication::applicationFilePath());
+    if (hostile.empty()) {
+        std::fprintf(stderr, "The hostile controllers could not be measured: see bench-hostile-*.log\n");
+        return 1;
+    }
+    figures.insert(figures.end() - 1, hostile.begin(), hostile.end());
 
     printTable(figures);
     const QString json = QDir(buildDir).filePath(QStringLiteral("bench.json"));
