@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/kept_signals.h"
+
 #include <QObject>
 
 #include <chrono>
@@ -24,7 +26,9 @@ class QSocketNotifier;
 // ends the process with exit code 0, as the orderly end would have.
 //
 // Installed before the interpreter starts: Python then leaves SIGINT to us
-// instead of putting its KeyboardInterrupt handler there.
+// instead of putting its KeyboardInterrupt handler there. Whatever the
+// controller does with Python's `signal` module leaves these handlers in
+// place (host/kept_signals.h).
 class TerminationSignals : public QObject
 {
     Q_OBJECT
@@ -42,7 +46,7 @@ public:
     // From now on a signal ends the process at once: the orderly shutdown runs.
     static void shutdownBegun();
 
-    static constexpr int handledSignals[] = {SIGTERM, SIGINT, SIGHUP};
+    static constexpr auto& handledSignals = panelSignals;
 
 private:
     void readSignals();

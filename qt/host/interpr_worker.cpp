@@ -3,6 +3,7 @@
 #include "core/log.h"
 #include "host/blocking_call.h"
 #include "host/hoststop.h"
+#include "host/kept_signals.h"
 #include "py/error_guard.h"
 #include "tavrik/gui/gui.h"
 
@@ -311,6 +312,11 @@ bool PyWorker::startInterpreter()
     bool streamsRedirected = false;
     PY_ERROR_GUARD(redirectStandardStreams(); streamsRedirected = true;)
     if (!streamsRedirected)
+        return false;
+
+    bool signalsKept = false;
+    PY_ERROR_GUARD(keepPanelSignals(); signalsKept = true;)
+    if (!signalsKept)
         return false;
 
     m_bridge->activity().set("der Import des Pakets '" + m_moduleName + "'");

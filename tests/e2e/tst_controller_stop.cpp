@@ -11,8 +11,9 @@
 // daemon, an init or an entry function that never returns): the program ends
 // all the same once the stop's bound of 10 s has passed, names what still
 // runs, stores its window's settings and ends with the code it would have had.
-// The controller is the hostile fixture in the mode each case names; each
-// case runs as a test of its own.
+// Nor does a controller that takes the termination signals for itself keep
+// them from ending it. The controller is the hostile fixture in the mode each
+// case names; each case runs as a test of its own.
 class TestControllerStop : public PanelScenario
 {
     Q_OBJECT
@@ -56,12 +57,12 @@ class TestControllerStop : public PanelScenario
             return QTest::qWaitFor([&] { return err.contains(line); }, startMs);
         }
 
-        // Sends SIGTERM and waits for the end: the milliseconds it took, or -1.
-        qint64 terminate()
+        // Sends the signal and waits for the end: the milliseconds it took, or -1.
+        qint64 terminate(int signal = SIGTERM)
         {
             QElapsedTimer sinceSignal;
             sinceSignal.start();
-            ::kill(process.processId(), SIGTERM);
+            ::kill(process.processId(), signal);
             if (!process.waitForFinished(boundMs + marginMs))
                 return -1;
             err += process.readAllStandardError();
@@ -172,6 +173,58 @@ private Q_SLOTS:
         QVERIFY2(panel.log().contains(QStringLiteral("Es läuft noch: das Ende des Interpreters, das auf Python-Threads "
                                                      "wartet, die keine Daemons sind: 'endless-worker'")),
                  qPrintable(panel.logTail()));
+    }
+
+    // A controller that ignores SIGTERM, or sets a clean-up handler of its own
+    // for each of the panel's signals: each signal still ends the panel as
+    // closing its window does, the controller's handler never runs, and its
+    // change is logged once.
+    void signalsStayThePanels_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("changed"); // the controller's line once it has changed them
+
+        const QByteArray ignored("hostile: SIGTERM now <Handlers.SIG_IGN: 1>");
+        const QByteArray ownHandlers("hostile: own handlers set (_clean_up)");
+        QTest::newRow("ignored, SIGTERM") << "ignore_sigterm" << SIGTERM << QByteArray("SIGTERM") << ignored;
+        QTest::newRow("own handlers, SIGTERM") << "own_signal_handlers" << SIGTERM << QByteArray("SIGTERM")
+                                               << ownHandlers;
+        QTest::newRow("own handlers, SIGINT") << "own_signal_handlers" << SIGINT << QByteArray("SIGINT")
+                                              << ownHandlers;
+        QTest::newRow("own handlers, SIGHUP") << "own_signal_handlers" << SIGHUP << QByteArray("SIGHUP")
+                                              << ownHandlers;
+    }
+
+    void signalsStayThePanels()
+    {
+        QFETCH(QString, mode);
+        QFETCH(int, signal);
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, changed);
+        QFile::remove(settingsFile());
+        Lavorix lavorix(mode);
+        QVERIFY2(lavorix.logged(changed) && lavorix.logged("Interpreter mit Modul 'controller' initialisiert"),
+                 lavorix.err.constData());
+
+        const qint64 ms = lavorix.terminate(signal);
+
+        QVERIFY2(ms >= 0, lavorix.err.constData());
+        qInfo("%s, %s: ended %lld ms after the signal", qPrintable(mode), name.constData(), static_cast<long long>(ms));
+        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lavorix.process.exitCode(), 0);
+        QVERIFY2(lavorix.err.contains(name + " empfangen: die Anwendung wird beendet"), lavorix.err.constData());
+        const QByteArrayList told = lavorix.lines("Der Controller ändert den Handler für");
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told.first().contains("[WARN ]") && told.first().contains("Der Controller ändert den Handler für SIGTERM"),
+                 told.first().constData());
+        QVERIFY2(lavorix.lines("hostile: own handler ran").isEmpty(), lavorix.err.constData());
+        // Neither the stop's bound nor the fallback for a GUI thread that never returns.
+        QVERIFY2(lavorix.lines("[CRIT ]").isEmpty(), lavorix.err.constData());
+        QVERIFY2(lavorix.err.contains("hostile: the interpreter ends"), lavorix.err.constData());
+        const QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
     }
 
     void cleanup() { panel.stop(); }
