@@ -153,16 +153,18 @@ Item {
                 "Gaststube": { quality: 41 },
                 "9": { quality: 0, is5GHz: true },
                 "10": { quality: 55, is5GHz: 1, channel: 36 },
-                "<b>Büro</b>": {},
+                "<b>Büro</b>": { quality: "<i>9</i>" },
             }))
             verify(!test.page.waitingForWifiScan)
             verify(scan.enabled && !busy.running)
             compare(rows(), [["10", "55%", "5GHz", "Verbinden"], ["9", "?", "5GHz", "Verbinden"],
-                             ["<b>Büro</b>", "?", "", "Verbinden"], ["Lager", "17%", "", "Verbinden"]])
+                             ["<b>Büro</b>", "<i>9</i>%", "", "Verbinden"], ["Lager", "17%", "", "Verbinden"]])
             const band = item("bandLabel", test.page.wifiList[0])
             tryVerify(() => band.visible && band.width >= band.implicitWidth, 2000, "the mark is shown whole")
             const markup = findChild(test.page.wifiList[2], "ssidLabel")
             fuzzyCompare(markup.implicitWidth, literalWidth(markup, "<b>Büro</b>"), 1, "the tags are shown, not applied")
+            const quality = findChild(test.page.wifiList[2], "qualityLabel")
+            fuzzyCompare(quality.implicitWidth, literalWidth(quality, "<i>9</i>%"), 1, "so are the quality's")
 
             press(test.page.wifiList[3].btn)
             press(test.page.wifiList[2].btn)
