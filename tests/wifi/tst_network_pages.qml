@@ -454,6 +454,15 @@ Item {
                 verify(hints & hint, "hint " + hint)
         }
 
+        // The network's name from the air shows as written, tags and '&' included.
+        function test_loginTitleShowsMarkupAsWritten() {
+            const ssid = "<b>Lager</b> &amp; & <img src=\"file:///etc/hostname\">"
+            showLogin(ssid, "")
+            const title = item("loginTitle", test.login)
+            compare(title.text, "Passwort für: " + ssid)
+            fuzzyCompare(title.implicitWidth, literalWidth(title, title.text), 1, "every character takes its room")
+        }
+
         // However the first edit is made, the field then holds only what was
         // typed, and "Passwort anzeigen" shows that and nothing more.
         function test_prefilledPassphraseIsNeverShown_data() {
