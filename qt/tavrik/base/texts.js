@@ -1,8 +1,10 @@
 .pragma library
 
 // The panel's one way to shorten a text that a place shows only so much of.
-// Documents of every module reach it as `Texts` through `import tavrik.base`;
-// a library script through `.import tavrik.base 1.0 as Base` (`Base.Texts`).
+// Documents reach it as `Texts` through `import tavrik.base` (those beside
+// this file through `import "texts.js" as Texts`: the folder's own import
+// does not bring the module's scripts); a library script through
+// `.import tavrik.base 1.0 as Base` (`Base.Texts`).
 
 // `text` (a string) when it has at most `limit` UTF-16 units; else its first
 // `limit` units and "…", one fewer where the last of them would be the first
