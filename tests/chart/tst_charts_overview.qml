@@ -261,20 +261,24 @@ Item {
 
         // The chart's name is shown as text, whatever markup it holds.
         // A name far longer than the chart is wide reaches Qt Charts cut to
-        // what it can show at most: its start, with more than the chart holds.
+        // what it can show at most: its start, with more than the chart
+        // holds, and "…".
         function test_aVeryLongNameIsCutBeforeTheChartTakesIt() {
             const chartItem = byName("chart")
             const name = "Ein sehr langer Chartname ".repeat(800)
             BackendControl.set("Chart.currentName", name)
             const shown = shownTitle()
-            verify(shown.length <= Math.max(64, Math.ceil(chartItem.width)), shown.length)
-            verify(shown.length >= chartItem.width / 2)
-            compare(shown, name.slice(0, shown.length))
+            const kept = shown.length - 1
+            verify(kept <= Math.max(64, Math.ceil(chartItem.width)), kept)
+            verify(kept >= chartItem.width / 2)
+            compare(shown, name.slice(0, kept) + "\u2026")
 
-            // However wide a layout makes the chart.
+            // However wide a layout makes the chart; never half a surrogate pair.
             const width = chartItem.width
             chartItem.width = 1e6
-            compare(shownTitle(), name.slice(0, 2000))
+            compare(shownTitle(), name.slice(0, 2000) + "\u2026")
+            BackendControl.set("Chart.currentName", "x".repeat(1999) + "\ud83d\ude00".repeat(10))
+            compare(shownTitle(), "x".repeat(1999) + "\u2026")
             chartItem.width = width
             BackendControl.set("Chart.currentName", "Kein Chart geladen")
         }

@@ -120,11 +120,13 @@ Item {
                                         + "Dringlichkeit: <font color=\"" + Shell.colorUrgencyOther + "\">"
                                         + "&lt;font color=&quot;blue&quot;&gt;high&lt;/font&gt;</font>")
             compare(entry.changes, [["1: ", markup]])
-            // The escaped text draws exactly the characters typed.
+            // The escaped text draws exactly the characters typed; so does the change.
             plainReference.text = markup
             styledReference.text = escaped
             compare(styledReference.implicitWidth, plainReference.implicitWidth)
             compare(styledReference.implicitHeight, plainReference.implicitHeight)
+            const change = Array.from(blocks()[0].children[0].children).find(child => child.children.length === 2).children[1]
+            compare(change.implicitWidth, plainReference.implicitWidth)
         }
     }
 }

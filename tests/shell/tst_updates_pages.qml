@@ -418,11 +418,13 @@ Item {
         function test_longCellsAreCut() {
             const longName = "Wort ".repeat(2000) + "\ud83d\ude00"
             BackendControl.set("Shell.upgradables",
-                               [upgradable(0, { name: longName, lastChange: range(100000, i => "Zeile " + i) })])
+                               [upgradable(0, { name: longName, urgency: "x".repeat(4999) + "\ud83d\ude00".repeat(10),
+                                                lastChange: range(100000, i => "Zeile " + i) })])
             openTab(1)
             const packageTab = tab(1)
             tryCompare(packageTab.table, "rows", 1)
             compare(shown(cell(packageTab, 0, 0)), "Wort ".repeat(1000) + "\u2026")
+            compare(shown(cell(packageTab, 0, 3)), "x".repeat(4999) + "\u2026")
             const changes = shown(cell(packageTab, 0, 4))
             compare(changes.length, 100)
             compare(changes[99], "Zeile 99")

@@ -153,16 +153,18 @@ Item {
                 "Gaststube": { quality: 41 },
                 "9": { quality: 0, is5GHz: true },
                 "10": { quality: 55, is5GHz: 1, channel: 36 },
-                "<b>Büro</b>": {},
+                "<b>Büro</b>": { quality: "<i>9</i>" },
             }))
             verify(!test.page.waitingForWifiScan)
             verify(scan.enabled && !busy.running)
             compare(rows(), [["10", "55%", "5GHz", "Verbinden"], ["9", "?", "5GHz", "Verbinden"],
-                             ["<b>Büro</b>", "?", "", "Verbinden"], ["Lager", "17%", "", "Verbinden"]])
+                             ["<b>Büro</b>", "<i>9</i>%", "", "Verbinden"], ["Lager", "17%", "", "Verbinden"]])
             const band = item("bandLabel", test.page.wifiList[0])
             tryVerify(() => band.visible && band.width >= band.implicitWidth, 2000, "the mark is shown whole")
             const markup = findChild(test.page.wifiList[2], "ssidLabel")
             fuzzyCompare(markup.implicitWidth, literalWidth(markup, "<b>Büro</b>"), 1, "the tags are shown, not applied")
+            const quality = findChild(test.page.wifiList[2], "qualityLabel")
+            fuzzyCompare(quality.implicitWidth, literalWidth(quality, "<i>9</i>%"), 1, "so are the quality's")
 
             press(test.page.wifiList[3].btn)
             press(test.page.wifiList[2].btn)
@@ -450,6 +452,15 @@ Item {
             for (const hint of [Qt.ImhNoAutoUppercase, Qt.ImhPreferLowercase, Qt.ImhSensitiveData,
                                 Qt.ImhNoPredictiveText])
                 verify(hints & hint, "hint " + hint)
+        }
+
+        // The network's name from the air shows as written, tags and '&' included.
+        function test_loginTitleShowsMarkupAsWritten() {
+            const ssid = "<b>Lager</b> &amp; & <img src=\"file:///etc/hostname\">"
+            showLogin(ssid, "")
+            const title = item("loginTitle", test.login)
+            compare(title.text, "Passwort für: " + ssid)
+            fuzzyCompare(title.implicitWidth, literalWidth(title, title.text), 1, "every character takes its room")
         }
 
         // However the first edit is made, the field then holds only what was

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.impl
 import QtQuick.Controls.Material
 import QtQuick.Templates as T
+import "texts.js" as Texts
 
 // The content item of every button, tool button, tab button, delay button,
 // switch, check box and list entry of the panel: the control's icon and its
@@ -59,13 +60,7 @@ Item {
     // One elided line: of a longer text it shows its first textLimit
     // characters and "…" (Qt shapes the whole text at every change).
     readonly property int textLimit: 1000
-    readonly property string shownText: {
-        const whole = control ? control.text : ""
-        if (whole.length <= textLimit)
-            return whole
-        const high = whole.charCodeAt(textLimit - 1)
-        return whole.slice(0, high >= 0xd800 && high <= 0xdbff ? textLimit - 1 : textLimit) + "\u2026"
-    }
+    readonly property string shownText: Texts.cut(control ? control.text : "", textLimit)
 
     readonly property real iconWidth: showIcon ? image.implicitWidth : 0
     readonly property real iconHeight: showIcon ? image.implicitHeight : 0

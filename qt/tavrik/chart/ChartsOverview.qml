@@ -236,10 +236,10 @@ StackLayout {
             backgroundColor: "transparent"
             // Qt Charts reads the title as rich text, and cuts one wider than
             // the chart short by trying every shorter text (memory grows with
-            // the square of its length): it gets no more characters than the
-            // chart has pixels (and 2000 at most, whatever a layout made its
-            // width), which it cuts short all the same.
-            title: ChartAxes.literalRichText(Chart.currentName.slice(0, Math.min(Math.max(64, Math.ceil(width)), 2000)))
+            // the square of its length): of a longer name it gets as many
+            // characters as the chart has pixels (2000 at most, whatever a
+            // layout made its width) and "…", which it cuts short all the same.
+            title: ChartAxes.literalRichText(Texts.cut(Chart.currentName, Math.min(Math.max(64, Math.ceil(width)), 2000)))
             titleColor: chartView.labelColor
             titleFont: ApplicationWindow.window ? ApplicationWindow.window.font : Qt.application.font
 

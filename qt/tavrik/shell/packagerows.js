@@ -1,4 +1,5 @@
 .pragma library
+.import tavrik.base 1.0 as Base
 
 // The rows of the package tables, made from the controller's lists.
 // A table model keeps the value types of the first rows it was given and
@@ -38,12 +39,7 @@ const cellListLimit = 100
 const tableRowLimit = 1000
 
 function text(value) {
-    const whole = value === undefined || value === null ? "" : String(value)
-    if (whole.length <= cellTextLimit)
-        return whole
-    // Never between the two halves of a surrogate pair.
-    const high = whole.charCodeAt(cellTextLimit - 1)
-    return whole.slice(0, high >= 0xd800 && high <= 0xdbff ? cellTextLimit - 1 : cellTextLimit) + "\u2026"
+    return Base.Texts.cut(value === undefined || value === null ? "" : String(value), cellTextLimit)
 }
 
 function texts(value) {

@@ -4,10 +4,13 @@ import tavrik.shell
 import tavrik.base
 
 // The urgency of an available update, taken from Shell.upgradables by row
-// (through ShellData, which converts the list once for every cell).
+// (through ShellData, which converts the list once for every cell). A long
+// text shows its first textLimit characters and "…", as the other package
+// cells do.
 MyTableDelegateContainer {
     id: cell
 
+    readonly property int textLimit: 5000
     readonly property string urgency: {
         const rows = ShellData.upgradables
         const entry = row >= 0 && row < rows.length ? rows[row] : undefined
@@ -28,7 +31,7 @@ MyTableDelegateContainer {
     }
 
     Label {
-        text: cell.urgencyText(cell.urgency)
+        text: Texts.cut(cell.urgencyText(cell.urgency), cell.textLimit)
         textFormat: Text.PlainText
         // Reading the four colours makes the cell follow their changes.
         color: {
