@@ -70,6 +70,13 @@ bool MemoryTrim::trim()
 #endif
 }
 
+void MemoryTrim::mapLargeBlocksAlone()
+{
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, int(largeBlock));
+#endif
+}
+
 void MemoryTrim::run(std::chrono::milliseconds interval, qint64 step, const std::function<void()>& collect)
 {
     Levels levels(step, residentBytes());

@@ -63,6 +63,14 @@ public:
     // any was given back (false where the C library cannot).
     static bool trim();
 
+    // From now on every block of at least `largeBlock` bytes is mapped on its
+    // own, so that freeing it gives it back at once. glibc's own threshold
+    // moves up to the largest block freed so far: after one text of tens of
+    // MiB from the controller, the next ones stay in the thread's heap, whose
+    // top no trim gives back.
+    static constexpr qint64 largeBlock = 4 * 1024 * 1024;
+    static void mapLargeBlocksAlone();
+
 private:
     void run(std::chrono::milliseconds interval, qint64 step, const std::function<void()>& collect);
 

@@ -238,6 +238,7 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         boundSizesByScreen();
         // Memory freed after a burst goes back to the system, the JavaScript
         // heap's garbage too.
+        MemoryTrim::mapLargeBlocksAlone();
         const MemoryTrim memoryTrim(MemoryTrim::defaultInterval, MemoryTrim::defaultStep,
                                     collectJavaScriptGarbageSoon);
         // Before the interpreter starts, so that Python leaves SIGINT alone.
