@@ -16,7 +16,7 @@ namespace tavrik::richtext {
 inline constexpr qsizetype characterLimit = 10'000; // characters shown, a reference counting one
 inline constexpr int tagLimit = 500;                 // start tags (each with at most one end tag)
 inline constexpr int lineLimit = 300;                // line breaks, paragraphs, list items, rows, lines of pre
-inline constexpr int cellLimit = 100;                // table cells
+inline constexpr int cellLimit = 64;                 // table cells
 inline constexpr int tableDepthLimit = 3;
 inline constexpr int indentDepthLimit = 8; // lists and quotes inside each other
 inline constexpr int nestingLimit = 32;    // elements inside each other
