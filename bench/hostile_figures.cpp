@@ -15,7 +15,7 @@
 std::vector<Figure> measureHostileControllers(const QString& program)
 {
     static const char* const modes[] = {"procfs_image", "symlink_swap",   "picture_bomb",      "status3_markup",
-                                        "huge_plain",   "style_block",    "sigterm_ignored",   "own_signal_handler"};
+                                        "huge_plain",   "style_block",    "ignore_sigterm",    "own_signal_handlers"};
     const QDir buildDir = QFileInfo(program).dir();
     std::vector<Figure> figures;
     for (const char* mode : modes) {
