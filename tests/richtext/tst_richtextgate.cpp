@@ -127,6 +127,12 @@ private Q_SLOTS:
         QTest::newRow("cells") << "<table><tr>" + repeated("<td>c</td>", cellLimit + 1) + "</tr></table>"
                                << "<table><tr><td>c</td>" << "<td>c</td>…</tr></table>";
         QTest::newRow("a million tags") << repeated("<b>x</b>", 1'000'000) << "<b>x</b>" << "x</b>…";
+        // Each read once: these took the gate minutes when every "&" or "<"
+        // looked for its end in the whole rest of the text.
+        QTest::newRow("a million &") << repeated("&", 1'000'000) << "&amp;&amp;" << "&amp;…";
+        QTest::newRow("a million tags that never end") << repeated("<a", 1'000'000) << "&lt;a&lt;a" << "&lt;a…";
+        QTest::newRow("a million in a style") << "<b style=\"" + repeated("&", 1'000'000) + "\">x</b>"
+                                              << "&lt;b style" << "&amp;…";
     }
 
     void bounds()

@@ -3,6 +3,17 @@
 namespace tavrik::html {
 namespace {
 
+// The longest reference looked for, "&" and ";" included: a longer run is no
+// reference, so a text of a million "&" is read once, not a million times.
+constexpr qsizetype referenceLengthLimit = 34;
+
+// Where the ";" of a reference starting at `at` ("&") is, or -1.
+qsizetype referenceEnd(QStringView text, qsizetype at)
+{
+    const qsizetype end = text.mid(at + 1, referenceLengthLimit - 1).indexOf(u';');
+    return end < 0 ? -1 : at + 1 + end;
+}
+
 bool isAsciiLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
 
 bool isAsciiAlnum(QChar c) { return isAsciiLetter(c) || (c >= u'0' && c <= u'9'); }
@@ -72,8 +83,8 @@ QString decodedValue(QStringView value)
     decoded.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
         if (value.at(i) == u'&') {
-            const qsizetype end = value.indexOf(u';', i + 1);
-            if (end > i + 1 && end - i <= 34) {
+            const qsizetype end = referenceEnd(value, i);
+            if (end > i + 1) {
                 const char32_t code = referencedCharacter(value.mid(i + 1, end - i - 1));
                 if (code != 0) {
                     decoded += QString::fromUcs4(&code, 1);
@@ -111,8 +122,8 @@ Token Tokenizer::next()
 
 bool Tokenizer::readReference(Token& token)
 {
-    const qsizetype end = m_input.indexOf(u';', m_position + 1);
-    if (end < 0 || end - m_position > 34 || !isWellFormedReference(m_input.mid(m_position + 1, end - m_position - 1)))
+    const qsizetype end = referenceEnd(m_input, m_position);
+    if (end < 0 || !isWellFormedReference(m_input.mid(m_position + 1, end - m_position - 1)))
         return false;
     token.kind = Token::Reference;
     token.text = m_input.mid(m_position, end - m_position + 1);
