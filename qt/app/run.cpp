@@ -9,6 +9,7 @@
 #include "core/log.h"
 #include "host/hoststop.h"
 #include "host/interpr_worker.h"
+#include "host/kept_signals.h"
 #include "richtext/textimageprovider.h"
 #include "richtext/textimages.h"
 #include "tavrik/gpio/gpio.h"
@@ -85,22 +86,12 @@ void reportInvalidArguments(const QString& error)
         QStringLiteral("warning"), 0);
 }
 
-const char* signalName(int signal)
-{
-    switch (signal) {
-    case SIGTERM: return "SIGTERM";
-    case SIGINT: return "SIGINT";
-    case SIGHUP: return "SIGHUP";
-    }
-    return "?";
-}
-
 // A termination signal ends the panel as closing its main window does: the
 // window stores its settings while it closes, then the event loop ends with 0
 // and the teardown stops the controller, the GPIO thread and the interpreter.
 void endOnSignal(int signal)
 {
-    logInfo("%s empfangen: die Anwendung wird beendet", signalName(signal));
+    logInfo("%s empfangen: die Anwendung wird beendet", panelSignalName(signal));
     if (engine) {
         for (QObject* root : engine->rootObjects()) {
             if (auto* window = qobject_cast<QWindow*>(root))

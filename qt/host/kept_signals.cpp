@@ -11,9 +11,7 @@
 
 namespace py = pybind11;
 
-namespace {
-
-const char* signalName(int signal)
+const char* panelSignalName(int signal)
 {
     switch (signal) {
     case SIGTERM: return "SIGTERM";
@@ -22,6 +20,8 @@ const char* signalName(int signal)
     }
     return "?";
 }
+
+namespace {
 
 // The panel's signal that a call names first, or 0 (also for a call the
 // wrapped function will refuse).
@@ -89,7 +89,7 @@ void keepPanelSignals()
         *logged = true;
         logWarning("Der Controller ändert den Handler für %s; das Programm behält seinen eigenen: SIGTERM, SIGINT und "
                    "SIGHUP beenden es wie das Schließen des Fensters. Weitere Änderungen werden nicht gemeldet.",
-                   signalName(signal));
+                   panelSignalName(signal));
     };
     py::module_ builtin = py::module_::import("_signal");
     builtin.attr("signal") = keeping(builtin.attr("signal"), "signal", logFirstChange);

@@ -9,6 +9,8 @@
 #include <csignal>
 
 inline constexpr int panelSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// "SIGTERM", "SIGINT", "SIGHUP"; "?" for any other.
+const char* panelSignalName(int signal);
 
 // With the interpreter lock held, before the controller is imported: wraps
 // `_signal.signal` (which `signal.signal` calls each time) and `siginterrupt`.
