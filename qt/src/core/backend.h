@@ -207,7 +207,7 @@ public:                                                                         
     {                                                                                                  \
         if (refused(value))                                                                            \
             return false;                                                                              \
-        return tavrik::lockedWrite(this, m_mutex, m_##name, Type(tavrik::boundedForShow(value)),           \
+        return tavrik::lockedWrite(this, m_mutex, m_##name, Type(tavrik::boundedForShow(value)),       \
                                    &std::remove_pointer_t<decltype(this)>::name##Changed);             \
     }                                                                                                  \
     Q_SIGNAL void name##Changed();                                                                     \
