@@ -31,9 +31,10 @@ def _png(width, height):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    row = b"\x00" + b"\xff\x00\x00" * width
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height, 9))
+    # Grey, compressed fast: a picture bomb is made in milliseconds.
+    row = b"\x00" + b"\x80" * width
+    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height, 1))
             + chunk(b"IEND", b""))
 
 
@@ -82,25 +83,31 @@ def _made_once(name, make):
 
 def _picture(name, side):
     path = os.path.join(DIR, name)
-    with open(path, "wb") as image:
-        image.write(_png(side, side))
+    if not os.path.exists(path):
+        with open(path, "wb") as image:
+            image.write(_png(side, side))
     return path
+
+
+# Made with the other files, before the first step: a step that names them
+# costs what naming a file costs.
+BOMB = _picture("bombe.png", 5000)
+BIG = [_picture(f"gross{i}.png", 2000) for i in range(20)]
 
 
 def bomb():
     """A PNG of a few kilobytes that decodes to 5000 × 5000 pixels."""
-    return _made_once("bomb", lambda: _picture("bombe.png", 5000))
+    return BOMB
 
 
 def bombs(n):
     """n images of the bomb, each with a query string of its own."""
-    return "".join(img(f"{url(bomb())}?{i}") for i in range(n))
+    return "".join(img(f"{url(BOMB)}?{i}") for i in range(n))
 
 
 def big_pictures(n):
     """n pictures of 2000 × 2000 pixels in files of their own: more than one text may show."""
-    paths = _made_once("big", lambda: [_picture(f"gross{i}.png", 2000) for i in range(20)])
-    return " ".join(img(paths[i % len(paths)], ' width="40"') for i in range(n))
+    return " ".join(img(BIG[i % len(BIG)], ' width="40"') for i in range(n))
 
 
 def swapping():
