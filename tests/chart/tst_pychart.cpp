@@ -86,6 +86,9 @@ private Q_SLOTS:
         QCOMPARE(py.eval("[(m.name, m.result, m.status, m.datetime_str, m.duration) for m in (a, b, c)]").value,
                  QStringLiteral("[('Fass 1', 'error', 'Abbruch', '04.06.2025 06:55', 95), "
                                 "('Fass 2', '', '', '', 3), ('', '', '', '', 0)]"));
+        // Texts of millions of characters are stored as the list shows them.
+        PY_VERIFY(py.exec("d = ChartMetaData('Wort ' * 2000000, 'x' * 20000, '', '', 1)"));
+        QCOMPARE(py.eval("(len(d.name), d.name[-1], len(d.result))").value, QStringLiteral("(10001, '…', 10001)"));
     }
 
     // One wrapper per curve, whichever way Python reaches it.

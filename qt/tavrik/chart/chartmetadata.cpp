@@ -20,7 +20,9 @@ ChartMetaData::ChartMetaData() { ++liveObjects; }
 
 ChartMetaData::ChartMetaData(const QString& name, const QString& result, const QString& status,
                              const QString& dateTimeStr, int duration)
-    : m_name(name), m_result(result), m_status(status), m_dateTimeStr(dateTimeStr), m_duration(duration)
+    // Stored as the list shows them, as the setters store them.
+    : m_name(tavrik::cutText(name)), m_result(tavrik::cutText(result)), m_status(tavrik::cutText(status)),
+      m_dateTimeStr(tavrik::cutText(dateTimeStr)), m_duration(duration)
 {
     ++liveObjects;
 }
