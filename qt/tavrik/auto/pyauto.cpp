@@ -33,7 +33,7 @@ void initAutoPyModule(py::module_& module)
                                                           "What the page \"Automatik\" shows of a run and the tests.")
         .def_property("active", &Auto::active, setter(&Auto::setActive),
                       "an automatic run is in progress: the start button reads \"abbrechen\", the switches, the "
-                      "tests and the output buttons of manual operation are disabled")
+                      "tests and the heater's manual controls are disabled")
         .def_property("lw_saure_active", &Auto::lwSaureActive, setter(&Auto::setLwSaureActive),
                       "the acid tank's test runs: its button reads \"Überprüfung abbrechen\", the start button and "
                       "the caustic test are disabled")
