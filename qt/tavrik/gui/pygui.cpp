@@ -173,12 +173,15 @@ void initGuiPyModule(py::module_& module)
         .def_property("status3", &Gui::status3, py::cpp_function(setter(&Gui::setStatus3), readsImages),
                       "the line under the automatic run's progress bar, hidden while empty; rich text where it "
                       "looks like markup")
-        .def_property("fsize_xs", &Gui::fSizeXs, setter(&Gui::setFSizeXs), "the smallest font size in points (12)")
+        .def_property("fsize_xs", &Gui::fSizeXs, setter(&Gui::setFSizeXs),
+                      "the smallest font size in points (12); no page uses it")
         .def_property("fsize_s", &Gui::fSizeS, setter(&Gui::setFSizeS), "the window's font size in points (14)")
         .def_property("fsize_m", &Gui::fSizeM, setter(&Gui::setFSizeM),
                       "the font size of tabs and buttons in points (16)")
-        .def_property("fsize_l", &Gui::fSizeL, setter(&Gui::setFSizeL), "the large font size in points (18)")
-        .def_property("hsize", &Gui::hSize, setter(&Gui::setHSize), "the headings' font size in points (20)")
+        .def_property("fsize_l", &Gui::fSizeL, setter(&Gui::setFSizeL),
+                      "the large font size in points (18): \"Vorspanndruck\" and the test boxes' titles")
+        .def_property("hsize", &Gui::hSize, setter(&Gui::setHSize),
+                      "the font size of a warning banner's heading in points (20); no page shows one")
         .def_property("control_height", &Gui::controlHeight, setter(&Gui::setControlHeight),
                       "the height of the large buttons in pixels (65)")
         .def_property("box_left_margin", &Gui::boxLeftMargin, setter(&Gui::setBoxLeftMargin),
