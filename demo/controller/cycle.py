@@ -143,7 +143,7 @@ def _drive(job):
                 _job = None
                 return
             except Exception as error:  # a fault in the demo ends the job, never the thread silently
-                Logger.error(f"Demo-Ablauf gestoppt: {error!r}")
+                Logger.critical(f"Demo-Ablauf gestoppt: {error!r}")
                 _stop()
                 return
 

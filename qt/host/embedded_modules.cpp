@@ -91,27 +91,33 @@ void forwardException()
 // log entry or carry a raw control character.
 PYBIND11_EMBEDDED_MODULE(_std_redirects, module)
 {
-    module.def("stdout_redirect",
-               [](const WrittenText& written) { writePythonText(StandardStream::Output, written.text); });
-    module.def("stderr_redirect",
-               [](const WrittenText& written) { writePythonText(StandardStream::Error, written.text); });
+    module.doc() = "Where sys.stdout and sys.stderr write: the program's own standard output and error.";
+    module.def(
+        "stdout_redirect", [](const WrittenText& written) { writePythonText(StandardStream::Output, written.text); },
+        "writes the text to the program's standard output (what print and sys.stdout.write call)");
+    module.def(
+        "stderr_redirect", [](const WrittenText& written) { writePythonText(StandardStream::Error, written.text); },
+        "writes the text to the program's standard error (what sys.stderr.write calls)");
 }
 
 PYBIND11_EMBEDDED_MODULE(tavrik, module)
 {
-    module.def("forward_exception", &forwardException);
+    module.doc() = "The panel as the controller package sees it: the log, exception reports and one submodule per "
+                   "part of the panel.";
+    module.def("forward_exception", &forwardException,
+               "inside an except block: shows the exception being handled as an exception report and logs it");
 
-    py::class_<Logger> logger(module, "Logger");
-    const auto bindLevel = [&logger](const char* name, QtMsgType type) {
+    py::class_<Logger> logger(module, "Logger", "The program's log on standard error; each entry is marked [Py].");
+    const auto bindLevel = [&logger](const char* name, QtMsgType type, const char* meaning) {
         logger.def_static(
-            name, [type](const py::str& msg, bool) { logFromPython(type, msg); }, py::arg("msg"),
+            name, [type](const py::str& msg, bool) { logFromPython(type, msg); }, meaning, py::arg("msg"),
             py::arg("w_trace") = false);
     };
-    bindLevel("debug", QtDebugMsg);
-    bindLevel("info", QtInfoMsg);
-    bindLevel("warning", QtWarningMsg);
-    bindLevel("critical", QtCriticalMsg);
-    bindLevel("fatal", QtFatalMsg);
+    bindLevel("debug", QtDebugMsg, "logs msg at debug level (w_trace changes nothing)");
+    bindLevel("info", QtInfoMsg, "logs msg at info level");
+    bindLevel("warning", QtWarningMsg, "logs msg at warning level");
+    bindLevel("critical", QtCriticalMsg, "logs msg at critical level");
+    bindLevel("fatal", QtFatalMsg, "logs msg at fatal level and ends the program at once with exit code 1");
 
     using InitFunction = void (*)(py::module_&);
 #define TAVRIK_PY_SUBMODULE_ROW(name, init) {#name, init},

@@ -47,9 +47,9 @@ using QListElementClass = pybind11::class_<T, std::shared_ptr<T>>;
 
 // Registers the element's Python class with the holder bindQList needs.
 template <typename T>
-QListElementClass<T> bindQListElement(pybind11::module_& module, const char* name)
+QListElementClass<T> bindQListElement(pybind11::module_& module, const char* name, const char* doc = "")
 {
-    return QListElementClass<T>(module, name);
+    return QListElementClass<T>(module, name, doc);
 }
 
 namespace tavrik::qlist_binding {
@@ -104,7 +104,7 @@ struct pybind11::detail::handle_type_name<tavrik::qlist_binding::ElementIterator
 };
 
 template <typename T>
-pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, const char* name)
+pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, const char* name, const char* doc = "")
 {
     namespace py = pybind11;
     using List = tavrik::ElementList<T>;
@@ -113,7 +113,7 @@ pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, co
     using tavrik::qlist_binding::lockOf;
     using tavrik::qlist_binding::resolvedIndex;
 
-    py::class_<List> list(module, name);
+    py::class_<List> list(module, name, doc);
     // The iterator's class belongs to the list class, which keeps it alive.
     py::class_<Iterator>(list, "Iterator")
         .def("__iter__", [](Iterator& it) -> Iterator& { return it; })
@@ -123,18 +123,22 @@ pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, co
                 throw py::stop_iteration();
             return it.list->element(it.next++);
         });
-    list.def(py::init<>())
-        .def("append",
-             [](List& self, const T& value) {
-                 const auto lock = lockOf(self);
-                 self.append(value);
-             })
-        .def("at", &copyAt<T>)
-        .def("size",
-             [](const List& self) {
-                 const auto lock = lockOf(self);
-                 return self.size();
-             })
+    list.def(py::init<>(), "an empty list")
+        .def(
+            "append",
+            [](List& self, const T& value) {
+                const auto lock = lockOf(self);
+                self.append(value);
+            },
+            "appends a copy of the element")
+        .def("at", &copyAt<T>, "a copy of the element at this index (negative: from the end); IndexError beyond")
+        .def(
+            "size",
+            [](const List& self) {
+                const auto lock = lockOf(self);
+                return self.size();
+            },
+            "the number of elements")
         .def("remove",
              [](List& self, const T& value) {
                  const auto lock = lockOf(self);
@@ -148,7 +152,8 @@ pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, co
                                                 static_cast<int>(before), static_cast<long long>(self.size()),
                                                 static_cast<const void*>(&self))
                                   .toUtf8());
-             })
+             },
+             "removes the first element equal to this one (ValueError if none) and prints a line")
         .def("__len__",
              [](const List& self) {
                  const auto lock = lockOf(self);
@@ -157,21 +162,26 @@ pybind11::class_<tavrik::ElementList<T>> bindQList(pybind11::module_& module, co
                                                 static_cast<const void*>(&self))
                                   .toUtf8());
                  return self.size();
-             })
-        .def("__bool__",
-             [](const List& self) {
-                 const auto lock = lockOf(self);
-                 return !self.isEmpty();
-             })
-        .def("__getitem__", &copyAt<T>)
-        .def("__setitem__",
-             [](List& self, long long index, const T& value) {
-                 const auto lock = lockOf(self);
-                 self.at(resolvedIndex(self.size(), index)) = value;
-             })
+             },
+             "the number of elements; prints a line")
+        .def(
+            "__bool__",
+            [](const List& self) {
+                const auto lock = lockOf(self);
+                return !self.isEmpty();
+            },
+            "whether it has elements")
+        .def("__getitem__", &copyAt<T>, "as at()")
+        .def(
+            "__setitem__",
+            [](List& self, long long index, const T& value) {
+                const auto lock = lockOf(self);
+                self.at(resolvedIndex(self.size(), index)) = value;
+            },
+            "replaces the element at this index with a copy")
         .def(
             "__iter__",
             [](const List& self) { return tavrik::qlist_binding::ElementIterator<T>(py::cast(Iterator{&self})); },
-            py::keep_alive<0, 1>());
+            "the elements themselves, in order: a change to one changes the list", py::keep_alive<0, 1>());
     return list;
 }

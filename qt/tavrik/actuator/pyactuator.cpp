@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QMetaEnum>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -71,9 +72,10 @@ private:
 
 namespace {
 
-// Python enum members named like the Qt ones, less `prefix`.
-template <typename Enum>
-void addQtEnumValues(py::enum_<Enum>& pythonEnum, const char* prefix = "")
+// Python enum members named like the Qt ones, less `prefix`, each with its
+// meaning from `meaningOf`.
+template <typename Enum, typename Meaning>
+void addQtEnumValues(py::enum_<Enum>& pythonEnum, const char* prefix, Meaning meaningOf)
 {
     const QMetaEnum meta = QMetaEnum::fromType<Enum>();
     const QByteArray strip(prefix);
@@ -81,8 +83,50 @@ void addQtEnumValues(py::enum_<Enum>& pythonEnum, const char* prefix = "")
         QByteArray name(meta.key(i));
         if (name.startsWith(strip))
             name.remove(0, strip.size());
-        pythonEnum.value(name.constData(), Enum(meta.value(i)));
+        pythonEnum.value(name.constData(), Enum(meta.value(i)), meaningOf(Enum(meta.value(i))).c_str());
     }
+}
+
+// An output's display name and Python name, by its enum value.
+struct OutputNames
+{
+    const char* shown = "";
+    const char* python = "";
+};
+
+const std::array<OutputNames, ActuatorEnums::outputCount>& outputNames()
+{
+    static const std::array<OutputNames, ActuatorEnums::outputCount> names = [] {
+        std::array<OutputNames, ActuatorEnums::outputCount> table{};
+#define TAVRIK_OUTPUT_NAMES(property, pythonName, id, name, logName, type)                                       \
+    table[ActuatorEnums::id] = OutputNames{name, #pythonName};
+        TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_NAMES)
+#undef TAVRIK_OUTPUT_NAMES
+        return table;
+    }();
+    return names;
+}
+
+std::string actuatorMeaning(ActuatorEnums::ActuatorEnum id)
+{
+    if (id == ActuatorEnums::ToggleManualHeating)
+        return "the switch \"Heizungs-Handbetrieb\": manual heating on or off (no output)";
+    const OutputNames& names = outputNames()[id];
+    return std::string("the output \"") + names.shown + "\" (Actuator." + names.python + ")";
+}
+
+std::string outputTypeMeaning(DOut::DOutTypeEnum type)
+{
+    switch (type) {
+    case DOut::TypeMv: return "a valve";
+    case DOut::TypePv3: return "a three-way valve (the drain)";
+    case DOut::TypeHeating: return "the heater";
+    case DOut::TypePump: return "the pump";
+    case DOut::TypeSv:
+    case DOut::TypeLed:
+    case DOut::TypeSpare: return "a kind no output of this machine has";
+    }
+    return "";
 }
 
 // None for an enum value without output (ToggleManualHeating).
@@ -108,44 +152,64 @@ void initActuatorPyModule(py::module_& module)
     using tavrik::py_binding::setter;
     constexpr auto reference = py::return_value_policy::reference;
 
-    py::enum_<ActuatorEnums::ActuatorEnum> actuatorEnum(module, "ActuatorEnum");
-    addQtEnumValues(actuatorEnum);
-    py::enum_<DOut::DOutTypeEnum> doutTypeEnum(module, "DOutTypeEnum");
-    addQtEnumValues(doutTypeEnum, "Type");
+    module.doc() = "The machine's digital outputs: valves, pump, steam valve, heater.";
+
+    py::enum_<ActuatorEnums::ActuatorEnum> actuatorEnum(
+        module, "ActuatorEnum",
+        "The outputs by number, and the manual-heating switch; actuator_toggle_from_cpp gets one.");
+    addQtEnumValues(actuatorEnum, "", actuatorMeaning);
+    py::enum_<DOut::DOutTypeEnum> doutTypeEnum(module, "DOutTypeEnum", "The kind of an output (DOut.type_).");
+    addQtEnumValues(doutTypeEnum, "Type", outputTypeMeaning);
 
     // No constructor: Python only ever sees the outputs Actuator owns.
-    py::class_<DOut, std::unique_ptr<DOut, py::nodelete>>(module, "DOut")
-        .def_property("name", &DOut::name, setter(&DOut::setName))
-        .def_property("log_name", &DOut::logName, setter(&DOut::setLogName))
-        .def_property("blocked", &DOut::blocked, setter(&DOut::setBlocked))
-        .def_property("state", &DOut::state, setter(&DOut::setState))
-        .def_property("num", &DOut::num, setter(&DOut::setNum))
-        .def_property_readonly("enum", &DOut::id)
-        .def_property_readonly("type_", &DOut::outputType)
-        .def("__repr__", &DOut::toString);
+    py::class_<DOut, std::unique_ptr<DOut, py::nodelete>>(
+        module, "DOut", "One digital output. The panel never switches it: only the controller writes its state.")
+        .def_property("name", &DOut::name, setter(&DOut::setName),
+                      "the text of its button in manual operation and of its lamp in the simulator window")
+        .def_property("log_name", &DOut::logName, setter(&DOut::setLogName),
+                      "a short name for the controller (its chart curve's name; empty for the heater); not shown")
+        .def_property("blocked", &DOut::blocked, setter(&DOut::setBlocked),
+                      "a flag for the controller's own use; the panel neither shows nor checks it")
+        .def_property("state", &DOut::state, setter(&DOut::setState),
+                      "on (True) or off: its button is green and its simulator lamp lit while True")
+        .def_property("num", &DOut::num, setter(&DOut::setNum),
+                      "a number for the controller's own use, such as its GPIO line (-1 at start); not shown")
+        .def_property_readonly("enum", &DOut::id, "its ActuatorEnum member")
+        .def_property_readonly("type_", &DOut::outputType, "its kind (DOutTypeEnum); nothing depends on it")
+        .def("__repr__", &DOut::toString, "DOut(name=..., num=..., state=0|1, blocked=0|1)");
 
-    py::class_<Actuator, std::unique_ptr<Actuator, py::nodelete>> actuator(module, "ActuatorClass");
+    py::class_<Actuator, std::unique_ptr<Actuator, py::nodelete>> actuator(
+        module, "ActuatorClass", "The machine's 13 outputs and the permission to heat by hand.");
 
     // The outputs by their Python names, in enum order (the heater before the steam valve).
-    std::array<const char*, ActuatorEnums::outputCount> outputNames{};
-#define TAVRIK_OUTPUT_PYTHON_NAME(property, pythonName, id, name, logName, type)                                 \
-    outputNames[ActuatorEnums::id] = #pythonName;
-    TAVRIK_OUTPUTS_TABLE(TAVRIK_OUTPUT_PYTHON_NAME)
-#undef TAVRIK_OUTPUT_PYTHON_NAME
-    for (size_t i = 0; i < outputNames.size(); ++i)
+    for (size_t i = 0; i < outputNames().size(); ++i)
         actuator.def_property_readonly(
-            outputNames[i], [i](const Actuator& a) { return a.all_douts()[i]; }, reference);
+            outputNames()[i].python, [i](const Actuator& a) { return a.all_douts()[i]; },
+            (std::string("the output \"") + outputNames()[i].shown + "\"").c_str(), reference);
 
-    actuator.def_property_readonly("all_douts", &Actuator::all_douts, reference)
-        .def_property_readonly("active_douts", &Actuator::active_douts, reference)
+    actuator
+        .def_property_readonly("all_douts", &Actuator::all_douts,
+                               "the 13 outputs in ActuatorEnum order (the heater at index 11, the steam valve at 12)",
+                               reference)
+        .def_property_readonly("active_douts", &Actuator::active_douts, "the outputs that are on now", reference)
         .def_property("manual_heating_enabled", &Actuator::manualHeatingEnabled,
-                      setter(&Actuator::setManualHeatingEnabled))
-        .def("dout_from_enum", &doutFromEnum, reference)
-        .def("block_all_except_of", &Actuator::block_all_except_of)
-        .def("unblock_all_except_of", &Actuator::unblock_all_except_of)
-        .def("add_blocked", [](Actuator& a, const py::iterable& items) { setBlocked(a, items, true); })
-        .def("remove_blocked", [](Actuator& a, const py::iterable& items) { setBlocked(a, items, false); })
-        .def("set_dout_model", &Actuator::set_dout_model);
+                      setter(&Actuator::setManualHeatingEnabled),
+                      "whether the operator may switch the heater: the switch \"Heizungs-Handbetrieb\" shows it, "
+                      "the heater's button is enabled only while True and no run is active")
+        .def("dout_from_enum", &doutFromEnum, "the output of an ActuatorEnum member; None for ToggleManualHeating",
+             reference)
+        .def("block_all_except_of", &Actuator::block_all_except_of,
+             "clears `blocked` of the outputs in the set and sets it on every other one")
+        .def("unblock_all_except_of", &Actuator::unblock_all_except_of,
+             "sets `blocked` of the outputs in the set and clears it on every other one")
+        .def(
+            "add_blocked", [](Actuator& a, const py::iterable& items) { setBlocked(a, items, true); },
+            "sets `blocked` of the outputs of these ActuatorEnum members")
+        .def(
+            "remove_blocked", [](Actuator& a, const py::iterable& items) { setBlocked(a, items, false); },
+            "clears `blocked` of the outputs of these ActuatorEnum members")
+        .def("set_dout_model", &Actuator::set_dout_model,
+             "the outputs manual operation shows as buttons, in this order (none until called)");
 
     module.attr("Actuator") = py::cast(Actuator::instance(), reference);
 }

@@ -110,70 +110,95 @@ void initGuiPyModule(py::module_& module)
 {
     using tavrik::py_binding::setter;
 
-    py::enum_<Gui::PageEnum>(module, "PageEnum")
-        .value("Auto", Gui::PageAuto)
-        .value("Chart", Gui::PageChart)
-        .value("ChartsList", Gui::PageChartsList)
-        .value("SettingsAuto", Gui::PageSettingsAuto)
-        .value("SettingsElectrolyte", Gui::PageSettingsElectrolyte)
-        .value("SettingsMisc", Gui::PageSettingsMisc)
-        .value("SettingsNetwork", Gui::PageSettingsNetwork)
-        .value("SettingsAppearance", Gui::PageSettingsAppearance)
-        .value("WifiLogin", Gui::PageWifiLogin)
-        .value("HandOp", Gui::PageHandOp)
-        .value("UpdatesOverview", Gui::PageUpdatesOverview)
-        .value("UpdatesAvailable", Gui::PageUpdatesAvailable)
-        .value("UpdatesInstalled", Gui::PageUpdatesInstalled)
-        .value("UpdatesConsole", Gui::PageUpdatesConsole)
-        .value("UpdatesShell", Gui::PageUpdatesShell);
+    module.doc() = "The panel as a whole: pages, status lines, sizes, dialogs and toasts.";
 
-    py::enum_<Gui::IconEnum>(module, "IconEnum")
-        .value("Saved", Gui::IconSaved)
-        .value("Smiley", Gui::IconSmiley)
-        .value("Info", Gui::IconInfo);
+    py::enum_<Gui::PageEnum>(module, "PageEnum", "The pages of the panel: the one on screen, or the one to show.")
+        .value("Auto", Gui::PageAuto, "the automatic run (tab \"Automatik\"); the panel shows it when set")
+        .value("Chart", Gui::PageChart, "the chart view (tab \"Chart\"); the panel shows it when set")
+        .value("ChartsList", Gui::PageChartsList, "the list of stored charts; setting it changes nothing on screen")
+        .value("SettingsAuto", Gui::PageSettingsAuto, "settings \"Reinigungsprozess\"; the panel shows it when set")
+        .value("SettingsElectrolyte", Gui::PageSettingsElectrolyte,
+               "settings \"Leitwertprüfung\"; setting it changes nothing on screen")
+        .value("SettingsMisc", Gui::PageSettingsMisc,
+               "settings \"Sonstige Einstellungen\"; setting it changes nothing on screen")
+        .value("SettingsNetwork", Gui::PageSettingsNetwork,
+               "settings \"Netzwerk\"; setting it changes nothing on screen")
+        .value("SettingsAppearance", Gui::PageSettingsAppearance,
+               "settings \"Erscheinungsbild\"; setting it changes nothing on screen")
+        .value("WifiLogin", Gui::PageWifiLogin, "the WLAN login page; setting it changes nothing on screen")
+        .value("HandOp", Gui::PageHandOp, "settings \"Handbetrieb\" (manual operation); the panel shows it when set")
+        .value("UpdatesOverview", Gui::PageUpdatesOverview, "updates, overview tab; the panel shows it when set")
+        .value("UpdatesAvailable", Gui::PageUpdatesAvailable,
+               "updates, tab of available packages; setting it changes nothing on screen")
+        .value("UpdatesInstalled", Gui::PageUpdatesInstalled,
+               "updates, tab of installed packages; setting it changes nothing on screen")
+        .value("UpdatesConsole", Gui::PageUpdatesConsole, "updates, console tab (reported when shown)")
+        .value("UpdatesShell", Gui::PageUpdatesShell,
+               "set only: shows the updates' console tab, which then reports UpdatesConsole");
 
-    py::enum_<Gui::ColorEnum>(module, "ColorEnum")
-        .value("Transparent", Gui::ColorTransparent)
-        .value("Green", Gui::ColorGreen);
+    py::enum_<Gui::IconEnum>(module, "IconEnum", "The icon of a toast (toast_notify).")
+        .value("Saved", Gui::IconSaved, "a floppy disk")
+        .value("Smiley", Gui::IconSmiley, "a smiling face")
+        .value("Info", Gui::IconInfo, "an \"i\" in a circle");
 
-    py::enum_<Gui::GuiValueEnum>(module, "GuiEnum")
-        .value("Ready", Gui::Ready)
-        .value("DeleteWarnings", Gui::DeleteWarnings)
-        .value("FlashPico", Gui::FlashPico)
-        .value("PopupOpened", Gui::PopupOpened)
-        .value("DialogData", Gui::DialogData);
+    py::enum_<Gui::ColorEnum>(module, "ColorEnum", "The background of a toast (toast_notify).")
+        .value("Transparent", Gui::ColorTransparent, "the theme's own background")
+        .value("Green", Gui::ColorGreen, "green, for a success");
 
-    py::enum_<Gui::PopupEnum>(module, "PopupEnum")
-        .value("Fullen", Gui::PopupFullen)
-        .value("Recovery", Gui::PopupRecovery);
+    py::enum_<Gui::GuiValueEnum>(module, "GuiEnum", "What the panel reports to gui_value_from_cpp.")
+        .value("Ready", Gui::Ready, "the main window is complete; value None")
+        .value("DeleteWarnings", Gui::DeleteWarnings, "never sent by this panel (value None, queued)")
+        .value("FlashPico", Gui::FlashPico, "never sent by this panel")
+        .value("PopupOpened", Gui::PopupOpened, "a popup (power, dialog) opened (True) or closed (False); value a bool")
+        .value("DialogData", Gui::DialogData, "the dialog stack changed; value a dict (docs/controller.md, Dialogs)");
+
+    py::enum_<Gui::PopupEnum>(module, "PopupEnum", "The popups of request_popup, which no page of this panel shows.")
+        .value("Fullen", Gui::PopupFullen, "a filling popup; nothing shows it")
+        .value("Recovery", Gui::PopupRecovery, "a recovery popup; nothing shows it");
 
     // No constructor: the one instance is the module attribute Gui, never owned by Python.
-    py::class_<Gui, std::unique_ptr<Gui, py::nodelete>> gui(module, "GuiClass");
+    py::class_<Gui, std::unique_ptr<Gui, py::nodelete>> gui(
+        module, "GuiClass", "The panel as a whole: page, status lines, sizes, dialogs and toasts.");
     // The rich-text gate reads the images a text names: the controller's
     // other threads go on meanwhile.
     const py::call_guard<py::gil_scoped_release> readsImages;
-    gui.def_property("page", &Gui::page, setter(&Gui::setPage))
-        .def_property("indicate_scrollable", &Gui::indicateScrollable, setter(&Gui::setIndicateScrollable))
-        .def_property("status", &Gui::status, setter(&Gui::setStatus))
-        .def_property("status2", &Gui::status2, setter(&Gui::setStatus2))
-        .def_property("status3", &Gui::status3, py::cpp_function(setter(&Gui::setStatus3), readsImages))
-        .def_property("fsize_xs", &Gui::fSizeXs, setter(&Gui::setFSizeXs))
-        .def_property("fsize_s", &Gui::fSizeS, setter(&Gui::setFSizeS))
-        .def_property("fsize_m", &Gui::fSizeM, setter(&Gui::setFSizeM))
-        .def_property("fsize_l", &Gui::fSizeL, setter(&Gui::setFSizeL))
-        .def_property("hsize", &Gui::hSize, setter(&Gui::setHSize))
-        .def_property("control_height", &Gui::controlHeight, setter(&Gui::setControlHeight))
-        .def_property("box_left_margin", &Gui::boxLeftMargin, setter(&Gui::setBoxLeftMargin));
+    gui.def_property("page", &Gui::page, setter(&Gui::setPage),
+                     "the page on screen as the panel reports it; set it to show a page (see PageEnum)")
+        .def_property("indicate_scrollable", &Gui::indicateScrollable, setter(&Gui::setIndicateScrollable),
+                      "whether scrollable areas show a shade at an edge with more content (default True)")
+        .def_property("status", &Gui::status, setter(&Gui::setStatus),
+                      "the status line under the header, plain text on one line")
+        .def_property("status2", &Gui::status2, setter(&Gui::setStatus2),
+                      "the header's wide tile beside pressure and conductivity (the step), plain text, wrapped")
+        .def_property("status3", &Gui::status3, py::cpp_function(setter(&Gui::setStatus3), readsImages),
+                      "the line under the automatic run's progress bar, hidden while empty; rich text where it "
+                      "looks like markup")
+        .def_property("fsize_xs", &Gui::fSizeXs, setter(&Gui::setFSizeXs),
+                      "the smallest font size in points (12); no page uses it")
+        .def_property("fsize_s", &Gui::fSizeS, setter(&Gui::setFSizeS), "the window's font size in points (14)")
+        .def_property("fsize_m", &Gui::fSizeM, setter(&Gui::setFSizeM),
+                      "the font size of tabs and buttons in points (16)")
+        .def_property("fsize_l", &Gui::fSizeL, setter(&Gui::setFSizeL),
+                      "the large font size in points (18): \"Vorspanndruck\" and the test boxes' titles")
+        .def_property("hsize", &Gui::hSize, setter(&Gui::setHSize),
+                      "the font size of a warning banner's heading in points (20); no page shows one")
+        .def_property("control_height", &Gui::controlHeight, setter(&Gui::setControlHeight),
+                      "the height of the large buttons in pixels (65)")
+        .def_property("box_left_margin", &Gui::boxLeftMargin, setter(&Gui::setBoxLeftMargin),
+                      "the left indent of the settings' step boxes in pixels (35)");
 
     gui.def(
            "close_dialog",
            [](Gui& gui, DialogId id, bool accept) {
                tavrik::deliverTo(&gui, [&gui, id, accept] { Q_EMIT gui.closeDialog(id.value, accept); });
            },
-           py::arg("id_"), py::arg("accept") = false)
+           "closes the open dialog with this id, accepted or not (an unknown id changes nothing)", py::arg("id_"),
+           py::arg("accept") = false)
         .def("close_current_dialog", emitter(&Gui::closeCurrentDialog),
-             py::arg("accept"))
-        .def("toast_notify", &Gui::toastNotifyFromPy, py::arg("text"), py::arg("icon_enum"),
+             "closes the topmost dialog, accepted or not", py::arg("accept"))
+        .def("toast_notify", &Gui::toastNotifyFromPy,
+             "shows a short notice at the window's top left for `duration` ms (rich text)", py::arg("text"),
+             py::arg("icon_enum"),
              py::arg_v("color_enum", Gui::ColorTransparent, "ColorEnum.Transparent"), py::arg("duration") = 1000,
              readsImages)
         .def(
@@ -183,26 +208,35 @@ void initGuiPyModule(py::module_& module)
                     Q_EMIT gui.toastWarn(text, duration);
                 });
             },
-            py::arg("text"), py::arg("duration") = 1000, readsImages)
-        .def("set_warnings_dialog_data",
-             emitter(
-                 &Gui::setWarningsDialogData),
-             py::arg("count"), py::arg("title"), py::arg("text"), py::arg("yes_txt"))
-        .def("set_pico_stdout", emitter(&Gui::setPicoStdout))
-        .def("set_pico_stderr", emitter(&Gui::setPicoStderr))
-        .def("set_pico_return_value", emitter(&Gui::setPicoReturnValue))
-        .def("show_poweroff_dialog", emitter(&Gui::showPoweroffDialog))
-        .def("request_popup", emitter(&Gui::requestPopup),
+            "shows a short warning at the window's top left for `duration` ms (rich text)", py::arg("text"),
+            py::arg("duration") = 1000, readsImages)
+        .def("set_warnings_dialog_data", emitter(&Gui::setWarningsDialogData),
+             "accepted and ignored: no page of this panel shows a warnings dialog", py::arg("count"), py::arg("title"),
+             py::arg("text"), py::arg("yes_txt"))
+        .def("set_pico_stdout", emitter(&Gui::setPicoStdout), "accepted and ignored: no page shows it")
+        .def("set_pico_stderr", emitter(&Gui::setPicoStderr), "accepted and ignored: no page shows it")
+        .def("set_pico_return_value", emitter(&Gui::setPicoReturnValue), "accepted and ignored: no page shows it")
+        .def("show_poweroff_dialog", emitter(&Gui::showPoweroffDialog),
+             "opens the power popup (power off, restart) as the power button does")
+        .def("request_popup", emitter(&Gui::requestPopup), "accepted and ignored: no page shows these popups",
              py::arg("which"), py::arg("id_"))
-        .def("message", &Gui::postMessage, py::arg("title"), py::arg("text"), py::arg("category"), readsImages)
+        .def("message", &Gui::postMessage,
+             "a message dialog (rich text); category \"info\", \"warning\", \"error\" or \"success\" colours it, "
+             "any other is grey",
+             py::arg("title"), py::arg("text"), py::arg("category"), readsImages)
         .def(
             "question",
             [](Gui& gui, const QString& title, const QString& text, const QuestionOptions& options) {
                 gui.questionFromPy(title, text, options.map);
             },
+            "a question dialog (rich text); options: id, yes, no, category or color, description, open "
+            "(docs/controller.md, Dialogs)",
             py::arg("title"), py::arg("text"), py::arg("options"), readsImages)
-        .def("apply_items_scale", &Gui::applyItemsScale, py::arg("factor"))
-        .def("apply_items_scale_to_default", &Gui::applyItemsScaleToDefault, py::arg("factor"));
+        .def("apply_items_scale", &Gui::applyItemsScale,
+             "multiplies the font sizes, control_height, box_left_margin and the header's scale by `factor`",
+             py::arg("factor"))
+        .def("apply_items_scale_to_default", &Gui::applyItemsScaleToDefault,
+             "sets the same sizes to their defaults times `factor` (1.0: the defaults)", py::arg("factor"));
 
     module.attr("Gui") = py::cast(Gui::instance(), py::return_value_policy::reference);
 }
