@@ -73,9 +73,8 @@ class Steps(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.listed = surface.load(SIGNATURES)
-        cls.allowed = _prelude_names() | {"tavrik", "_std_redirects", "actuator", "auto", "chart", "config", "gpio",
-                                          "gui", "sensor", "settings", "shell", "simulator", "wifi", "H", "slow",
-                                          "key", "value"} | set(dir(__builtins__))
+        cls.allowed = (_prelude_names() | set(cls.listed.modules) | {"H", "slow", "key", "value"}
+                       | set(dir(__builtins__)))
 
     def test_a_step_depends_on_its_seed_thread_and_number_only(self):
         first = steps.StepMaker(self.listed, 4711)
@@ -101,8 +100,7 @@ class Steps(unittest.TestCase):
     def test_a_seed_reaches_every_submodule_with_wrong_types_and_hostile_values(self):
         maker = steps.StepMaker(self.listed, 2)
         sources = "\n".join(maker.step(f"t{t}", i).src for t in range(4) for i in range(2500))
-        for module in ("actuator", "auto", "chart", "config", "gpio", "gui", "sensor", "settings", "shell",
-                       "simulator", "wifi", "tavrik.Logger", "_std_redirects"):
+        for module in sorted(set(self.listed.modules) - {"tavrik"} | {"tavrik.Logger"}):
             self.assertIn(module + ".", sources)
         for hostile in ("img(FIFO)", "nan", "2 ** 31", "deep_list(", "cyclic_", "100000", "Weird()",
                         "for _i in range(", "raise_and_forward(", "gui.PageEnum("):

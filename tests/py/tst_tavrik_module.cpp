@@ -93,8 +93,8 @@ private Q_SLOTS:
     {
         PY_VERIFY(py.exec("import tavrik.gui, tavrik.wifi, sys"));
         QCOMPARE(py.eval("tavrik.gui is sys.modules['tavrik.gui']").value, QStringLiteral("True"));
-        QCOMPARE(py.eval("[n for n in ('actuator', 'auto', 'gpio', 'gui', 'chart', 'config', 'sensor', 'shell', "
-                         "'settings', 'simulator', 'wifi') if not hasattr(tavrik, n)]")
+        QCOMPARE(py.eval(QStringLiteral("[n for n in '%1'.split(',') if not hasattr(tavrik, n)]")
+                             .arg(QLatin1String(LAVORIX_BACKEND_MODULES)))
                      .value,
                  QStringLiteral("[]"));
         QCOMPARE(py.eval("[int(tavrik.chart.ChartEnum.Hand), int(tavrik.shell.ShellActionEnum.ToggleTesting), "
