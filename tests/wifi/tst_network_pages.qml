@@ -199,6 +199,21 @@ Item {
                              ["toString", "7%", "", "Verbinden"]])
             press(test.page.wifiList[0].btn)
             compare(sent().slice(1), [[Wifi.Login, "__proto__"]])
+
+            // A scan that finds the same eight again keeps their rows (eight
+            // rows fill the table of the kept ones exactly).
+            const eight = JSON.parse('{"__proto__": {"quality": 12, "is5GHz": true}, "constructor": {}, '
+                                     + '"toString": {"quality": 7}, "valueOf": {}, "hasOwnProperty": {}, '
+                                     + '"Halle": {}, "Keller": {}, "Lager": {"quality": 20}}')
+            press(item("scanButton"))
+            controller(() => BackendControl.setWifiScanResults(eight))
+            const kept = test.page.wifiList.slice()
+            compare(kept.map(row => row.ssid), ["Halle", "Keller", "Lager", "__proto__", "constructor",
+                                                "hasOwnProperty", "toString", "valueOf"])
+            press(item("scanButton"))
+            controller(() => BackendControl.setWifiScanResults(eight))
+            verify(test.page.wifiList.every((row, index) => row === kept[index]), "the same rows")
+            compare(Array.from(item("scanColumn").children).filter(row => row.visible).length, 8)
         }
 
         // 20 000 networks while the current one has a name of 100 000

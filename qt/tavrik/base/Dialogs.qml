@@ -33,18 +33,23 @@ Item {
         property var openDialogsIdStack: []
         property int openDialogAutoNumber: -1
         property int openDialogsIdStackLen: 0
-        // name -> Component usable for questions. A Map: a name such as
-        // "__proto__" or "toString" is a key like any other.
-        property var customQuestionComponentsMap: new Map()
+        // Tables keyed by text are objects without a prototype, so that a
+        // name such as "__proto__" or "toString" is a key like any other; not
+        // Map or Set: their delete in Qt 6.4 reads past a full table
+        // (QTBUG-123999).
+
+        // name -> Component usable for questions
+        property var customQuestionComponentsMap: Object.create(null)
         // id as text -> how to make the dialog of a posted message or question
-        property var posted: new Map()
-        // The ids of the posted dialogs that have their dialog now: the one
-        // on top, and ones still closing.
-        property var postedUp: new Set()
-        // The ids of the dialogs that close: a request to close the current
-        // dialog passes them by.
-        property var closing: new Set()
-        // Component -> name and type of its dialogs' properties (null: unknown)
+        property var posted: Object.create(null)
+        // The ids of the posted dialogs that have their dialog now (-> true):
+        // the one on top, and ones still closing.
+        property var postedUp: Object.create(null)
+        // The ids of the dialogs that close (-> true): a request to close the
+        // current dialog passes them by.
+        property var closing: Object.create(null)
+        // Component -> name and type of its dialogs' properties (null:
+        // unknown). A Map for its object keys; nothing is ever deleted from it.
         property var propertyTypes: new Map()
         property bool settlePending: false
 
@@ -98,9 +103,9 @@ Item {
                 const index = openDialogsIdStack.indexOf(key)
                 if (index >= 0)
                     openDialogsIdStack.splice(index, 1)
-                posted.delete(key)
-                postedUp.delete(key)
-                closing.delete(key)
+                delete posted[key]
+                delete postedUp[key]
+                delete closing[key]
                 settleLater()
             }
             openDialogsIdStackLen = openDialogsIdStack.length
@@ -141,7 +146,7 @@ Item {
             let accepted = false
             const answer = once(yes => {
                 accepted = yes
-                closing.add(key)
+                closing[key] = true
                 if (reportAnswer)
                     sendAnswer(id, yes)
             })
@@ -152,7 +157,7 @@ Item {
             // The input dialog is a veil around its popup.
             const hiding = dialog.aboutToHide || (dialog.popup ? dialog.popup.aboutToHide : undefined)
             if (hiding)
-                hiding.connect(() => { if (standsForId()) closing.add(key) })
+                hiding.connect(() => { if (standsForId()) closing[key] = true })
             dialog.closed.connect(once(() => { if (standsForId()) removeDialogById(id, accepted, true) }))
         }
 
@@ -160,7 +165,7 @@ Item {
         function topOpen() {
             for (let i = openDialogsIdStack.length - 1; i >= 0; --i) {
                 const key = openDialogsIdStack[i]
-                if (!closing.has(key))
+                if (!(key in closing))
                     return openDialogsMap[key][0]
             }
             return null
@@ -180,18 +185,18 @@ Item {
         function settle() {
             settlePending = false
             const top = openDialogsIdStack.length > 0 ? openDialogsIdStack[openDialogsIdStack.length - 1] : ""
-            for (const key of Array.from(postedUp)) {
-                if (key !== top && !closing.has(key))
+            for (const key of Object.keys(postedUp)) {
+                if (key !== top && !(key in closing))
                     putBack(key)
             }
             // A window that has closed (the program ends) shows nothing more.
             const window = dialogs.overlay ? dialogs.overlay.Window.window : null
-            if (posted.has(top) && !postedUp.has(top) && window && window.visible)
+            if (top in posted && !(top in postedUp) && window && window.visible)
                 bringUp(top)
         }
 
         function bringUp(key) {
-            const request = posted.get(key)
+            const request = posted[key]
             const dialog = request.component.createObject(dialogs.overlay, request.properties)
             if (!dialog) {
                 console.log(request.kind + ": Dialog " + key + " nicht erstellt")
@@ -201,7 +206,7 @@ Item {
             if (request.kind === "question")
                 fitWidth(dialog)
             openDialogsMap[key][0] = dialog
-            postedUp.add(key)
+            postedUp[key] = true
             follow(dialog, Number(key), request.reportAnswer)
             if (request.open)
                 dialog.open()
@@ -210,8 +215,8 @@ Item {
         function putBack(key) {
             const entry = openDialogsMap[key]
             const dialog = entry[0]
-            entry[0] = standIn(key, posted.get(key))
-            postedUp.delete(key)
+            entry[0] = standIn(key, posted[key])
+            delete postedUp[key]
             dialog.destroy()
         }
 
@@ -254,7 +259,7 @@ Item {
             }
             const key = String(newId)
             request.reportAnswer = request.kind === "question" && newId > 0
-            posted.set(key, request)
+            posted[key] = request
             openDialogsMap[key][0] = standIn(key, request)
             return newId
         }
@@ -321,8 +326,8 @@ Item {
             delete opts.component
             let component = yesNoComp
             if (componentName) {
-                if (customQuestionComponentsMap.has(String(componentName))) {
-                    component = customQuestionComponentsMap.get(String(componentName))
+                if (String(componentName) in customQuestionComponentsMap) {
+                    component = customQuestionComponentsMap[String(componentName)]
                 } else {
                     opts.text = "<span style=\"color:red; font-weight:bold;\">Für das Bilden dieses Dialogs wurde die Komponente '"
                         + escapeHtml(componentName) + "' angefragt, welche jedoch nicht zur Verfügung steht. "
@@ -356,8 +361,8 @@ Item {
             const outOfRange = []
             for (const key of Object.keys(options)) {
                 const value = options[key]
-                const isNumber = typeof value === "number" || types.get(key) === "number"
-                if (!types.has(key))
+                const isNumber = typeof value === "number" || types[key] === "number"
+                if (!(key in types))
                     unknown.push(key)
                 else if (isNumber && !(Math.abs(Number(value)) <= limit))
                     outOfRange.push(key)
@@ -385,8 +390,11 @@ Item {
             const probe = component.createObject(null)
             let types = null
             if (probe) {
-                types = new Map(Object.keys(probe).filter(key => typeof probe[key] !== "function")
-                                .map(key => [key, typeof probe[key]]))
+                types = Object.create(null)
+                for (const key of Object.keys(probe)) {
+                    if (typeof probe[key] !== "function")
+                        types[key] = typeof probe[key]
+                }
                 probe.destroy()
             }
             propertyTypes.set(component, types)
@@ -414,16 +422,20 @@ Item {
             console.log("[addCustomQuestionComponent(name, comp)] " + String(comp) + " ist keine Instanz von Component")
             return false
         }
-        if (priv.customQuestionComponentsMap.has(String(name))) {
+        if (String(name) in priv.customQuestionComponentsMap) {
             console.log("[addCustomQuestionComponent(name, comp)] der Name " + name + " ist bereits vergeben")
             return false
         }
-        priv.customQuestionComponentsMap.set(String(name), comp)
+        priv.customQuestionComponentsMap[String(name)] = comp
         return true
     }
 
     function delCustomQuestionComponent(name) {
-        return priv.customQuestionComponentsMap.delete(String(name))
+        const key = String(name)
+        if (!(key in priv.customQuestionComponentsMap))
+            return false
+        delete priv.customQuestionComponentsMap[key]
+        return true
     }
 
     function getOpenDialogById(dialogId) {

@@ -128,16 +128,17 @@ TavrikFlickable {
         const first = Math.max(0, Math.floor(top / step))
         const last = Math.min(scanEntries.length - 1, Math.floor(bottom / step))
 
-        const existing = new Map()
+        // ssid -> row; no Map: its delete in Qt 6.4 reads past a full table.
+        const existing = Object.create(null)
         for (const row of wifiList)
-            existing.set(row.ssid, row)
+            existing[row.ssid] = row
         wifiList = []
         const rows = []
         for (let index = first; index <= last; ++index) {
             const entry = scanEntries[index]
-            let row = existing.get(entry.ssid)
+            let row = existing[entry.ssid]
             if (row && row.quality === qualityText(entry.data) && row.is5GHz === !!(entry.data && entry.data.is5GHz)) {
-                existing.delete(entry.ssid)
+                delete existing[entry.ssid]
             } else {
                 row = create(wifiLine, entry.ssid, entry.data)
                 if (!row)
@@ -146,8 +147,8 @@ TavrikFlickable {
             row.y = index * step
             rows.push(row)
         }
-        for (const row of existing.values())
-            destroyRow(row)
+        for (const ssid in existing)
+            destroyRow(existing[ssid])
         wifiList = rows
     }
 
