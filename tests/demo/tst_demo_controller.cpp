@@ -607,7 +607,9 @@ private Q_SLOTS:
         QTRY_VERIFY(!shell->locked());
         QCOMPARE(shell->upgradables(), QList<QVariantMap>());
         QCOMPARE(shell->installed().first().value("version"), QVariant(QStringLiteral("2506031")));
-        QCOMPARE(out.last().at(0).toString(), QStringLiteral("Aktualisierung abgeschlossen. Bitte die Maschine neu starten."));
+        // The lock reads at once; the console's last line comes with the next hand-over.
+        QTRY_VERIFY(!out.isEmpty());
+        QTRY_COMPARE(out.last().at(0).toString(), QStringLiteral("Aktualisierung abgeschlossen. Bitte die Maschine neu starten."));
     }
 
     void network()

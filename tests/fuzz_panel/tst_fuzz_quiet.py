@@ -33,7 +33,10 @@ class QuietPoint(unittest.TestCase):
                 with open(path) as watch:
                     records += [json.loads(line) for line in watch]
         readings = [r for r in records if "quiet" in r]
-        after_steps = [r for r in readings if r.get("steps") == HEAVY_STEPS]
+        # Quiet points that held the steps once all the heavy ones had run (the
+        # one after them only reads; a slow machine's first quiet point, which
+        # shows every page, may outlast the pause before it).
+        after_steps = [r for r in readings if r.get("quiet_after_steps", 0) >= HEAVY_STEPS]
         self.assertTrue(after_steps, readings)
         for reading in after_steps:
             self.assertTrue(reading["quiet_settled"], reading)

@@ -6,15 +6,18 @@ shortening of a failing replay."""
 import ast
 import os
 import random
+import shutil
+import subprocess
 import sys
 import tempfile
 import threading
 import unittest
+from unittest import mock
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from fuzzdriver import judge, shrink  # noqa: E402
+from fuzzdriver import judge, session, shrink  # noqa: E402
 from panelfuzz import logtail, quiet, steps, surface  # noqa: E402
 
 SIGNATURES = os.path.join(os.path.dirname(HERE), "py", "signatures")
@@ -306,6 +309,70 @@ class Shrinking(unittest.TestCase):
         self.assertTrue(shrink.same_failure(segv, Outcome(judge.Fault("crash", "ended on SIGSEGV after SIGTERM"))))
         self.assertFalse(shrink.same_failure(segv, Outcome(judge.Fault("crash", "ended on SIGABRT before SIGTERM"))))
         self.assertFalse(shrink.same_failure(segv, Outcome(judge.Fault("hang", "a dialog took 3000 ms"))))
+
+
+class PrivateTmp(unittest.TestCase):
+    """The program gets a /tmp of its own only where the system allows it,
+    and runs as it is elsewhere (a chroot, a container, another user)."""
+
+    def setUp(self):
+        session.private_tmp_possible.cache_clear()
+        self.addCleanup(session.private_tmp_possible.cache_clear)
+        self.folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.folder, True)
+
+    def probe(self, exit_code):
+        """A stand-in probe that exits with exit_code and counts its runs."""
+        script = os.path.join(self.folder, "probe")
+        with open(script, "w") as out:
+            out.write(f'#!/bin/sh\necho >> "{self.folder}/runs"\nexit {exit_code}\n')
+        os.chmod(script, 0o755)
+        return [script]
+
+    def runs(self):
+        try:
+            with open(os.path.join(self.folder, "runs")) as runs:
+                return len(runs.readlines())
+        except FileNotFoundError:
+            return 0
+
+    def test_a_refused_probe_leaves_the_command_plain_and_is_tried_once(self):
+        cases = [(self.probe(1), "refused"), ([os.path.join(self.folder, "no-such-program")], "missing")]
+        for probe, what in cases:
+            session.private_tmp_possible.cache_clear()
+            with mock.patch.object(session, "PRIVATE_TMP_PROBE", probe):
+                for _ in range(3):
+                    self.assertEqual(session.command("/opt/lavorix", "/var/run-1", ["/srv/fuzz"]),
+                                     ["/opt/lavorix"], what)
+        self.assertEqual(self.runs(), 1)
+
+    def test_an_accepted_probe_wraps_the_program_unless_a_file_of_the_run_is_in_tmp(self):
+        with mock.patch.object(session, "PRIVATE_TMP_PROBE", self.probe(0)):
+            wrapped = session.command("/opt/lavorix", "/var/run-1", ["/srv/fuzz"])
+            self.assertEqual(wrapped[:2], ["unshare", "-m"])
+            self.assertEqual(wrapped[-1], "/opt/lavorix")
+            for workdir, pythonpath in [("/tmp/run-1", ["/srv/fuzz"]), ("/var/run-1", ["/tmp/replay", "/srv/fuzz"])]:
+                self.assertEqual(session.command("/opt/lavorix", workdir, pythonpath), ["/opt/lavorix"])
+        self.assertEqual(self.runs(), 1)
+
+    def test_the_program_sees_its_own_tmp_exactly_where_the_probe_allows_it(self):
+        # The real probe on this system: a file in the machine's /tmp is
+        # hidden from the program when it is wrapped, seen when it is not
+        # (run from the build folder, the program's folder is outside /tmp).
+        here = tempfile.mkdtemp(dir=os.getcwd())
+        self.addCleanup(shutil.rmtree, here, True)
+        program = os.path.join(here, "program")
+        with open(program, "w") as out:
+            out.write('#!/bin/sh\nif [ -e "$MARK" ]; then echo shared; else echo own; fi\n')
+        os.chmod(program, 0o755)
+        mark = tempfile.NamedTemporaryFile(dir="/tmp", prefix="fuzz-tmp-mark-")
+        self.addCleanup(mark.close)
+        run = session.command(program, here, [here])
+        wrapped = run != [program]
+        self.assertEqual(wrapped, session.private_tmp_possible() and not os.path.realpath(here).startswith("/tmp/"))
+        seen = subprocess.run(run, env=dict(os.environ, MARK=mark.name), stdout=subprocess.PIPE, text=True,
+                              timeout=60, check=True).stdout.strip()
+        self.assertEqual(seen, "own" if wrapped else "shared")
 
 
 if __name__ == "__main__":

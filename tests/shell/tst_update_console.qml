@@ -93,6 +93,17 @@ Item {
             wait(0)
         }
 
+        // Waits until done() holds, failing only when progress() has not grown
+        // for stallMs: the whole may take as long as the build's pace needs.
+        function waitWhileGrowing(done, progress, stallMs, what) {
+            let last = progress()
+            while (!done()) {
+                tryVerify(() => done() || progress() > last, stallMs, what + " stayed at " + last + " for "
+                          + stallMs + " ms")
+                last = progress()
+            }
+        }
+
         function plainText() {
             return output.getText(0, output.length)
         }
@@ -190,16 +201,22 @@ Item {
             const lines = []
             for (let line = 1; line <= 10005; ++line)
                 lines.push("Zeile " + line)
-            // Paced to a share of the GUI thread: slow builds take many turns.
-            // The length is cheap to poll; the text is read once, at the end.
             const kept = lines.slice(-10000)
             const keptLength = kept.reduce((sum, text) => sum + text.length, kept.length - 1)
+            // The number of the last line shown: its tail is cheap to read.
+            const lastShown = () => {
+                const tail = /Zeile (\d+)$/.exec(output.getText(Math.max(0, output.length - 16), output.length))
+                return tail ? Number(tail[1]) : 0
+            }
+            // Paced to a share of the GUI thread, a slow build (emulated, say)
+            // takes many turns: wait as long as the lines keep coming.
             BackendControl.appendShellOutput(lines, false)
-            tryVerify(() => output.length === keptLength, 100000)
-            verify(plainText().endsWith("Zeile 10005"))
+            waitWhileGrowing(() => lastShown() === lines.length, lastShown, 30000, "the last line shown")
+            compare(output.length, keptLength)
             const paragraphs = plainText().split("\u2029")
             compare(paragraphs.length, 10000)
             compare(paragraphs[0], "Zeile 6")
+            compare(paragraphs[9999], "Zeile 10005")
         }
 
         // A hidden console keeps its font size and takes the new one when it shows.

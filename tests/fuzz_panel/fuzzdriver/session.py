@@ -7,6 +7,7 @@ which the watchdog inside reads; the driver reads the watchdog's seconds from
 watch.jsonl as they come, ends the run with SIGTERM and judges the end.
 """
 
+import functools
 import json
 import mmap
 import os
@@ -114,18 +115,31 @@ def _environment(workdir, seed, pythonpath):
     return env
 
 
+PRIVATE_TMP = ["unshare", "-m", "--propagation", "private", "sh", "-c",
+               'mount -t tmpfs fuzz-tmp /tmp && exec "$0"']
+# The same wrapping around `true`: a chroot (no mount point at /), a container
+# without CAP_SYS_ADMIN and a user other than root refuse it.
+PRIVATE_TMP_PROBE = PRIVATE_TMP + ["true"]
+
+
+@functools.lru_cache(maxsize=None)
 def private_tmp_possible():
-    return os.geteuid() == 0 and shutil.which("unshare") is not None
+    """Whether the program can have a /tmp of its own here (tried once)."""
+    try:
+        return subprocess.run(PRIVATE_TMP_PROBE, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, timeout=30).returncode == 0
+    except (OSError, subprocess.TimeoutExpired):
+        return False
 
 
 def command(lavorix, workdir, pythonpath):
-    """The program, in a /tmp of its own where that is possible (root, and no
-    file of the run in /tmp): the single-instance socket there is its own,
-    whatever else runs on the machine."""
+    """The program, in a /tmp of its own where that is possible (and no file
+    of the run is in /tmp): the single-instance socket there is its own,
+    whatever else runs on the machine. Elsewhere it runs as it is, and the
+    socket is shared (the tests serialise on it)."""
     outside = all(not os.path.realpath(p).startswith("/tmp/") for p in [workdir, *pythonpath])
-    if private_tmp_possible() and outside:
-        return ["unshare", "-m", "--propagation", "private", "sh", "-c",
-                'mount -t tmpfs fuzz-tmp /tmp && exec "$0"', lavorix]
+    if outside and private_tmp_possible():
+        return PRIVATE_TMP + [lavorix]
     return [lavorix]
 
 

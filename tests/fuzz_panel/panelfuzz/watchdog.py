@@ -190,6 +190,8 @@ class Watchdog:
         if not self.gate.close(quiet.HOLD_WAIT):
             self.gate.open()
             return {"quiet_skipped": "steps under way"}
+        # The record's own count is taken after the quiet point, when steps may have run again.
+        held_after = self.snapshot()["steps"]
         try:
             self.start_state.restore()
             if not self.pages_shown:
@@ -201,7 +203,7 @@ class Watchdog:
             self._close_dialogs()
             settled = self._answered() and settled
             quiet.trim()
-            reading = {"quiet": resident_mib(), "quiet_settled": settled,
+            reading = {"quiet": resident_mib(), "quiet_settled": settled, "quiet_after_steps": held_after,
                        "quiet_dialog_open": self.dialog_open, "quiet_unrestored": self.start_state.unrestored()}
             heap = heap_mib()
             if heap is not None:
