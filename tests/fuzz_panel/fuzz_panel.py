@@ -51,9 +51,15 @@ def describe(outcome, plan):
     if f.get("rss_baseline") is not None:
         rss += f" (at quiet points: level {f['rss_baseline']:.0f}, at most {f['quiet_max']:.0f})"
     stop = f"{outcome.stop_seconds:.1f} s" if outcome.stop_seconds is not None else "-"
+    rest = ""
+    if f.get("rest_rtt") is not None:
+        rest = f" (at rest {f['rest_rtt']:.1f} ms"
+        if f.get("rest_slowdown") is not None:
+            rest += f", slowdown {f['rest_slowdown']:.2f}: bound {f['hang_ms']:.0f} ms"
+        rest += ")"
     return (f"{f.get('calls', 0)} calls in {f.get('steps', 0)} steps ({f.get('raised') or 0} raised), "
             f"threads {threads or '-'}{'' if plan.get('daemon', True) else ' (no daemons)'}; "
-            f"round trip max {f.get('rtt_max', 0):.0f} ms over {f.get('rtt_count', 0)}; memory {rss}; "
+            f"round trip max {f.get('rtt_max', 0):.0f} ms over {f.get('rtt_count', 0)}{rest}; memory {rss}; "
             f"panel lines max {f.get('panel_max', 0)}/s; exit {outcome.exit_code} {stop} after SIGTERM"
             + (f"; ended by {f['ended_by']}" if f.get("ended_by") else "")
             + ("; killed at the memory cap" if f.get("killed_at_cap") else ""))

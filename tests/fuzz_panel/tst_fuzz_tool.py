@@ -214,6 +214,39 @@ class Judge(unittest.TestCase):
                 verdict.ended_by_power_command()
                 self.assertEqual([(f.kind, f.t) for f in verdict.faults], expected)
 
+    # The bound follows the slowdown measured at rest in the same run: a
+    # loaded machine answers slower everywhere, a slow path only in places.
+    def test_the_hang_bound_grows_with_the_slowdown_at_rest(self):
+        floor, cap = judge.HANG_MS, judge.HANG_MAX_MS
+
+        def rest(slowdown, held=True):
+            return {"rest_rtt": 1.0, "rest_slowdown": slowdown, "rest_held": held}
+
+        cases = [
+            ("an idle machine keeps the floor", rest(1.0), [floor - 10.0, floor + 10.0], [("hang", 3.0)]),
+            ("a faster than idle reading too", rest(0.9), [floor + 10.0], [("hang", 2.0)]),
+            ("a loaded machine gets room", rest(2.5), [floor + 10.0, 2.4 * floor], []),
+            ("but not without end", rest(2.5), [2.6 * floor], [("hang", 2.0)]),
+            ("a slow start is capped", rest(50.0), [cap - 10.0, cap + 10.0], [("hang", 3.0)]),
+            ("measured with the steps running: the floor", rest(2.5, held=False), [floor + 10.0], [("hang", 2.0)]),
+            ("no measure: the floor", {"rest_skipped": True}, [floor + 10.0], [("hang", 2.0)]),
+        ]
+        for name, first, round_trips, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.judged([first] + [{"rtt": rtt} for rtt in round_trips]), expected)
+        # Pending probes are held to the same bound (the driver takes the stacks then).
+        verdict = judge.Judge()
+        verdict.add({"t": 1.0, **rest(2.5)})
+        verdict.add({"t": 2.0, "pending": 2.4 * floor})
+        self.assertFalse(verdict.hanging)
+        verdict.add({"t": 3.0, "pending": 2.6 * floor})
+        self.assertTrue(verdict.hanging)
+        self.assertEqual((verdict.summary()["hang_ms"], verdict.summary()["rest_rtt"]), (2.5 * floor, 1.0))
+        # Under a sanitizer the bound has its room on top.
+        sanitized = judge.Judge(sanitized=True)
+        sanitized.add({"t": 1.0, **rest(2.5)})
+        self.assertEqual(sanitized.hang_ms, 5 * 2.5 * floor)
+
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
         records = [{}] * 60 + [quiet_second(150.0)] + [{"rtt": 5000.0}] * 10 + [quiet_second(900.0)] * 2
         self.assertEqual(self.judged(records, sanitized=True), [])

@@ -401,6 +401,23 @@ Item {
             compare(test.page.ipsList.length, 0)
         }
 
+        // A thousand maps of a hundred keys: the rows take their four values,
+        // and values that are no text, number or truth value count as missing.
+        function test_interfaceRowsOfWideMaps() {
+            const wide = {}
+            for (let key = 0; key < 100; ++key)
+                wide["key" + key] = [key, { constructor: key }]
+            write("ipMapList", Array.from({ length: 1000 }, (_, i) => Object.assign({}, wide, {
+                name: "if" + i, ip4: i % 2 ? "10.0.0." + i : [i], type_: { x: 1 }, is_wg: i === 3 })))
+            compare(test.page.ipsList.length, 100)
+            compare(test.page.ipsList.map(row => [row.name, row.ip, row.type, row.isWireguard]).slice(0, 4),
+                    [["if0", "", "", false], ["if1", "10.0.0.1", "", false], ["if2", "", "", false],
+                     ["if3", "10.0.0.3", "", true]])
+            compare(findChild(test.page.ipsList[99], "interfaceLabel").text, "<b>if99</b>: 10.0.0.99")
+            write("ipMapList", [])
+            compare(test.page.ipsList.length, 0)
+        }
+
         // A name of 100 000 characters without a break: three lines, the last
         // ending in "…" (laid out whole, the page stopped for over 20 s).
         function test_interfaceWithAHugeName() {

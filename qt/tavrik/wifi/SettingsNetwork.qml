@@ -155,18 +155,14 @@ TavrikFlickable {
     // The leading rows whose interfaces show the same as before are kept (the
     // column places its rows in the order they were made). Only the first
     // interfaceRowLimit entries get a row: each row is made on the GUI thread.
+    // Only they are read (Wifi.ipMapList would convert the whole list).
     function rebuildInterfaceRows() {
         const rows = []
         const old = ipsList
-        const entries = Wifi.ipMapList
+        const entries = Wifi.shownInterfaces(interfaceRowLimit)
         let keeping = true
-        for (let index = 0; index < Math.min(entries.length, interfaceRowLimit); ++index) {
-            const entry = entries[index]
-            const properties = {}
-            for (const [key, property] of [["ip4", "ip"], ["name", "name"], ["type_", "type"], ["is_wg", "isWireguard"]]) {
-                if (entry[key] !== undefined && entry[key] !== null)
-                    properties[property] = entry[key]
-            }
+        for (let index = 0; index < entries.length; ++index) {
+            const properties = entries[index]
             const previous = keeping ? old[index] : undefined
             if (previous && previous.ip === String(properties.ip ?? "") && previous.name === String(properties.name ?? "")
                     && previous.type === String(properties.type ?? "")
