@@ -26,6 +26,7 @@ exit    the program ended with another code than 0, on SIGTERM or before
         the controller and STOP_MARGIN for the rest of the shutdown)
 """
 
+import os
 import re
 from dataclasses import dataclass
 
@@ -41,9 +42,18 @@ ENTRY_CALL_MS = 1.0
 FLOOD_LINES = 1000
 GROWTH_MIB = 64.0
 GROWTH_AFTER = 60.0
-# Seconds the interpreter's stop may wait for the controller, and room for
-# the rest of the shutdown on a busy machine.
-STOP_BOUND = 10.0
+# Seconds the interpreter's stop may wait for the controller, as the program
+# declares it, and room for the rest of the shutdown on a busy machine.
+def _program_stop_bound():
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "..", "qt", "host", "hoststop.h")
+    with open(header, encoding="utf-8") as source:
+        found = re.search(r"std::chrono::seconds\s+bound\{(\d+)\}", source.read())
+    if not found:
+        raise RuntimeError(f"no stop bound in {header}")
+    return float(found.group(1))
+
+
+STOP_BOUND = _program_stop_bound()
 STOP_MARGIN = 10.0
 # The watchdog writes every second, except during a quiet point (at most
 # about 30 s when the panel answers slowly).
