@@ -1,4 +1,5 @@
 .pragma library
+.import "texts.js" as Texts
 
 // Which options of a question its dialog takes as properties.
 
@@ -37,7 +38,7 @@ function known(component, options, limit) {
 function logLeftOut(what, keys) {
     if (keys.length === 0)
         return
-    const shown = keys.slice(0, 5).map(key => key.length > 40 ? key.slice(0, 40) + "…" : key)
+    const shown = keys.slice(0, 5).map(key => Texts.cut(key, 40))
     console.log("question: " + what + " (" + keys.length + "): " + shown.join(", ")
                 + (keys.length > shown.length ? ", …" : ""))
 }
