@@ -17,8 +17,8 @@ from unittest import mock
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from fuzzdriver import judge, session, shrink  # noqa: E402
-from panelfuzz import logtail, quiet, steps, surface  # noqa: E402
+from fuzzing_driver import judge, session, shrink  # noqa: E402
+from fuzzing_controller import logtail, quiet, steps, surface  # noqa: E402
 
 SIGNATURES = os.path.join(os.path.dirname(HERE), "py", "signatures")
 SEEDS = (1, 2, 3, 4711)
@@ -26,7 +26,7 @@ SEEDS = (1, 2, 3, 4711)
 
 def _prelude_names():
     """What the prelude defines at its top level (it imports tavrik, so it is read, not imported)."""
-    with open(os.path.join(HERE, "panelfuzz", "prelude.py"), encoding="utf-8") as prelude:
+    with open(os.path.join(HERE, "fuzzing_controller", "prelude.py"), encoding="utf-8") as prelude:
         tree = ast.parse(prelude.read())
     names = set()
     for node in tree.body:

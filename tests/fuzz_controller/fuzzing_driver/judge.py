@@ -13,7 +13,7 @@ hang    a dialog took longer than the bound to open (HANG_MS times the
         bound); no Ready; the watchdog fell silent
 growth  the resident memory read at two quiet points in a row (the steps
         held, the start state written back, the panel settled: see
-        panelfuzz.quiet) more than GROWTH_MIB over its level, the first such
+        fuzzing_controller.quiet) more than GROWTH_MIB over its level, the first such
         reading after the first minute. What the panel shows holds memory
         while it is shown; a leak stays when it is gone, while the garbage
         of the QML engine's JavaScript heap (large lists converted for the

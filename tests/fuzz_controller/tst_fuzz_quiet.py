@@ -25,7 +25,7 @@ class QuietPoint(unittest.TestCase):
     def setUpClass(cls):
         with tempfile.TemporaryDirectory() as out:
             environment = dict(os.environ, FUZZ_QUIET_EVERY="3")
-            run = subprocess.run([sys.executable, os.path.join(HERE, "fuzz_panel.py"), "--lavorix", LAVORIX,
+            run = subprocess.run([sys.executable, os.path.join(HERE, "fuzz_controller.py"), "--lavorix", LAVORIX,
                                   "--replay", os.path.join(HERE, "fixtures", "quiet"), "--keep", "--out", out],
                                  env=environment, capture_output=True, text=True, timeout=180)
             cls.run_output = run.stdout + run.stderr

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """The controller fuzzer: the real program driven through `tavrik` by random calls.
 
-    fuzz_panel.py --seed 11 --seed 12 --time 20     the given seeds, 20 s each
-    fuzz_panel.py --total 1800 --time 120           new seeds one after another for 30 minutes
-    fuzz_panel.py --replay build/fuzz-panel/seed-11/replay
+    fuzz_controller.py --seed 11 --seed 12 --time 20     the given seeds, 20 s each
+    fuzz_controller.py --total 1800 --time 120           new seeds one after another for 30 minutes
+    fuzz_controller.py --replay build/fuzz-panel/seed-11/replay
 
 Each seed runs the program offscreen with the controller in controller/
-(panelfuzz), for --time seconds after Ready, then ends it with SIGTERM. A
+(fuzzing_controller), for --time seconds after Ready, then ends it with SIGTERM. A
 seed fails on a crash, a hang, growth, a log flood or a wrong end (see
-fuzzdriver/judge.py); its files (every call, the watchdog's seconds, the log)
+fuzzing_driver/judge.py); its files (every call, the watchdog's seconds, the log)
 go to --out/seed-<seed>/ with the last calls before the fault, and a replay
 controller there, shortened for up to --shrink-time seconds. The exit code is
 1 when any seed failed.
@@ -21,8 +21,8 @@ import shutil
 import sys
 import time
 
-from fuzzdriver import judge, session
-from fuzzdriver.shrink import Shrinker, write_controller, Items
+from fuzzing_driver import judge, session
+from fuzzing_driver.shrink import Shrinker, write_controller, Items
 
 ROOT = os.path.dirname(os.path.dirname(session.FUZZ_DIR))
 LAST_CALLS = 25
