@@ -113,8 +113,10 @@ Item {
         // separators, each within the cell, none broken again or cut.
         function verifyVersionLines(versionCell, version) {
             const label = versionCell.contentItem
+            // The columns settle after the rows and the font: wait for the
+            // version to be shown whole.
+            tryVerify(() => label.text.split("\n").join("") === version, 5000, label.text)
             const lines = label.text.split("\n")
-            compare(lines.join(""), version)
             for (let i = 0; i < lines.length - 1; ++i)
                 verify(separators.includes(lines[i][lines[i].length - 1]), "line " + i + ": " + lines[i])
             compare(label.lineCount, lines.length, "no line broken again")
