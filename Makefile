@@ -39,7 +39,7 @@ fuzz: deps
 # replay, goes to $(BUILD)/fuzz-panel.
 FUZZ_PANEL_TIME ?= 1800
 fuzz-panel: build
-	/usr/bin/python3 tests/fuzz_panel/fuzz_panel.py --lavorix $(BUILD)/lavorix --total $(FUZZ_PANEL_TIME) \
+	/usr/bin/python3 tests/fuzz_controller/fuzz_controller.py --lavorix $(BUILD)/lavorix --total $(FUZZ_PANEL_TIME) \
 	  --out $(BUILD)/fuzz-panel
 
 # Cross build for the panel's arm64 computer in $(ARM64_BUILD); its tests run

@@ -46,7 +46,7 @@ fuzz() { # <seconds>
   # is enough to name libpython there.
   ASAN_OPTIONS=${ASAN_OPTIONS/fast_unwind_on_malloc=0/fast_unwind_on_malloc=1} \
   QT_QPA_PLATFORM=offscreen PATH="$root/tests/fakebin:$PATH" \
-    "$asan_build/tests/fuzz/fuzz_converter" "$corpus" -max_total_time="$1" -max_len=4096 \
+    "$asan_build/tests/fuzz_converter/fuzz_converter" "$corpus" -max_total_time="$1" -max_len=4096 \
     -timeout=20 -rss_limit_mb=4096 -detect_leaks=0 -close_fd_mask=2 -print_final_stats=1 \
     -artifact_prefix="$root/$asan_build/fuzz-crashes/"
 }

@@ -3,7 +3,7 @@
 // A call that one thread hands to the worker thread and waits for, as a
 // blocking queued connection does, except that once the interpreter host's
 // stop has begun the caller waits no longer than the stop's bound
-// (py/hoststop.h). The call's arguments stay in the caller's frame: the
+// (host/hoststop.h). The call's arguments stay in the caller's frame: the
 // worker reads them only while it holds them, and not at all once the caller
 // has given up.
 

@@ -57,7 +57,7 @@ public:
     // False while a worker is alive.
     bool startInterpreter();
     // True when a running worker was stopped; runs the callbacks in any case.
-    // Waits for the worker no longer than the stop's bound (py/hoststop.h),
+    // Waits for the worker no longer than the stop's bound (host/hoststop.h),
     // except in stub mode, whose stop waits for the import that writes the
     // stubs. A worker still running then is left as it is, interpreter and
     // all, and never waited for again.

@@ -563,6 +563,8 @@ Item {
                 { tag: "three", options: { rot: 1, gruen: 2, blau: 3 }, line: "question: unbekannte Optionen (3): rot, gruen, blau" },
                 { tag: "100000", options: many, line: "question: unbekannte Optionen (100000): k0, k1, k2, k3, k4, …" },
                 { tag: "a long name", options: { [longName]: 1 }, line: "question: unbekannte Optionen (1): " + "x".repeat(40) + "…" },
+                { tag: "a long name cut before a surrogate pair", options: { ["x".repeat(39) + "\uD83D\uDE00y"]: 1 },
+                  line: "question: unbekannte Optionen (1): " + "x".repeat(39) + "…" },
                 { tag: "100000, posted", options: many, posted: true,
                   line: "question: unbekannte Optionen (100000): k0, k1, k2, k3, k4, …" },
             ]

@@ -1,5 +1,6 @@
 #include "pyhost.h"
 
+#include <QDir>
 #include <QFile>
 #include <QtTest>
 
@@ -52,13 +53,27 @@ private Q_SLOTS:
         PY_VERIFY(py.exec(QString::fromUtf8(listing.readAll())));
     }
 
+    // tavrik, _std_redirects and every submodule the program made.
+    QStringList modules()
+    {
+        QStringList modules{QStringLiteral("tavrik"), QStringLiteral("_std_redirects")};
+        [&] {
+            PY_VERIFY(py.exec("import tavrik, types\n"
+                              "submodules = [n for n, v in vars(tavrik).items() if isinstance(v, types.ModuleType)]"));
+            PY_VERIFY(py.call([&] {
+                for (const pybind11::handle name : py.scope()["submodules"])
+                    modules << QString::fromStdString(name.cast<std::string>());
+            }));
+        }();
+        return modules;
+    }
+
     // One row per module; its listing is signatures/<row>.txt.
     void signatures_data()
     {
         QTest::addColumn<QString>("module");
-        for (const char* module : {"tavrik", "_std_redirects", "actuator", "auto", "gpio", "gui", "chart", "config",
-                                   "sensor", "shell", "settings", "simulator", "wifi"})
-            QTest::newRow(module) << QString::fromLatin1(module);
+        for (const QString& module : modules())
+            QTest::newRow(qPrintable(module)) << module;
     }
 
     void signatures()
@@ -73,6 +88,19 @@ private Q_SLOTS:
         }));
         const QStringList expected = expectedLines(module);
         QVERIFY2(generated == expected, qPrintable(difference(expected, generated)));
+    }
+
+    // No listing stays behind for a module the program no longer makes.
+    void everyListingHasItsModule()
+    {
+        QStringList listings = QDir(qEnvironmentVariable("LAVORIX_SIGNATURES"))
+                                   .entryList({QStringLiteral("*.txt")}, QDir::Files);
+        QStringList expected;
+        for (const QString& module : modules())
+            expected << module + QStringLiteral(".txt");
+        listings.sort();
+        expected.sort();
+        QCOMPARE(listings, expected);
     }
 };
 

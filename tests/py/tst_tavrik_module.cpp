@@ -93,14 +93,38 @@ private Q_SLOTS:
     {
         PY_VERIFY(py.exec("import tavrik.gui, tavrik.wifi, sys"));
         QCOMPARE(py.eval("tavrik.gui is sys.modules['tavrik.gui']").value, QStringLiteral("True"));
-        QCOMPARE(py.eval("[n for n in ('actuator', 'auto', 'gpio', 'gui', 'chart', 'config', 'sensor', 'shell', "
-                         "'settings', 'simulator', 'wifi') if not hasattr(tavrik, n)]")
+        QCOMPARE(py.eval(QStringLiteral("[n for n in '%1'.split(',') if not hasattr(tavrik, n)]")
+                             .arg(QLatin1String(LAVORIX_BACKEND_MODULES)))
                      .value,
                  QStringLiteral("[]"));
         QCOMPARE(py.eval("[int(tavrik.chart.ChartEnum.Hand), int(tavrik.shell.ShellActionEnum.ToggleTesting), "
                          "int(tavrik.wifi.WifiActionEnum.RestartWireguard)]")
                      .value,
                  QStringLiteral("[5, 6, 5]"));
+    }
+
+    // Python makes an enum of any int; an enum without a fixed underlying
+    // type holds only the numbers its members need, and any other is
+    // undefined behaviour (UBSan: "load of value 99").
+    void enumsHoldAnyInt_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("ChartEnum") << "[int(tavrik.chart.ChartEnum(n)) for n in (99, -1, 2**31 - 1)]"
+                                   << "[99, -1, 2147483647]";
+        QTest::newRow("every enum of every submodule")
+            << "[f'{m}.{n}' for m, module in vars(tavrik).items() if isinstance(module, type(tavrik)) "
+               "for n, e in vars(module).items() if hasattr(e, '__members__') "
+               "and [int(e(k)) for k in (99, -1)] != [99, -1]]"
+            << "[]";
+    }
+
+    void enumsHoldAnyInt()
+    {
+        QFETCH(QString, expression);
+        QFETCH(QString, value);
+        PY_VERIFY(py.exec("import tavrik.chart"));
+        QCOMPARE(py.eval(expression).value, value);
     }
 
     // The build's module list makes the submodules, in its order, and keeps

@@ -199,6 +199,21 @@ Item {
                              ["toString", "7%", "", "Verbinden"]])
             press(test.page.wifiList[0].btn)
             compare(sent().slice(1), [[Wifi.Login, "__proto__"]])
+
+            // A scan that finds the same eight again keeps their rows (eight
+            // rows fill the table of the kept ones exactly).
+            const eight = JSON.parse('{"__proto__": {"quality": 12, "is5GHz": true}, "constructor": {}, '
+                                     + '"toString": {"quality": 7}, "valueOf": {}, "hasOwnProperty": {}, '
+                                     + '"Halle": {}, "Keller": {}, "Lager": {"quality": 20}}')
+            press(item("scanButton"))
+            controller(() => BackendControl.setWifiScanResults(eight))
+            const kept = test.page.wifiList.slice()
+            compare(kept.map(row => row.ssid), ["Halle", "Keller", "Lager", "__proto__", "constructor",
+                                                "hasOwnProperty", "toString", "valueOf"])
+            press(item("scanButton"))
+            controller(() => BackendControl.setWifiScanResults(eight))
+            verify(test.page.wifiList.every((row, index) => row === kept[index]), "the same rows")
+            compare(Array.from(item("scanColumn").children).filter(row => row.visible).length, 8)
         }
 
         // 20 000 networks while the current one has a name of 100 000
@@ -381,6 +396,23 @@ Item {
         function test_interfaceRowsOfAHugeList() {
             write("ipMapList", Array.from({ length: 10000 }, (_, i) => ({ name: "if" + i, ip4: "10.0.0." + i })))
             compare(test.page.ipsList.length, 100)
+            compare(findChild(test.page.ipsList[99], "interfaceLabel").text, "<b>if99</b>: 10.0.0.99")
+            write("ipMapList", [])
+            compare(test.page.ipsList.length, 0)
+        }
+
+        // A thousand maps of a hundred keys: the rows take their four values,
+        // and values that are no text, number or truth value count as missing.
+        function test_interfaceRowsOfWideMaps() {
+            const wide = {}
+            for (let key = 0; key < 100; ++key)
+                wide["key" + key] = [key, { constructor: key }]
+            write("ipMapList", Array.from({ length: 1000 }, (_, i) => Object.assign({}, wide, {
+                name: "if" + i, ip4: i % 2 ? "10.0.0." + i : [i], type_: { x: 1 }, is_wg: i === 3 })))
+            compare(test.page.ipsList.length, 100)
+            compare(test.page.ipsList.map(row => [row.name, row.ip, row.type, row.isWireguard]).slice(0, 4),
+                    [["if0", "", "", false], ["if1", "10.0.0.1", "", false], ["if2", "", "", false],
+                     ["if3", "10.0.0.3", "", true]])
             compare(findChild(test.page.ipsList[99], "interfaceLabel").text, "<b>if99</b>: 10.0.0.99")
             write("ipMapList", [])
             compare(test.page.ipsList.length, 0)

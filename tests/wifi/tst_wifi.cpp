@@ -168,6 +168,59 @@ private Q_SLOTS:
         wifi->pySetScanResults({});
         QCOMPARE(arrived.count(), 3);
     }
+
+    // The network page takes its rows from shownInterfaces: at most `limit`
+    // entries, each with the four values a row shows, whatever else the
+    // controller put into the list.
+    void shownInterfacesAreTheFirstEntriesWithTheirRowsValues_data()
+    {
+        QTest::addColumn<QList<QVariantMap>>("list");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QVariantList>("shown");
+
+        const QVariantMap eth{{"ip4", "192.168.178.23"}, {"name", "eth0"}, {"type_", "ethernet"}, {"is_wg", false}};
+        const QVariantMap ethShown{{"ip", "192.168.178.23"}, {"name", "eth0"}, {"type", "ethernet"},
+                                   {"isWireguard", false}};
+        QTest::newRow("one entry") << QList<QVariantMap>{eth} << 100 << QVariantList{ethShown};
+        QTest::newRow("limit 0") << QList<QVariantMap>{eth} << 0 << QVariantList{};
+        QTest::newRow("negative limit") << QList<QVariantMap>{eth} << -1 << QVariantList{};
+        QTest::newRow("empty list") << QList<QVariantMap>{} << 100 << QVariantList{};
+
+        // A thousand maps of a hundred keys each: the first hundred, four values each.
+        QVariantMap wide;
+        for (int key = 0; key < 100; ++key)
+            wide.insert(QString("key%1").arg(key), key);
+        QList<QVariantMap> many;
+        QVariantList manyShown;
+        for (int index = 0; index < 1000; ++index) {
+            QVariantMap entry = wide;
+            entry.insert("name", QString("if%1").arg(index));
+            entry.insert("ip4", index);
+            many.append(entry);
+            if (index < 100)
+                manyShown.append(QVariantMap{{"name", QString("if%1").arg(index)}, {"ip", index}});
+        }
+        QTest::newRow("a thousand wide maps") << many << 100 << manyShown;
+
+        // Numbers and truth values stay as written (the row's properties convert
+        // them); null, lists and maps are left out, as a missing key is.
+        const QVariantMap odd{{"ip4", QVariant::fromValue(nullptr)}, {"name", 2.5}, {"type_", QVariantList{1, 2}},
+                              {"is_wg", "ja"}, {"toString", 1}};
+        const QVariantMap nested{{"ip4", QVariantMap{{"a", 1}}}, {"name", QVariant()}, {"is_wg", 1}};
+        QTest::newRow("odd values") << QList<QVariantMap>{odd, nested} << 5
+                                    << QVariantList{QVariantMap{{"name", 2.5}, {"isWireguard", "ja"}},
+                                                    QVariantMap{{"isWireguard", 1}}};
+    }
+
+    void shownInterfacesAreTheFirstEntriesWithTheirRowsValues()
+    {
+        QFETCH(QList<QVariantMap>, list);
+        QFETCH(int, limit);
+        QFETCH(QVariantList, shown);
+        wifi->setIpMapList(list);
+        QCOMPARE(wifi->shownInterfaces(limit), shown);
+        wifi->setIpMapList({});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestWifi)

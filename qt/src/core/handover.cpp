@@ -136,3 +136,26 @@ void flushAll()
 int pendingObjects() { return Hub::instance().posted(); }
 
 } // namespace tavrik::handover
+
+namespace tavrik {
+
+BurstDelivery::BurstDelivery(QObject* owner, std::function<void()> take) : m_owner(owner), m_take(std::move(take))
+{
+}
+
+void BurstDelivery::added()
+{
+    if (handover::onOwnThread(m_owner)) {
+        m_take();
+        return;
+    }
+    // Cleared before the take: an item stored after it posts the next delivery.
+    if (!m_posted.exchange(true)) {
+        handover::deliver(m_owner, [this] {
+            m_posted = false;
+            m_take();
+        });
+    }
+}
+
+} // namespace tavrik

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <atomic>
 #include <functional>
 #include <type_traits>
 
@@ -91,5 +92,28 @@ void deliverTo(QObject* owner, Step&& step)
     }
     handover::deliver(owner, std::forward<Step>(step));
 }
+
+// One delivery per burst of items that the owner keeps itself, where its
+// readers find them: writers on any thread store an item, then call added();
+// `take` runs on the owner's thread and takes every item that came since it
+// last ran. On the owner's thread it runs at once. From another thread the
+// first item of a burst posts one delivery, queued behind the owner's other
+// hand-overs, and later items wait for it, however many come. A delivery that
+// finds nothing new is harmless. It dies with its owner, whose pending
+// hand-overs are dropped (a member of the owner).
+class BurstDelivery
+{
+public:
+    BurstDelivery(QObject* owner, std::function<void()> take);
+    BurstDelivery(const BurstDelivery&) = delete;
+    BurstDelivery& operator=(const BurstDelivery&) = delete;
+
+    void added();
+
+private:
+    QObject* const m_owner;
+    const std::function<void()> m_take;
+    std::atomic_bool m_posted = false;
+};
 
 } // namespace tavrik

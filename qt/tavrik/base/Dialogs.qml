@@ -2,13 +2,14 @@ pragma Singleton
 import QtQuick
 import QtQuick.Controls
 import tavrik.gui
+import "questionoptions.js" as QuestionOptions
 
 // Opens, finds and closes every dialog and popup of the panel, keeps the stack
-// of their ids and tells the controller about each change of that stack.
+// of them and tells the controller about each change of that stack.
 //
-// Messages and questions posted through Gui wait on the stack as their texts:
-// only the one on top has its dialog, made when it comes up, so a controller
-// that repeats a message every cycle costs texts, not dialogs.
+// Messages and questions posted through Gui wait on the stack as the requests
+// that make them: only the one on top has its dialog, made when it comes up,
+// so a controller that repeats a message every cycle costs texts, not dialogs.
 Item {
     id: dialogs
 
@@ -21,89 +22,124 @@ Item {
     readonly property Component yesNoComp: Component { MyYesNoDialog {} }
     readonly property Component msgComp: Component { MyDialog {} }
 
-    readonly property bool popupActive: priv.openDialogsIdStackLen > 0
+    readonly property bool popupActive: priv.count > 0
 
     QtObject {
         id: priv
 
-        // id as text -> [dialog or popup, description]; a posted dialog that
-        // waits is there as its stand-in
-        property var openDialogsMap: ({})
-        // ids as text, oldest first; the last one is the topmost dialog
-        property var openDialogsIdStack: []
-        property int openDialogAutoNumber: -1
-        property int openDialogsIdStackLen: 0
-        // name -> Component usable for questions. A Map: a name such as
-        // "__proto__" or "toString" is a key like any other.
-        property var customQuestionComponentsMap: new Map()
-        // id as text -> how to make the dialog of a posted message or question
-        property var posted: new Map()
-        // The ids of the posted dialogs that have their dialog now: the one
-        // on top, and ones still closing.
-        property var postedUp: new Set()
-        // The ids of the dialogs that close: a request to close the current
-        // dialog passes them by.
-        property var closing: new Set()
-        // Component -> name and type of its dialogs' properties (null: unknown)
-        property var propertyTypes: new Map()
+        // The stack, oldest first: one entry (see newEntry) for each dialog
+        // and popup; the last one is the topmost.
+        property var entries: []
+        property int count: 0
+        property int nextAutoId: -1
+        // name -> Component usable for questions. Without a prototype, so that
+        // a name such as "__proto__" or "toString" is a key like any other; not
+        // a Map: its delete in Qt 6.4 reads past a full table (QTBUG-123999).
+        property var customComponents: Object.create(null)
         property bool settlePending: false
 
-        function takeAutoId() {
-            return openDialogAutoNumber--
+        // One dialog or popup on the stack: its `id` (and as text, `key`),
+        // `description` and `dialog`. A posted message or question has no
+        // dialog while it waits below the top, only the `request` that makes
+        // it, and the entry stands in for it: accept(), reject() and close()
+        // end it unseen, with the reports its dialog would send. A `closing`
+        // one is passed by when the current dialog is closed; `listed` is
+        // false once it is off the stack. Read as an array, an entry is the
+        // pair [its dialog, or itself while it waits; description] that
+        // getOpenDialogById hands out.
+        function newEntry(id, description, dialog, request) {
+            const entry = {
+                id: id,
+                key: String(id),
+                description: description,
+                dialog: dialog,
+                request: request,
+                closing: false,
+                listed: true,
+                get 0() { return entry.request !== null && !entry.dialog ? entry : entry.dialog },
+                get 1() { return entry.description },
+                accept() {
+                    if (!waits(entry))
+                        return
+                    // A question without a yes button cannot be accepted, only closed.
+                    const yes = request.kind === "question" && request.properties.yes !== ""
+                    if (yes && request.reportAnswer)
+                        sendAnswer(entry.key, true)
+                    remove(entry, yes, false)
+                },
+                reject() {
+                    if (!waits(entry))
+                        return
+                    if (request.reportAnswer)
+                        sendAnswer(entry.key, false)
+                    remove(entry, false, false)
+                },
+                close() {
+                    if (waits(entry))
+                        remove(entry, false, false)
+                },
+            }
+            return entry
         }
 
-        function isOpen(id) {
-            return Object.prototype.hasOwnProperty.call(openDialogsMap, String(id))
+        function waits(entry) {
+            return entry.listed && entry.request !== null && !entry.dialog
         }
 
-        function push(id) {
-            openDialogsIdStack.push(String(id))
-            openDialogsIdStackLen = openDialogsIdStack.length
-            settleLater()
+        // The topmost entry of `id`, or null.
+        function find(id) {
+            const key = String(id)
+            for (let i = entries.length - 1; i >= 0; --i) {
+                if (entries[i].key === key)
+                    return entries[i]
+            }
+            return null
+        }
+
+        function top() {
+            return entries.length > 0 ? entries[entries.length - 1] : null
         }
 
         function current() {
-            if (openDialogsIdStack.length === 0)
-                return null
-            const top = openDialogsIdStack[openDialogsIdStack.length - 1]
-            const entry = openDialogsMap[top]
-            return [Number(top), entry ? entry[1] : null]
+            const entry = top()
+            return entry ? [Number(entry.key), entry.description] : null
         }
 
-        // Returns the new id, or 0 when `id` is already open. Callers choose
-        // positive ids only: anything else gets an automatic one.
-        function setupDialog(id, dialog, description = null) {
+        function add(entry) {
+            entries.push(entry)
+            count = entries.length
+            settleLater()
+            return entry
+        }
+
+        // Returns the new entry, or null when `id` is already open. Callers
+        // choose positive ids only: anything else gets an automatic one.
+        function setupDialog(id, dialog, description, request) {
             if (!(id > 0)) {
-                id = takeAutoId()
-            } else if (isOpen(id)) {
+                id = nextAutoId--
+            } else if (find(id)) {
                 console.log("Dialog ist bereits offen: ", id)
-                return 0
+                return null
             }
-            push(id)
+            const entry = add(newEntry(id, description, dialog, request))
             Gui.toPy(Gui.DialogData, { current: [id, description] })
-            openDialogsMap[String(id)] = [dialog, description]
-            return id
+            return entry
         }
 
-        function removeDialogById(id, accepted, destroy, value) {
-            if (openDialogsIdStack.length === 0)
-                return
-            const key = String(id)
-            if (isOpen(key)) {
-                const dialog = openDialogsMap[key][0]
-                // At shutdown the engine may have deleted it already.
-                if (destroy && dialog && typeof dialog.destroy === "function")
-                    dialog.destroy()
-                delete openDialogsMap[key]
-                const index = openDialogsIdStack.indexOf(key)
-                if (index >= 0)
-                    openDialogsIdStack.splice(index, 1)
-                posted.delete(key)
-                postedUp.delete(key)
-                closing.delete(key)
-                settleLater()
-            }
-            openDialogsIdStackLen = openDialogsIdStack.length
+        // Takes `entry` off the stack, with its dialog when `destroyDialog`,
+        // and reports how it ended.
+        function remove(entry, accepted, destroyDialog, value) {
+            // At shutdown the engine may have deleted the dialog already.
+            if (destroyDialog && entry.dialog && typeof entry.dialog.destroy === "function")
+                entry.dialog.destroy()
+            entries.splice(entries.lastIndexOf(entry), 1)
+            entry.listed = false
+            settleLater()
+            reportRemoval(entry.key, accepted, value)
+        }
+
+        function reportRemoval(key, accepted, value) {
+            count = entries.length
             const answer = { a: accepted }
             if (value !== undefined)
                 answer.v = value
@@ -125,43 +161,42 @@ Item {
             }
         }
 
-        function sendAnswer(id, accepted) {
+        function sendAnswer(key, accepted) {
             const report = {}
-            report[String(id)] = { a: accepted }
+            report[key] = { a: accepted }
             Gui.toPy(Gui.DialogData, report)
         }
 
         // The first answer decides how the dialog ended; a question with a
         // positive id reports it at once. The end is reported when it has
-        // closed. Only the dialog that stands for `id` now has a say: one put
-        // back to wait has none.
-        function follow(dialog, id, reportAnswer) {
-            const key = String(id)
-            const standsForId = () => isOpen(key) && openDialogsMap[key][0] === dialog
+        // closed. Only the dialog that stands for the entry now has a say:
+        // one put back to wait has none.
+        function follow(entry, dialog, reportAnswer) {
+            const standsForEntry = () => entry.listed && entry.dialog === dialog
             let accepted = false
             const answer = once(yes => {
                 accepted = yes
-                closing.add(key)
+                entry.closing = true
                 if (reportAnswer)
-                    sendAnswer(id, yes)
+                    sendAnswer(entry.key, yes)
             })
             if (dialog.accepted)
-                dialog.accepted.connect(() => { if (standsForId()) answer(true) })
+                dialog.accepted.connect(() => { if (standsForEntry()) answer(true) })
             if (dialog.rejected)
-                dialog.rejected.connect(() => { if (standsForId()) answer(false) })
+                dialog.rejected.connect(() => { if (standsForEntry()) answer(false) })
             // The input dialog is a veil around its popup.
             const hiding = dialog.aboutToHide || (dialog.popup ? dialog.popup.aboutToHide : undefined)
             if (hiding)
-                hiding.connect(() => { if (standsForId()) closing.add(key) })
-            dialog.closed.connect(once(() => { if (standsForId()) removeDialogById(id, accepted, true) }))
+                hiding.connect(() => { if (standsForEntry()) entry.closing = true })
+            dialog.closed.connect(once(() => { if (standsForEntry()) remove(entry, accepted, true) }))
         }
 
-        // The topmost dialog or popup that is not closing yet.
+        // The topmost dialog or popup that is not closing yet, or the entry
+        // that stands in for it.
         function topOpen() {
-            for (let i = openDialogsIdStack.length - 1; i >= 0; --i) {
-                const key = openDialogsIdStack[i]
-                if (!closing.has(key))
-                    return openDialogsMap[key][0]
+            for (let i = entries.length - 1; i >= 0; --i) {
+                if (!entries[i].closing)
+                    return entries[i][0]
             }
             return null
         }
@@ -175,88 +210,72 @@ Item {
             Qt.callLater(settle)
         }
 
-        // Puts back every posted dialog that is no longer on top (its texts
-        // stay) and brings up the posted one on top.
+        // Puts back every posted dialog that is no longer on top (its request
+        // stays) and brings up the posted one on top.
         function settle() {
             settlePending = false
-            const top = openDialogsIdStack.length > 0 ? openDialogsIdStack[openDialogsIdStack.length - 1] : ""
-            for (const key of Array.from(postedUp)) {
-                if (key !== top && !closing.has(key))
-                    putBack(key)
+            const upper = top()
+            for (const entry of entries) {
+                if (entry !== upper && entry.request && entry.dialog && !entry.closing)
+                    putBack(entry)
             }
             // A window that has closed (the program ends) shows nothing more.
             const window = dialogs.overlay ? dialogs.overlay.Window.window : null
-            if (posted.has(top) && !postedUp.has(top) && window && window.visible)
-                bringUp(top)
+            if (upper && waits(upper) && window && window.visible)
+                bringUp(upper)
         }
 
-        function bringUp(key) {
-            const request = posted.get(key)
+        function bringUp(entry) {
+            const request = entry.request
             const dialog = request.component.createObject(dialogs.overlay, request.properties)
             if (!dialog) {
-                console.log(request.kind + ": Dialog " + key + " nicht erstellt")
-                removeDialogById(Number(key), false, false)
+                console.log(request.kind + ": Dialog " + entry.key + " nicht erstellt")
+                remove(entry, false, false)
                 return
             }
             if (request.kind === "question")
                 fitWidth(dialog)
-            openDialogsMap[key][0] = dialog
-            postedUp.add(key)
-            follow(dialog, Number(key), request.reportAnswer)
+            entry.dialog = dialog
+            follow(entry, dialog, request.reportAnswer)
             if (request.open)
                 dialog.open()
         }
 
-        function putBack(key) {
-            const entry = openDialogsMap[key]
-            const dialog = entry[0]
-            entry[0] = standIn(key, posted.get(key))
-            postedUp.delete(key)
+        function putBack(entry) {
+            const dialog = entry.dialog
+            entry.dialog = null
             dialog.destroy()
         }
 
-        // A waiting posted dialog as the stack hands it out: answering or
-        // closing it ends it unseen, with the reports its dialog would send.
-        function standIn(key, request) {
-            const id = Number(key)
-            const waits = stand => isOpen(key) && openDialogsMap[key][0] === stand
-            const stand = {
-                accept() {
-                    if (!waits(stand))
-                        return
-                    // A question without a yes button cannot be accepted, only closed.
-                    const yes = request.kind === "question" && request.properties.yes !== ""
-                    if (yes && request.reportAnswer)
-                        sendAnswer(id, true)
-                    removeDialogById(id, yes, false)
-                },
-                reject() {
-                    if (!waits(stand))
-                        return
-                    if (request.reportAnswer)
-                        sendAnswer(id, false)
-                    removeDialogById(id, false, false)
-                },
-                close() {
-                    if (waits(stand))
-                        removeDialogById(id, false, false)
-                },
-            }
-            return stand
+        // A question with a positive id reports its answer at once.
+        function reportsAnswer(kind, entry) {
+            return kind === "question" && entry.id > 0
         }
 
         // Registers a posted request; its dialog is made when it comes up.
         function post(request) {
-            const newId = setupDialog(request.id, null, request.description)
-            if (!newId) {
+            const entry = setupDialog(request.id, null, request.description, request)
+            if (!entry) {
                 console.log(request.kind + ": !newId")
                 return 0
             }
-            const key = String(newId)
-            request.reportAnswer = request.kind === "question" && newId > 0
-            posted.set(key, request)
-            openDialogsMap[key][0] = standIn(key, request)
-            return newId
+            request.reportAnswer = reportsAnswer(request.kind, entry)
+            return entry.id
+        }
+
+        // Puts a dialog made at once on the stack and opens it, unless `open`
+        // is false; undefined when its id is taken.
+        function place(kind, dialog, id, description, open) {
+            const entry = setupDialog(id, dialog, description, null)
+            if (!entry) {
+                console.log(kind + ": !newId")
+                dialog.destroy()
+                return undefined
+            }
+            follow(entry, dialog, reportsAnswer(kind, entry))
+            if (open)
+                dialog.open()
+            return dialog
         }
 
         // --- what message and question make ------------------------------------------
@@ -321,8 +340,8 @@ Item {
             delete opts.component
             let component = yesNoComp
             if (componentName) {
-                if (customQuestionComponentsMap.has(String(componentName))) {
-                    component = customQuestionComponentsMap.get(String(componentName))
+                if (String(componentName) in customComponents) {
+                    component = customComponents[String(componentName)]
                 } else {
                     opts.text = "<span style=\"color:red; font-weight:bold;\">Für das Bilden dieses Dialogs wurde die Komponente '"
                         + escapeHtml(componentName) + "' angefragt, welche jedoch nicht zur Verfügung steht. "
@@ -330,67 +349,15 @@ Item {
                         + "Es wird ein normaler Dialog gebildet.</span><br>" + text
                 }
             }
+            const limit = overlay ? Math.max(overlay.width, overlay.height) : 10000
             return {
                 kind: "question",
                 id: id,
                 description: description,
                 component: component,
-                properties: knownProperties(component, opts),
+                properties: QuestionOptions.known(component, opts, limit),
                 open: open
             }
-        }
-
-        // The options that name a property of the component's dialogs. The
-        // others are left out with one console line for all of them; so is a
-        // number that is not finite or beyond the window's larger side, also
-        // one a number property would read from a text ("nan", "1e30") or
-        // could not read at all: a dialog of such a size or place stops Qt's
-        // drawing in an endless loop.
-        function knownProperties(component, options) {
-            const types = propertyTypesOf(component)
-            if (!types)
-                return options
-            const limit = overlay ? Math.max(overlay.width, overlay.height) : 10000
-            const known = {}
-            const unknown = []
-            const outOfRange = []
-            for (const key of Object.keys(options)) {
-                const value = options[key]
-                const isNumber = typeof value === "number" || types.get(key) === "number"
-                if (!types.has(key))
-                    unknown.push(key)
-                else if (isNumber && !(Math.abs(Number(value)) <= limit))
-                    outOfRange.push(key)
-                else
-                    known[key] = value
-            }
-            logLeftOut("unbekannte Optionen", unknown)
-            logLeftOut("Optionen mit Zahlen außerhalb ±" + limit, outOfRange)
-            return known
-        }
-
-        function logLeftOut(what, keys) {
-            if (keys.length === 0)
-                return
-            const shown = keys.slice(0, 5).map(key => key.length > 40 ? key.slice(0, 40) + "…" : key)
-            console.log("question: " + what + " (" + keys.length + "): " + shown.join(", ")
-                        + (keys.length > shown.length ? ", …" : ""))
-        }
-
-        // Name and type of each property, taken once per component from a
-        // dialog made for that alone.
-        function propertyTypesOf(component) {
-            if (propertyTypes.has(component))
-                return propertyTypes.get(component)
-            const probe = component.createObject(null)
-            let types = null
-            if (probe) {
-                types = new Map(Object.keys(probe).filter(key => typeof probe[key] !== "function")
-                                .map(key => [key, typeof probe[key]]))
-                probe.destroy()
-            }
-            propertyTypes.set(component, types)
-            return types
         }
     }
 
@@ -414,34 +381,32 @@ Item {
             console.log("[addCustomQuestionComponent(name, comp)] " + String(comp) + " ist keine Instanz von Component")
             return false
         }
-        if (priv.customQuestionComponentsMap.has(String(name))) {
+        if (String(name) in priv.customComponents) {
             console.log("[addCustomQuestionComponent(name, comp)] der Name " + name + " ist bereits vergeben")
             return false
         }
-        priv.customQuestionComponentsMap.set(String(name), comp)
+        priv.customComponents[String(name)] = comp
         return true
     }
 
     function delCustomQuestionComponent(name) {
-        return priv.customQuestionComponentsMap.delete(String(name))
+        const key = String(name)
+        if (!(key in priv.customComponents))
+            return false
+        delete priv.customComponents[key]
+        return true
     }
 
+    // [the dialog or popup, or the entry that stands in while a posted one
+    // waits; description], or undefined.
     function getOpenDialogById(dialogId) {
-        return priv.isOpen(dialogId) ? priv.openDialogsMap[String(dialogId)] : undefined
+        return priv.find(dialogId) || undefined
     }
 
     function message(title, text, category = "info", options = {}) {
         const request = priv.messageRequest(title, text, category, options)
         const dialog = request.component.createObject(overlay, request.properties)
-        const newId = priv.setupDialog(request.id, dialog)
-        if (!newId) {
-            console.log("message: !newId")
-            dialog.destroy()
-            return undefined
-        }
-        priv.follow(dialog, newId, false)
-        dialog.open()
-        return dialog
+        return priv.place(request.kind, dialog, request.id, request.description, request.open)
     }
 
     // A message the controller posted: registered now, shown when it is on
@@ -459,32 +424,14 @@ Item {
             password: options.password !== undefined ? options.password : false
         })
         dialog.popupWidth = Qt.binding(() => Math.min(450, Common.w1))
-        const newId = priv.setupDialog(0, dialog)
-        if (!newId) {
-            console.log("input: !newId")
-            dialog.destroy()
-            return undefined
-        }
-        priv.follow(dialog, newId, false)
-        if (options.open === undefined || options.open)
-            dialog.open()
-        return dialog
+        return priv.place("input", dialog, 0, null, options.open === undefined || options.open)
     }
 
     function question(title, text, options = {}) {
         const request = priv.questionRequest(title, text, options)
         const dialog = request.component.createObject(overlay, request.properties)
         priv.fitWidth(dialog)
-        const newId = priv.setupDialog(request.id, dialog, request.description)
-        if (!newId) {
-            console.log("question: !newId")
-            dialog.destroy()
-            return undefined
-        }
-        priv.follow(dialog, newId, newId > 0)
-        if (request.open)
-            dialog.open()
-        return dialog
+        return priv.place(request.kind, dialog, request.id, request.description, request.open)
     }
 
     // A question the controller asked: registered now, shown when it is on
@@ -512,15 +459,19 @@ Item {
             return undefined
         }
         if (!(id > 0))
-            id = priv.takeAutoId()
-        priv.push(id)
+            id = priv.nextAutoId--
+        priv.add(priv.newEntry(id, null, popup, null))
         Gui.toPy(Gui.PopupOpened, true)
-        priv.openDialogsMap[String(id)] = [popup, null]
         return id
     }
 
+    // Reported also for an id that is not on the stack, while any other is.
     function removePopupById(id, accepted, value) {
-        priv.removeDialogById(id, accepted, false, value)
+        const entry = priv.find(id)
+        if (entry)
+            priv.remove(entry, accepted, false, value)
+        else if (priv.entries.length > 0)
+            priv.reportRemoval(String(id), accepted, value)
     }
 
     // Each call closes one dialog: the topmost that is not closing yet.

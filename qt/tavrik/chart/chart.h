@@ -58,10 +58,10 @@ class Chart : public QObject
     TAVRIK_SINGLETON(Chart)
 
 public:
-    enum ChartEnum { ChartInvalid = 0, ChartSave, ChartLoad, ChartDelete, ChartRename, ChartHand };
+    // Both fixed to int: a number from outside may be any value.
+    enum ChartEnum : int { ChartInvalid = 0, ChartSave, ChartLoad, ChartDelete, ChartRename, ChartHand };
     Q_ENUM(ChartEnum)
 
-    // Fixed to int: a number from outside may be any value.
 #define TAVRIK_CHART_LINE_ENUM(property, pythonName, enumName, output) Line##enumName,
     enum LineEnum : int { LineInvalid = 0, TAVRIK_CHART_LINES(TAVRIK_CHART_LINE_ENUM) };
 #undef TAVRIK_CHART_LINE_ENUM

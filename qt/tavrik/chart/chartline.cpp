@@ -79,18 +79,13 @@ void ChartLine::clear() { setData({}); }
 
 void ChartLine::addPoint(const QPointF& point)
 {
-    QMutexLocker lock(&m_mutex);
-    if (!accepted(point))
-        return;
-    m_data.append(point);
-    if (tavrik::handover::onOwnThread(this)) {
-        m_announced = m_data.size();
-        Q_EMIT pointAdded(point);
-    } else if (!m_announcing) {
-        // The points themselves wait in m_data: one hand-over announces all added until it runs.
-        m_announcing = true;
-        tavrik::handover::deliver(this, [this] { announceAddedPoints(); });
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!accepted(point))
+            return;
+        m_data.append(point);
     }
+    m_pointsAdded.added();
 }
 
 void ChartLine::announceAddedPoints()
@@ -98,7 +93,6 @@ void ChartLine::announceAddedPoints()
     QList<QPointF> added;
     {
         QMutexLocker lock(&m_mutex);
-        m_announcing = false;
         added = m_data.mid(m_announced);
         m_announced = m_data.size();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/handover.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointF>
@@ -80,7 +82,6 @@ private:
     qsizetype m_listSize = 0;
     // Points up to here have been announced by pointAdded or dataChanged.
     qsizetype m_announced = 0;
-    bool m_announcing = false;
     // A point was refused and none accepted since: further refusals are not logged.
     bool m_refusing = false;
 
@@ -90,4 +91,6 @@ private:
 
     // On this object's thread: pointAdded for every point added since the last announcement.
     void announceAddedPoints();
+    // The added points wait in m_data: one hand-over announces all added until it runs.
+    tavrik::BurstDelivery m_pointsAdded{this, [this] { announceAddedPoints(); }};
 };

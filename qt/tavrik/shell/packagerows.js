@@ -74,3 +74,56 @@ function installed(rows) {
         name2: pythonTruth(row.name2)
     }))
 }
+
+// A package version breaks only after its own separators: Debian's "+", "~",
+// "-", "." and the epoch's ":". Broken anywhere, "2506031" showed as
+// "25060" over "31".
+const versionSeparators = /[^+~\-.:]*[+~\-.:]|[^+~\-.:]+/g
+
+function versionParts(version) {
+    return String(version).match(versionSeparators) || [""]
+}
+
+// The width the widest part of any of the versions takes in `metrics`.
+function widestVersionPart(versions, metrics) {
+    let widest = 0
+    for (const version of versions) {
+        for (const part of versionParts(version))
+            widest = Math.max(widest, Math.ceil(metrics.advanceWidth(part)))
+    }
+    return widest
+}
+
+// The width the widest of the versions takes whole.
+function widestVersion(versions, metrics) {
+    let widest = 0
+    for (const version of versions)
+        widest = Math.max(widest, Math.ceil(metrics.advanceWidth(version)))
+    return widest
+}
+
+// The lines a version takes in `width`: as many of its parts on a line as
+// fit, at most `lineLimit` lines; a line that is still too wide (a single part
+// wider than the column) or the last line of a cut version ends in "…".
+function versionLines(version, width, metrics, lineLimit) {
+    const text = String(version)
+    if (!(width > 0))
+        return text
+    const lines = []
+    let line = ""
+    let cut = false
+    for (const part of versionParts(text)) {
+        if (line !== "" && metrics.advanceWidth(line + part) > width) {
+            if (lines.length === lineLimit - 1) {
+                cut = true
+                break
+            }
+            lines.push(line)
+            line = ""
+        }
+        line += part
+    }
+    lines.push(cut ? line + "\u2026" : line)
+    return lines.map(shown => metrics.advanceWidth(shown) > width
+                     ? metrics.elidedText(shown, Qt.ElideRight, width) : shown).join("\n")
+}

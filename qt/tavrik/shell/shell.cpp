@@ -47,13 +47,7 @@ bool Shell::setChangelogs(const ChangelogEntryList& entries)
 void Shell::appendConsole(const QString& text, bool isError)
 {
     m_console.append(text, isError);
-    // One hand-over signals every text that came before it runs.
-    if (!m_consoleHandOverPosted.exchange(true)) {
-        tavrik::deliverTo(this, [this] {
-            m_consoleHandOverPosted = false;
-            signalNewParagraphs();
-        });
-    }
+    m_consoleAdded.added();
 }
 
 void Shell::signalNewParagraphs()

@@ -15,8 +15,6 @@
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
-#include <atomic>
-
 using ChangelogEntryList = tavrik::ElementList<ChangelogEntry>;
 
 // Software updates: packages, changelogs and the update console, as the
@@ -96,9 +94,10 @@ private:
     // The version the views read, and the copies they were given.
     tavrik::ShownList<ChangelogEntry, ChangelogEntryData> m_shown;
     ConsoleHistory m_console;
-    std::atomic_bool m_consoleHandOverPosted = false;
     // On the Shell's thread only.
     qint64 m_signalledParagraphs = 0;
+    // One hand-over signals every text that came before it runs.
+    tavrik::BurstDelivery m_consoleAdded{this, [this] { signalNewParagraphs(); }};
 };
 
 QDebug operator<<(QDebug debug, const Shell& shell);

@@ -128,16 +128,17 @@ TavrikFlickable {
         const first = Math.max(0, Math.floor(top / step))
         const last = Math.min(scanEntries.length - 1, Math.floor(bottom / step))
 
-        const existing = new Map()
+        // ssid -> row; no Map: its delete in Qt 6.4 reads past a full table.
+        const existing = Object.create(null)
         for (const row of wifiList)
-            existing.set(row.ssid, row)
+            existing[row.ssid] = row
         wifiList = []
         const rows = []
         for (let index = first; index <= last; ++index) {
             const entry = scanEntries[index]
-            let row = existing.get(entry.ssid)
+            let row = existing[entry.ssid]
             if (row && row.quality === qualityText(entry.data) && row.is5GHz === !!(entry.data && entry.data.is5GHz)) {
-                existing.delete(entry.ssid)
+                delete existing[entry.ssid]
             } else {
                 row = create(wifiLine, entry.ssid, entry.data)
                 if (!row)
@@ -146,26 +147,22 @@ TavrikFlickable {
             row.y = index * step
             rows.push(row)
         }
-        for (const row of existing.values())
-            destroyRow(row)
+        for (const ssid in existing)
+            destroyRow(existing[ssid])
         wifiList = rows
     }
 
     // The leading rows whose interfaces show the same as before are kept (the
     // column places its rows in the order they were made). Only the first
     // interfaceRowLimit entries get a row: each row is made on the GUI thread.
+    // Only they are read (Wifi.ipMapList would convert the whole list).
     function rebuildInterfaceRows() {
         const rows = []
         const old = ipsList
-        const entries = Wifi.ipMapList
+        const entries = Wifi.shownInterfaces(interfaceRowLimit)
         let keeping = true
-        for (let index = 0; index < Math.min(entries.length, interfaceRowLimit); ++index) {
-            const entry = entries[index]
-            const properties = {}
-            for (const [key, property] of [["ip4", "ip"], ["name", "name"], ["type_", "type"], ["is_wg", "isWireguard"]]) {
-                if (entry[key] !== undefined && entry[key] !== null)
-                    properties[property] = entry[key]
-            }
+        for (let index = 0; index < entries.length; ++index) {
+            const properties = entries[index]
             const previous = keeping ? old[index] : undefined
             if (previous && previous.ip === String(properties.ip ?? "") && previous.name === String(properties.name ?? "")
                     && previous.type === String(properties.type ?? "")

@@ -2,6 +2,9 @@
 
 #include <QMutexLocker>
 
+#include <algorithm>
+#include <utility>
+
 Wifi::Wifi()
 {
     qRegisterMetaType<Wifi::WifiAction>("Wifi::WifiAction");
@@ -21,6 +24,52 @@ void Wifi::pySetScanResults(const QVariantMap& results)
 }
 
 QVariant Wifi::lastScanResults() const { return tavrik::lockedRead(m_mutex, m_lastScanResults); }
+
+namespace {
+
+bool isScalar(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QVariantList Wifi::shownInterfaces(int limit) const
+{
+    static const std::pair<QString, QString> keys[] = {
+        {QStringLiteral("ip4"), QStringLiteral("ip")},
+        {QStringLiteral("name"), QStringLiteral("name")},
+        {QStringLiteral("type_"), QStringLiteral("type")},
+        {QStringLiteral("is_wg"), QStringLiteral("isWireguard")},
+    };
+    const QList<QVariantMap> entries = ipMapList();
+    QVariantList shown;
+    const qsizetype count = std::clamp<qsizetype>(limit, 0, entries.size());
+    shown.reserve(count);
+    for (qsizetype index = 0; index < count; ++index) {
+        const QVariantMap& entry = entries[index];
+        QVariantMap row;
+        for (const auto& [key, property] : keys) {
+            const auto found = entry.constFind(key);
+            if (found != entry.cend() && isScalar(*found))
+                row.insert(property, *found);
+        }
+        shown.append(row);
+    }
+    return shown;
+}
 
 int Wifi::levelFor(WifiState state, int percentage)
 {

@@ -44,6 +44,12 @@ public:
     TAVRIK_PROPERTY(QVariantMap, scanResults, setScanResults, {})
 
 public:
+    // The first `limit` interfaces as their rows take them: maps of ip, name,
+    // type and isWireguard (from ip4, name, type_, is_wg), holding only the
+    // values that are texts, numbers or truth values. Every read of ipMapList
+    // converts the whole list, each map with all its keys.
+    Q_INVOKABLE QVariantList shownInterfaces(int limit) const;
+
     void pySetLoginData(const QString& ssid, const QString& psk)
     {
         // The name is shown; the passphrase goes back whole when the operator leaves it.

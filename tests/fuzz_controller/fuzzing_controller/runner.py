@@ -12,18 +12,19 @@ import faulthandler
 import os
 import threading
 import time
+import types
 
 import _std_redirects
 import tavrik
-from tavrik import actuator, auto, chart, config, gpio, gui, sensor, settings, shell, simulator, wifi  # noqa: F401
 
 from . import prelude, quiet, steps, surface
 from .record import now, open_output, short
 from .watchdog import Watchdog
 
-MODULES = {"tavrik": tavrik, "_std_redirects": _std_redirects, "actuator": actuator, "auto": auto, "chart": chart,
-           "config": config, "gpio": gpio, "gui": gui, "sensor": sensor, "settings": settings, "shell": shell,
-           "simulator": simulator, "wifi": wifi}
+# The modules a step names: tavrik, _std_redirects and every submodule the
+# program made, by name (tavrik.gui as gui), the submodules in alphabetical order.
+MODULES = {"tavrik": tavrik, "_std_redirects": _std_redirects}
+MODULES.update(sorted((name, value) for name, value in vars(tavrik).items() if isinstance(value, types.ModuleType)))
 
 # An entry function takes at most one second, and one slow call in five
 # seconds at most: a controller that keeps the panel waiting longer is not

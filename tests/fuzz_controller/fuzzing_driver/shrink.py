@@ -1,7 +1,7 @@
 """Failing runs as replay controllers, shortened while they still fail.
 
 The recorded steps up to the fault become a controller package that runs
-them again (panelfuzz.replay). Shortening first keeps only the last steps
+them again (fuzzing_controller.replay). Shortening first keeps only the last steps
 before the fault, then drops chunks of steps (ever smaller) as long as a run
 of what is left fails the same way; each try is a run of the real program,
 so it stops when its time is up and keeps the shortest replay that failed.
@@ -59,11 +59,11 @@ def write_controller(folder, seed, symptom, items, data, total):
         f'"""Replay of seed {seed}: {len(items)} of {total} recorded steps (SYMPTOM: what the run showed).',
         "",
         "Run it again with",
-        "    python3 tests/fuzz_panel/fuzz_panel.py --replay <this folder>",
+        "    python3 tests/fuzz_controller/fuzz_controller.py --replay <this folder>",
         '"""',
         "",
-        "from panelfuzz.replay import ReplaySource",
-        "from panelfuzz.runner import Runner",
+        "from fuzzing_controller.replay import ReplaySource",
+        "from fuzzing_controller.runner import Runner",
         "",
         f"SEED = {seed!r}",
         f"SYMPTOM = {symptom!r}",

@@ -12,6 +12,13 @@ of watch.jsonl in $FUZZ_OUT, which the driver reads while the run goes on.
 Every QUIET_EVERY seconds it holds the steps for a quiet point (see quiet)
 and writes the resident memory read there beside the second.
 
+Once Ready has come it first measures, with the steps held, the panel's
+round trip at rest (REST_PROBES probes one after the other, their median
+as "rest_rtt", ms) and how much a loaded machine slows a thread of the
+program ("rest_slowdown", see slowdown), beside the first second. The
+driver's hang bound grows with the slowdown: the round trip at rest, about
+a millisecond, hardly shows a load that slows a long answer threefold.
+
 The dialogs carry ids of their own (from PROBE_ID_BASE up), which the steps
 never use, so the report of a probe is told from every other.
 
@@ -24,6 +31,7 @@ driver counts only the rest against the panel.
 
 import ctypes
 import os
+import statistics
 import sys
 import threading
 import time
@@ -42,6 +50,14 @@ PROBE_DESCRIPTION = "fuzz-watchdog"
 STACKS_AFTER_MS = 2000.0
 # The C heap's figures are read every this many seconds.
 HEAP_EVERY = 10
+# Probes at rest after Ready, and how often the watchdog tries to hold the
+# steps for them (each try waits up to quiet.HOLD_WAIT) before it measures
+# with them running.
+REST_PROBES = 5
+REST_TRIES = 5
+# The machine's slowdown, measured beside them: pieces of work, CPU seconds each.
+REST_PIECES = 5
+REST_PIECE_S = 0.05
 
 
 class _MallInfo2(ctypes.Structure):
@@ -83,6 +99,20 @@ def resident_mib():
     return None
 
 
+def slowdown(pieces=REST_PIECES, piece_s=REST_PIECE_S):
+    """How much longer than its CPU time a piece of work takes on this
+    thread: 1 on an idle machine, more where the thread waits for a CPU, as
+    the panel's threads then wait. The least of a few pieces: a lasting
+    load slows each, a short burst elsewhere only some."""
+    ratios = []
+    for _ in range(pieces):
+        wall, cpu = time.monotonic(), time.thread_time()
+        while time.thread_time() - cpu < piece_s:
+            sum(range(1000))
+        ratios.append((time.monotonic() - wall) / max(time.thread_time() - cpu, 1e-6))
+    return min(ratios)
+
+
 def _between(before, after):
     """Milliseconds inside the entry functions and calls into them from one reading to another."""
     return (after[0] - before[0]) * 1000.0, after[1] - before[1]
@@ -109,11 +139,16 @@ class Watchdog:
         self.tail = LogTail(os.environ.get("FUZZ_PANEL_LOG"))
         self.stacks_written = False
         self.records = 0
+        self.rest_tries = 0
 
     def observe(self, key, value):
         """Called first in every gui_value_from_cpp; never raises."""
         try:
             if key == GuiEnum.Ready:
+                # The steps wait for the round trip at rest (the threads
+                # from Ready start right after this).
+                if self.gate is not None and not self.ready.is_set():
+                    self.gate.close(0)
                 self.ready.set()
             elif key == GuiEnum.DialogData and isinstance(value, dict):
                 current = value.get("current")
@@ -149,7 +184,10 @@ class Watchdog:
             tick += 1.0
             rtt = None
             entries = None
-            if posted is None and self.ready.is_set():
+            if self.ready.is_set() and self.rest_tries is not None:
+                quiet_reading = {**quiet_reading, **self._rest()}
+                tick = time.monotonic()
+            if posted is None and self.ready.is_set() and self.rest_tries is None:
                 try:
                     posted = self._probe()
                 except Exception:
@@ -176,6 +214,42 @@ class Watchdog:
                     quiet_reading = {"quiet_skipped": repr(error)[:200]}
                 next_quiet = time.monotonic() + quiet.QUIET_EVERY
                 tick = time.monotonic()
+
+    def _rest(self):
+        """The panel's round trip at rest, once: the median of REST_PROBES
+        probes while the steps are held (the gate closed at Ready). When
+        the steps under way have not ended within REST_TRIES tries, it is
+        measured with them running."""
+        self.rest_tries += 1
+        held = self.gate is None or self.gate.close(quiet.HOLD_WAIT)
+        if not held and self.rest_tries < REST_TRIES:
+            return {}  # the gate stays closed for the next try
+        times = []
+        try:
+            for _ in range(REST_PROBES):
+                # From before the call: the report may come before it returns.
+                before = time.monotonic()
+                try:
+                    self._probe()
+                except Exception:
+                    break
+                if not self.opened.wait(quiet.SETTLE_WAIT):
+                    self._close_probe()
+                    break
+                times.append((self.opened_at - before) * 1000.0)
+                self.reported.clear()
+                self._close_probe()
+                self.reported.wait(quiet.SETTLE_WAIT)
+            # Still held: the steps' threads would take the GIL from the pieces.
+            factor = slowdown() if times else None
+        finally:
+            if self.gate is not None:
+                self.gate.open()
+        self.rest_tries = None
+        if not times:
+            return {"rest_skipped": True}
+        return {"rest_rtt": round(statistics.median(times), 1), "rest_held": held,
+                "rest_slowdown": round(factor, 2)}
 
     def _close_probe(self):
         try:

@@ -303,7 +303,7 @@ def _stop(process, outcome, verdict, workdir, stacks):
     process.send_signal(signal.SIGTERM)
     bound = judge.STOP_BOUND + judge.STOP_MARGIN
     try:
-        process.wait(bound * (3 if verdict.hang_ms > judge.HANG_MS else 1))
+        process.wait(bound * (3 if verdict.room > 1 else 1))
     except subprocess.TimeoutExpired:
         verdict.fault("exit", f"still running {bound:.0f} s after SIGTERM (killed)")
         if stacks:

@@ -17,8 +17,8 @@ from unittest import mock
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
-from fuzzdriver import judge, session, shrink  # noqa: E402
-from panelfuzz import logtail, quiet, steps, surface  # noqa: E402
+from fuzzing_driver import judge, session, shrink  # noqa: E402
+from fuzzing_controller import logtail, quiet, steps, surface  # noqa: E402
 
 SIGNATURES = os.path.join(os.path.dirname(HERE), "py", "signatures")
 SEEDS = (1, 2, 3, 4711)
@@ -26,7 +26,7 @@ SEEDS = (1, 2, 3, 4711)
 
 def _prelude_names():
     """What the prelude defines at its top level (it imports tavrik, so it is read, not imported)."""
-    with open(os.path.join(HERE, "panelfuzz", "prelude.py"), encoding="utf-8") as prelude:
+    with open(os.path.join(HERE, "fuzzing_controller", "prelude.py"), encoding="utf-8") as prelude:
         tree = ast.parse(prelude.read())
     names = set()
     for node in tree.body:
@@ -76,9 +76,8 @@ class Steps(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.listed = surface.load(SIGNATURES)
-        cls.allowed = _prelude_names() | {"tavrik", "_std_redirects", "actuator", "auto", "chart", "config", "gpio",
-                                          "gui", "sensor", "settings", "shell", "simulator", "wifi", "H", "slow",
-                                          "key", "value"} | set(dir(__builtins__))
+        cls.allowed = (_prelude_names() | set(cls.listed.modules) | {"H", "slow", "key", "value"}
+                       | set(dir(__builtins__)))
 
     def test_a_step_depends_on_its_seed_thread_and_number_only(self):
         first = steps.StepMaker(self.listed, 4711)
@@ -104,8 +103,7 @@ class Steps(unittest.TestCase):
     def test_a_seed_reaches_every_submodule_with_wrong_types_and_hostile_values(self):
         maker = steps.StepMaker(self.listed, 2)
         sources = "\n".join(maker.step(f"t{t}", i).src for t in range(4) for i in range(2500))
-        for module in ("actuator", "auto", "chart", "config", "gpio", "gui", "sensor", "settings", "shell",
-                       "simulator", "wifi", "tavrik.Logger", "_std_redirects"):
+        for module in sorted(set(self.listed.modules) - {"tavrik"} | {"tavrik.Logger"}):
             self.assertIn(module + ".", sources)
         for hostile in ("img(FIFO)", "nan", "2 ** 31", "deep_list(", "cyclic_", "100000", "Weird()",
                         "for _i in range(", "raise_and_forward(", "gui.PageEnum("):
@@ -215,6 +213,39 @@ class Judge(unittest.TestCase):
                                  **record})
                 verdict.ended_by_power_command()
                 self.assertEqual([(f.kind, f.t) for f in verdict.faults], expected)
+
+    # The bound follows the slowdown measured at rest in the same run: a
+    # loaded machine answers slower everywhere, a slow path only in places.
+    def test_the_hang_bound_grows_with_the_slowdown_at_rest(self):
+        floor, cap = judge.HANG_MS, judge.HANG_MAX_MS
+
+        def rest(slowdown, held=True):
+            return {"rest_rtt": 1.0, "rest_slowdown": slowdown, "rest_held": held}
+
+        cases = [
+            ("an idle machine keeps the floor", rest(1.0), [floor - 10.0, floor + 10.0], [("hang", 3.0)]),
+            ("a faster than idle reading too", rest(0.9), [floor + 10.0], [("hang", 2.0)]),
+            ("a loaded machine gets room", rest(2.5), [floor + 10.0, 2.4 * floor], []),
+            ("but not without end", rest(2.5), [2.6 * floor], [("hang", 2.0)]),
+            ("a slow start is capped", rest(50.0), [cap - 10.0, cap + 10.0], [("hang", 3.0)]),
+            ("measured with the steps running: the floor", rest(2.5, held=False), [floor + 10.0], [("hang", 2.0)]),
+            ("no measure: the floor", {"rest_skipped": True}, [floor + 10.0], [("hang", 2.0)]),
+        ]
+        for name, first, round_trips, expected in cases:
+            with self.subTest(name):
+                self.assertEqual(self.judged([first] + [{"rtt": rtt} for rtt in round_trips]), expected)
+        # Pending probes are held to the same bound (the driver takes the stacks then).
+        verdict = judge.Judge()
+        verdict.add({"t": 1.0, **rest(2.5)})
+        verdict.add({"t": 2.0, "pending": 2.4 * floor})
+        self.assertFalse(verdict.hanging)
+        verdict.add({"t": 3.0, "pending": 2.6 * floor})
+        self.assertTrue(verdict.hanging)
+        self.assertEqual((verdict.summary()["hang_ms"], verdict.summary()["rest_rtt"]), (2.5 * floor, 1.0))
+        # Under a sanitizer the bound has its room on top.
+        sanitized = judge.Judge(sanitized=True)
+        sanitized.add({"t": 1.0, **rest(2.5)})
+        self.assertEqual(sanitized.hang_ms, 5 * 2.5 * floor)
 
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
         records = [{}] * 60 + [quiet_second(150.0)] + [{"rtt": 5000.0}] * 10 + [quiet_second(900.0)] * 2

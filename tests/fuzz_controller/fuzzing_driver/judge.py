@@ -1,7 +1,10 @@
 """What counts as a fault, judged from the watchdog's seconds and the program's end.
 
 crash   the program ended on a signal, or a sanitizer reported
-hang    a dialog took more than HANG_MS to open, not counting the time the
+hang    a dialog took longer than the bound to open (HANG_MS times the
+        slowdown the watchdog measured at rest in the same run, at least
+        HANG_MS and at most HANG_MAX_MS: a loaded machine slows every answer,
+        a slow path in the panel only some), not counting the time the
         panel waited for the controller's entry functions (inside them, and
         ENTRY_CALL_MS for each call: the hand-over to the interpreter's
         thread and back, which the controller's busy threads slow), nor a wait
@@ -10,7 +13,7 @@ hang    a dialog took more than HANG_MS to open, not counting the time the
         bound); no Ready; the watchdog fell silent
 growth  the resident memory read at two quiet points in a row (the steps
         held, the start state written back, the panel settled: see
-        panelfuzz.quiet) more than GROWTH_MIB over its level, the first such
+        fuzzing_controller.quiet) more than GROWTH_MIB over its level, the first such
         reading after the first minute. What the panel shows holds memory
         while it is shown; a leak stays when it is gone, while the garbage
         of the QML engine's JavaScript heap (large lists converted for the
@@ -23,19 +26,34 @@ exit    the program ended with another code than 0, on SIGTERM or before
         the controller and STOP_MARGIN for the rest of the shutdown)
 """
 
+import os
 import re
 from dataclasses import dataclass
 
 HANG_MS = 2000.0
+# Once after Ready, with the steps held, the watchdog measures how much
+# longer than its CPU time a piece of work takes on a thread of the program
+# ("rest_slowdown": 1 on an idle machine, about 3 with a dozen busy loops
+# on 8 cores). The cap keeps a start that was itself slow from hiding hangs.
+HANG_MAX_MS = 5 * HANG_MS
 # What one call into an entry function costs the waiting panel besides the
 # time inside it (measured: 0.6 ms a call over 9000 dialog reports).
 ENTRY_CALL_MS = 1.0
 FLOOD_LINES = 1000
 GROWTH_MIB = 64.0
 GROWTH_AFTER = 60.0
-# Seconds the interpreter's stop may wait for the controller, and room for
-# the rest of the shutdown on a busy machine.
-STOP_BOUND = 10.0
+# Seconds the interpreter's stop may wait for the controller, as the program
+# declares it, and room for the rest of the shutdown on a busy machine.
+def _program_stop_bound():
+    header = os.path.join(os.path.dirname(__file__), "..", "..", "..", "qt", "host", "hoststop.h")
+    with open(header, encoding="utf-8") as source:
+        found = re.search(r"std::chrono::seconds\s+bound\{(\d+)\}", source.read())
+    if not found:
+        raise RuntimeError(f"no stop bound in {header}")
+    return float(found.group(1))
+
+
+STOP_BOUND = _program_stop_bound()
 STOP_MARGIN = 10.0
 # The watchdog writes every second, except during a quiet point (at most
 # about 30 s when the panel answers slowly).
@@ -78,7 +96,8 @@ class Judge:
     def __init__(self, sanitized=False, growth_after=GROWTH_AFTER):
         # Under a sanitizer the program runs several times slower and its
         # memory is the sanitizer's: timing gets room, growth is not judged.
-        self.hang_ms = HANG_MS * (5 if sanitized else 1)
+        self.room = 5 if sanitized else 1  # timing room under a sanitizer
+        self.hang_ms = HANG_MS * self.room
         self.judge_growth = not sanitized
         self.growth_after = growth_after
         self.faults = []
@@ -105,6 +124,10 @@ class Judge:
         self.last = record
         if record.get("ready") and self.ready_t is None:
             self.ready_t = t
+        if record.get("rest_rtt") is not None:
+            self.figures["rest_rtt"] = record["rest_rtt"]
+        if record.get("rest_slowdown") is not None and record.get("rest_held"):
+            self.calibrate(record["rest_slowdown"])
         rss = record.get("rss")
         if rss is not None:
             if figures["rss_first"] is None and self.ready_t is not None:
@@ -120,7 +143,8 @@ class Judge:
         self.hanging = (record.get("pending") or 0.0) - entries > self.hang_ms
         if waited - entries > self.hang_ms:
             inside = f", {entries:.0f} ms of it waiting for the controller's entry functions" if entries else ""
-            self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip{inside})", t)
+            self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip{inside}; "
+                               f"bound {self.hang_ms:.0f} ms)", t)
         interval = t - previous["t"] if previous else 1.0
         panel = record.get("panel", 0)
         rate = panel / max(interval, 1.0)
@@ -131,6 +155,13 @@ class Judge:
             top = record.get("top") or ["?", 0]
             self.fault("flood", f"the panel logged {panel} lines in {interval:.1f} s; most often "
                                 f"({top[1]}x): {top[0]!r}", t)
+
+    def calibrate(self, slowdown):
+        """The hang bound on a machine that slows the program's threads `slowdown` times."""
+        bound = min(max(HANG_MS, HANG_MS * slowdown), HANG_MAX_MS)
+        self.hang_ms = bound * self.room
+        self.figures["rest_slowdown"] = slowdown
+        self.figures["hang_ms"] = self.hang_ms
 
     def _quiet_reading(self, record, t):
         quiet = record.get("quiet")

@@ -71,6 +71,7 @@ class Surface:
     classes: dict = field(default_factory=dict)  # qualified name -> ClassInfo
     functions: list = field(default_factory=list)  # module functions and static methods
     unread: list = field(default_factory=list)  # listing lines of a form this parser does not know
+    modules: list = field(default_factory=list)  # the listed modules, as a step's source names them
 
     def callables(self):
         for info in self.classes.values():
@@ -196,8 +197,10 @@ def load(directory):
     for entry in sorted(os.listdir(directory)):
         if not entry.endswith(".txt"):
             continue
+        module = module_of(entry[:-4])
+        surface.modules.append(alias_of(module))
         with open(os.path.join(directory, entry), encoding="utf-8") as listing:
-            parse_listing(module_of(entry[:-4]), listing.read().splitlines(), surface)
+            parse_listing(module, listing.read().splitlines(), surface)
     return surface
 
 

@@ -21,18 +21,23 @@ HEAVY_STEPS = 10
 
 
 class QuietPoint(unittest.TestCase):
-    def test_a_quiet_point_brings_back_the_start_state(self):
+    @classmethod
+    def setUpClass(cls):
         with tempfile.TemporaryDirectory() as out:
             environment = dict(os.environ, FUZZ_QUIET_EVERY="3")
-            run = subprocess.run([sys.executable, os.path.join(HERE, "fuzz_panel.py"), "--lavorix", LAVORIX,
+            run = subprocess.run([sys.executable, os.path.join(HERE, "fuzz_controller.py"), "--lavorix", LAVORIX,
                                   "--replay", os.path.join(HERE, "fixtures", "quiet"), "--keep", "--out", out],
                                  env=environment, capture_output=True, text=True, timeout=180)
-            self.assertEqual(run.returncode, 0, run.stdout + run.stderr)
-            records = []
+            cls.run_output = run.stdout + run.stderr
+            cls.returncode = run.returncode
+            cls.records = []
             for path in glob.glob(os.path.join(out, "work", "seed-*", "watch.jsonl")):
                 with open(path) as watch:
-                    records += [json.loads(line) for line in watch]
-        readings = [r for r in records if "quiet" in r]
+                    cls.records += [json.loads(line) for line in watch]
+
+    def test_a_quiet_point_brings_back_the_start_state(self):
+        self.assertEqual(self.returncode, 0, self.run_output)
+        readings = [r for r in self.records if "quiet" in r]
         # Quiet points that held the steps once all the heavy ones had run (the
         # one after them only reads; a slow machine's first quiet point, which
         # shows every page, may outlast the pause before it).
@@ -42,6 +47,18 @@ class QuietPoint(unittest.TestCase):
             self.assertTrue(reading["quiet_settled"], reading)
             self.assertFalse(reading["quiet_dialog_open"], reading)
             self.assertEqual(reading["quiet_unrestored"], [], reading)
+
+    # The hang bound's measure: once, after Ready, before the first probe of
+    # the seconds, with the steps held; wall time is never under CPU time.
+    def test_the_measure_at_rest_comes_first_and_once(self):
+        rest = [index for index, r in enumerate(self.records) if "rest_rtt" in r]
+        self.assertEqual(len(rest), 1, self.records[:10])
+        first = self.records[rest[0]]
+        self.assertTrue(first["rest_held"], first)
+        self.assertGreater(first["rest_rtt"], 0.0)
+        self.assertGreaterEqual(first["rest_slowdown"], 0.99)
+        self.assertFalse([r for r in self.records[:rest[0]] if "rtt" in r or "pending" in r])
+        self.assertIn("slowdown", self.run_output)
 
 
 if __name__ == "__main__":

@@ -1,14 +1,14 @@
 #!/usr/bin/env python3
 """The controller fuzzer: the real program driven through `tavrik` by random calls.
 
-    fuzz_panel.py --seed 11 --seed 12 --time 20     the given seeds, 20 s each
-    fuzz_panel.py --total 1800 --time 120           new seeds one after another for 30 minutes
-    fuzz_panel.py --replay build/fuzz-panel/seed-11/replay
+    fuzz_controller.py --seed 11 --seed 12 --time 20     the given seeds, 20 s each
+    fuzz_controller.py --total 1800 --time 120           new seeds one after another for 30 minutes
+    fuzz_controller.py --replay build/fuzz-panel/seed-11/replay
 
 Each seed runs the program offscreen with the controller in controller/
-(panelfuzz), for --time seconds after Ready, then ends it with SIGTERM. A
+(fuzzing_controller), for --time seconds after Ready, then ends it with SIGTERM. A
 seed fails on a crash, a hang, growth, a log flood or a wrong end (see
-fuzzdriver/judge.py); its files (every call, the watchdog's seconds, the log)
+fuzzing_driver/judge.py); its files (every call, the watchdog's seconds, the log)
 go to --out/seed-<seed>/ with the last calls before the fault, and a replay
 controller there, shortened for up to --shrink-time seconds. The exit code is
 1 when any seed failed.
@@ -21,8 +21,8 @@ import shutil
 import sys
 import time
 
-from fuzzdriver import judge, session
-from fuzzdriver.shrink import Shrinker, write_controller, Items
+from fuzzing_driver import judge, session
+from fuzzing_driver.shrink import Shrinker, write_controller, Items
 
 ROOT = os.path.dirname(os.path.dirname(session.FUZZ_DIR))
 LAST_CALLS = 25
@@ -51,9 +51,15 @@ def describe(outcome, plan):
     if f.get("rss_baseline") is not None:
         rss += f" (at quiet points: level {f['rss_baseline']:.0f}, at most {f['quiet_max']:.0f})"
     stop = f"{outcome.stop_seconds:.1f} s" if outcome.stop_seconds is not None else "-"
+    rest = ""
+    if f.get("rest_rtt") is not None:
+        rest = f" (at rest {f['rest_rtt']:.1f} ms"
+        if f.get("rest_slowdown") is not None:
+            rest += f", slowdown {f['rest_slowdown']:.2f}: bound {f['hang_ms']:.0f} ms"
+        rest += ")"
     return (f"{f.get('calls', 0)} calls in {f.get('steps', 0)} steps ({f.get('raised') or 0} raised), "
             f"threads {threads or '-'}{'' if plan.get('daemon', True) else ' (no daemons)'}; "
-            f"round trip max {f.get('rtt_max', 0):.0f} ms over {f.get('rtt_count', 0)}; memory {rss}; "
+            f"round trip max {f.get('rtt_max', 0):.0f} ms over {f.get('rtt_count', 0)}{rest}; memory {rss}; "
             f"panel lines max {f.get('panel_max', 0)}/s; exit {outcome.exit_code} {stop} after SIGTERM"
             + (f"; ended by {f['ended_by']}" if f.get("ended_by") else "")
             + ("; killed at the memory cap" if f.get("killed_at_cap") else ""))
