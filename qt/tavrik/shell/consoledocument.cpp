@@ -156,9 +156,17 @@ void ConsoleDocument::insertNew()
     // The layout of what was inserted belongs to the turn's cost.
     document->documentLayout()->documentSize();
 
-    // The next turn takes as many as this one's cost says fit in the budget.
+    // The next turn takes as many as this one's cost says fit in the budget,
+    // and one more while the turn stayed within it: a turn also costs a part
+    // that does not grow with its paragraphs (the TextEdit taking the change),
+    // which on a slow machine alone takes half the budget and would keep the
+    // turns at one paragraph each.
     const qint64 cost = turn.nsecsElapsed();
-    m_batch = std::clamp<qsizetype>(turnBudgetNs / std::max<qint64>(1, cost / paragraphs.size()), 1, 4096);
+    const qsizetype inserted = paragraphs.size();
+    qsizetype next = qsizetype(turnBudgetNs * inserted / std::max<qint64>(1, cost));
+    if (cost < turnBudgetNs)
+        next = std::max(next, inserted + 1);
+    m_batch = std::clamp<qsizetype>(next, 1, 4096);
     if (m_next >= history.end())
         return;
     // More is waiting: the console takes no more than a share of the GUI
