@@ -15,6 +15,17 @@
 
 #include <functional>
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LAVORIX_PROBE_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LAVORIX_PROBE_ASAN 1
+#endif
+#endif
+#ifdef LAVORIX_PROBE_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace {
 
 QList<QQuickWindow*> quickWindows()
@@ -302,7 +313,12 @@ void ItemProbe::serve(QLocalSocket* peer)
     connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
         while (peer->canReadLine()) {
             const QJsonObject request = QJsonDocument::fromJson(peer->readLine()).object();
-            peer->write(QJsonDocument(answer(request)).toJson(QJsonDocument::Compact) + '\n');
+            QJsonObject reply = answer(request);
+            // The request's number comes back: a driver that gave up on a
+            // late answer does not take it for the next one's.
+            if (request.contains("serial"))
+                reply.insert("serial", request.value("serial"));
+            peer->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
         }
     });
 }
@@ -403,6 +419,15 @@ QJsonObject ItemProbe::answer(const QJsonObject& request)
                                             {"height", window->height()}});
         }
         return {{"windows", windows}};
+    }
+    if (request.contains("heap")) {
+        // Under AddressSanitizer the resident memory holds the freed blocks
+        // it keeps in quarantine: the heap in use is what the program holds.
+#ifdef LAVORIX_PROBE_ASAN
+        return {{"heap", static_cast<double>(__sanitizer_get_current_allocated_bytes())}};
+#else
+        return {{"heap", QJsonValue()}};
+#endif
     }
     return {{"error", "unknown request"}};
 }

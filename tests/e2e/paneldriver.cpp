@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int startTimeoutMs = 30000;
+constexpr int askTimeoutMs = 10000;
 
 QString attribute(const QString& name)
 {
@@ -19,6 +20,16 @@ QString attribute(const QString& name)
 }
 
 } // namespace
+
+int PanelDriver::scaled(int ms)
+{
+    static const double scale = [] {
+        bool ok = false;
+        const double value = qEnvironmentVariable("LAVORIX_TEST_TIME_SCALE").toDouble(&ok);
+        return ok && value >= 1 ? value : 1.0;
+    }();
+    return static_cast<int>(ms * scale);
+}
 
 PanelDriver::~PanelDriver()
 {
@@ -82,7 +93,7 @@ void PanelDriver::stop()
     if (m_panel.state() != QProcess::NotRunning) {
         // The interpreter owns SIGINT; SIGTERM ends the panel as a shutdown does.
         m_panel.terminate();
-        if (!m_panel.waitForFinished(20000)) {
+        if (!m_panel.waitForFinished(scaled(20000))) {
             m_panel.kill();
             m_panel.waitForFinished();
         }
@@ -102,7 +113,7 @@ std::optional<int> PanelDriver::terminate(int ms)
     if (m_panel.state() == QProcess::NotRunning)
         return std::nullopt;
     m_panel.terminate();
-    if (!m_panel.waitForFinished(ms)) {
+    if (!m_panel.waitForFinished(scaled(ms))) {
         m_panel.kill();
         m_panel.waitForFinished();
         return std::nullopt;
@@ -130,17 +141,39 @@ QString PanelDriver::log() const
 
 QString PanelDriver::logTail() const { return log().right(3000); }
 
+QString PanelDriver::sanitizerReport() const
+{
+    const QString all = log();
+    for (const char* mark : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+        const qsizetype at = all.indexOf(QLatin1String(mark));
+        if (at >= 0)
+            return all.mid(std::max<qsizetype>(0, all.lastIndexOf(QLatin1Char('\n'), at) + 1), 3000);
+    }
+    return {};
+}
+
 QJsonObject PanelDriver::ask(const QJsonObject& request)
 {
     if (m_probe.state() != QLocalSocket::ConnectedState)
         return {};
-    m_probe.write(QJsonDocument(request).toJson(QJsonDocument::Compact) + '\n');
+    const qint64 serial = ++m_serial;
+    QJsonObject numbered = request;
+    numbered.insert("serial", serial);
+    m_probe.write(QJsonDocument(numbered).toJson(QJsonDocument::Compact) + '\n');
     m_probe.flush();
     QElapsedTimer waited;
     waited.start();
-    while (!m_probe.canReadLine() && waited.elapsed() < 10000)
+    const int bound = scaled(askTimeoutMs);
+    while (waited.elapsed() < bound) {
+        while (m_probe.canReadLine()) {
+            // Answers to earlier requests that came after their wait ended are skipped.
+            const QJsonObject answer = QJsonDocument::fromJson(m_probe.readLine()).object();
+            if (answer.value("serial").toInteger() == serial)
+                return answer;
+        }
         m_probe.waitForReadyRead(100);
-    return QJsonDocument::fromJson(m_probe.readLine()).object();
+    }
+    return {};
 }
 
 QList<PanelDriver::Item> PanelDriver::items(const QJsonObject& answer)
@@ -343,8 +376,9 @@ bool PanelDriver::until(const std::function<bool()>& condition, int ms)
 {
     QElapsedTimer waited;
     waited.start();
+    const int bound = scaled(ms);
     while (!condition()) {
-        if (waited.elapsed() > ms)
+        if (waited.elapsed() > bound)
             return false;
         QTest::qWait(30);
     }

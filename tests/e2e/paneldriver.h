@@ -71,6 +71,8 @@ public:
     QString display() const { return m_display; }
     QString log() const;
     QString logTail() const;
+    // The first lines of a sanitizer's report in the panel's log, if any.
+    QString sanitizerReport() const;
 
     // Every item of that objectName (or with that own text), optionally a
     // part of it reached through properties ("spinBox.up.indicator").
@@ -113,6 +115,10 @@ public:
     // Polls until `condition` holds or `ms` have passed.
     static bool until(const std::function<bool()>& condition, int ms);
 
+    // Every bound the driver waits on, times LAVORIX_TEST_TIME_SCALE (at
+    // least 1): a sanitizer build runs the program several times slower.
+    static int scaled(int ms);
+
 private:
     static QList<Item> items(const QJsonObject& answer);
     QList<Call> callsFrom(qint64 offset) const;
@@ -125,4 +131,5 @@ private:
     QString m_record;
     QString m_log;
     qint64 m_mark = 0;
+    qint64 m_serial = 0;
 };

@@ -70,6 +70,14 @@ protected:
         return true;
     }
 
+    // Ends the panel; fails when a sanitizer reported anything in its log.
+    void stopPanel()
+    {
+        panel.stop();
+        const QString report = panel.sanitizerReport();
+        QVERIFY2(report.isEmpty(), qPrintable(report));
+    }
+
     // --- what the panel shows -------------------------------------------------------------
 
     // Waits until a shown item of that name satisfies `ok`; `found` gets it.

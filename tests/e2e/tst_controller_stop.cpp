@@ -227,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
     }
 
-    void cleanup() { panel.stop(); }
+    void cleanup() { stopPanel(); }
 };
 
 QTEST_MAIN(TestControllerStop)

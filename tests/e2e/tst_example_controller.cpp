@@ -13,7 +13,7 @@ class TestExampleController : public PanelScenario
 private Q_SLOTS:
     void initTestCase() { QVERIFY(startPanel(QSize(1340, 1200), false, "Beispiel-Steuerung bereit")); }
 
-    void cleanupTestCase() { panel.stop(); }
+    void cleanupTestCase() { stopPanel(); }
 
     void anOutputTakesTheStateAskedFor()
     {

@@ -67,7 +67,12 @@ private Q_SLOTS:
                  qPrintable(panel.logTail()));
     }
 
-    void cleanupTestCase() { panel.stop(); }
+    void cleanupTestCase()
+    {
+        panel.stop();
+        const QString report = panel.sanitizerReport();
+        QVERIFY2(report.isEmpty(), qPrintable(report));
+    }
 
     void rowsAreAsHighAsTheirDescriptions_data()
     {

@@ -40,8 +40,14 @@ class TestHostileController : public PanelScenario
         return false;
     }
 
-    qint64 residentKiB() const
+    // What the panel holds: its heap in use under AddressSanitizer (whose
+    // quarantine keeps hundreds of MiB of freed blocks resident), else its
+    // resident memory.
+    qint64 heldKiB()
     {
+        const QJsonValue heap = panel.ask({{"heap", true}}).value("heap");
+        if (heap.isDouble())
+            return static_cast<qint64>(heap.toDouble() / 1024);
         QFile status(QStringLiteral("/proc/%1/status").arg(panel.pid()));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
@@ -50,7 +56,7 @@ class TestHostileController : public PanelScenario
     }
 
 private Q_SLOTS:
-    void cleanup() { panel.stop(); }
+    void cleanup() { stopPanel(); }
 
     // Lines written flat out from a thread: the panel keeps answering, its
     // memory stays bounded, and the console ends with the last 10 000 lines.
@@ -58,13 +64,13 @@ private Q_SLOTS:
     {
         QVERIFY(start("console_flood"));
         STEP(dialogShows("Die Konsole läuft voll."));
-        const qint64 before = residentKiB();
+        const qint64 before = heldKiB();
         QVERIFY(before > 0);
         STEP(clickText("OK", true));
         STEP(openSection("Updates"));
         STEP(clickText("Ausgabekonsole"));
         STEP(logged("hostile: 2000000 lines written", 120000));
-        const qint64 grown = residentKiB() - before;
+        const qint64 grown = heldKiB() - before;
         // Every line kept would be hundreds of MiB by now.
         QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("the panel grew by %1 KiB").arg(grown)));
         // The console's end is in view, the text item itself reaches far out of it.

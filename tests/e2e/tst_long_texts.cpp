@@ -158,7 +158,7 @@ private Q_SLOTS:
             panel.rootShot(QDir::current().filePath(QStringLiteral("fehler-%1.png").arg(QTest::currentTestFunction())));
     }
 
-    void cleanupTestCase() { panel.stop(); }
+    void cleanupTestCase() { stopPanel(); }
 
     // The question opens once the panel is ready: its title takes three lines
     // at most, and the buttons below stay in the dialog and answer a touch.

@@ -165,7 +165,7 @@ private Q_SLOTS:
             panel.rootShot(QDir::current().filePath(QStringLiteral("fehler-%1.png").arg(QTest::currentTestFunction())));
     }
 
-    void cleanupTestCase() { panel.stop(); }
+    void cleanupTestCase() { stopPanel(); }
 
     void aQuestionsButtonTexts()
     {

@@ -64,7 +64,7 @@ private Q_SLOTS:
         QVERIFY2(panel.start(QDir::currentPath(), QSize(1340, 1200), &error), qPrintable(error));
     }
 
-    void cleanupTestCase() { panel.stop(); }
+    void cleanupTestCase() { stopPanel(); }
 
     void theNewestShowsAlone()
     {

@@ -223,7 +223,7 @@ private Q_SLOTS:
             panel.rootShot(QDir(shots).filePath(QStringLiteral("fehler-%1.png").arg(QTest::currentTestFunction())));
     }
 
-    void cleanupTestCase() { panel.stop(); }
+    void cleanupTestCase() { stopPanel(); }
 
     void theWindowIsThePanelsSize() { QCOMPARE(windows().panel, QRect(QPoint(0, 0), panelSize)); }
 

@@ -18,6 +18,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 LAVORIX = None
 # The fixture's steps before the one that waits for quiet points.
 HEAVY_STEPS = 10
+# Slower under a sanitizer: the fixture's pause and the run's bound grow with it.
+TIME_SCALE = max(1.0, float(os.environ.get("LAVORIX_TEST_TIME_SCALE", "1")))
 
 
 class QuietPoint(unittest.TestCase):
@@ -27,7 +29,7 @@ class QuietPoint(unittest.TestCase):
             environment = dict(os.environ, FUZZ_QUIET_EVERY="3")
             run = subprocess.run([sys.executable, os.path.join(HERE, "fuzz_controller.py"), "--lavorix", LAVORIX,
                                   "--replay", os.path.join(HERE, "fixtures", "quiet"), "--keep", "--out", out],
-                                 env=environment, capture_output=True, text=True, timeout=180)
+                                 env=environment, capture_output=True, text=True, timeout=180 * TIME_SCALE)
             cls.run_output = run.stdout + run.stderr
             cls.returncode = run.returncode
             cls.records = []
