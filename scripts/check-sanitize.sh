@@ -3,7 +3,8 @@
 #   check-sanitize.sh        the whole suite with AddressSanitizer + UBSan,
 #                            the threaded tests with ThreadSanitizer and a
 #                            short run of the converter fuzzer
-#   check-sanitize.sh asan   the AddressSanitizer + UBSan suite only
+#   check-sanitize.sh asan   the AddressSanitizer + UBSan suite only, without
+#                            the scenarios labelled long-under-sanitizer (CI)
 #   check-sanitize.sh fuzz   a long fuzzer run only (FUZZ_TIME seconds)
 # ASAN_BUILD, TSAN_BUILD, JOBS and FUZZ_TIME override the defaults.
 set -euo pipefail
@@ -57,11 +58,16 @@ if [ "$mode" = fuzz ]; then
 fi
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the whole suite"
-# Not the operator's-day scenario (label whole-program): it drives the whole
-# program through the X server for a minute and runs in `make test`.
+# The whole-program scenarios and the controller fuzzer's seeds included; their
+# waits grow with the build's time scale (LAVORIX_TEST_TIME_SCALE). Those that
+# take many minutes under the sanitizer (label long-under-sanitizer) run only
+# in the full check, after the rest.
 cmake --build "$asan_build" -j "$jobs"
-(cd "$asan_build" && ctest --output-on-failure -j "$jobs" -LE whole-program)
+(cd "$asan_build" && ctest --output-on-failure -j "$jobs" -LE long-under-sanitizer)
 [ "$mode" = asan ] && exit 0
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer: the long scenarios"
+(cd "$asan_build" && ctest --output-on-failure -j "$jobs" -L long-under-sanitizer)
 
 echo "== Converter fuzzer: short run"
 fuzz "${FUZZ_TIME:-60}"
