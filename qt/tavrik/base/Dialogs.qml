@@ -34,7 +34,7 @@ Item {
         property int nextAutoId: -1
         // name -> Component usable for questions. Without a prototype, so that
         // a name such as "__proto__" or "toString" is a key like any other; not
-        // a Map: its delete in Qt 6.4 reads past a full table (QTBUG-123999).
+        // a Map: its delete in Qt 6.4 reads past a full table (mended in Qt 6.7.1).
         property var customComponents: Object.create(null)
         property bool settlePending: false
 
