@@ -199,6 +199,24 @@ private Q_SLOTS:
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()["markup"].toArray(), markup);
     }
+
+    // A request's number comes back with its answer, whatever was asked;
+    // without one the answer has none.
+    void answersCarryTheRequestsNumber()
+    {
+        QCOMPARE(ask({{"rest", true}, {"serial", 41}}).value("serial").toInteger(), 41);
+        QCOMPARE(ask({{"nonsense", true}, {"serial", 42}}).value("serial").toInteger(), 42);
+        QVERIFY(!ask({{"rest", true}}).contains("serial"));
+    }
+
+    // The heap in use is a figure only where AddressSanitizer counts it.
+    void heapAnswer()
+    {
+        const QJsonObject answer = ask({{"heap", true}});
+        QVERIFY(answer.contains("heap"));
+        const QJsonValue heap = answer.value("heap");
+        QVERIFY(heap.isNull() || heap.toDouble() > 0);
+    }
 };
 
 QTEST_MAIN(TestItemProbe)
