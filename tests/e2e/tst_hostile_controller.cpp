@@ -13,7 +13,8 @@ class TestHostileController : public PanelScenario
 
     // A shutdown waits for no controller thread here: the panel ends well within this.
     static constexpr int endMs = 20000;
-    // The console catches up with the history in paced turns after a flood.
+    // The console catches up with the history in paced turns after a flood:
+    // it takes lines in at least this often.
     static constexpr int catchUpMs = 60000;
 
     bool start(const char* mode)
@@ -74,16 +75,31 @@ private Q_SLOTS:
         // Every line kept would be hundreds of MiB by now.
         QVERIFY2(grown < 100 * 1024, qPrintable(QStringLiteral("the panel grew by %1 KiB").arg(grown)));
         // The console's end is in view, the text item itself reaches far out of it.
+        // It is waited for while it keeps taking lines in: a slow build (a
+        // sanitizer's) takes minutes, and only a console that stops fails.
         int lines = 0;
         QString text;
-        STEP(PanelDriver::until(
-            [&] {
-                const QList<Item> console = panel.find("consoleText", {}, {"lineCount"});
-                lines = console.isEmpty() ? 0 : console.first().props.value("lineCount").toInt();
-                text = console.isEmpty() ? QString() : console.first().text;
-                return lines >= 10000 && text.contains("Zeile 1999999 ");
-            },
-            catchUpMs));
+        bool caughtUp = false;
+        QString lastSeen;
+        for (bool taking = true; !caughtUp && taking;) {
+            taking = false;
+            PanelDriver::until(
+                [&] {
+                    const QList<Item> console = panel.find("consoleText", {}, {"lineCount"});
+                    lines = console.isEmpty() ? 0 : console.first().props.value("lineCount").toInt();
+                    text = console.isEmpty() ? QString() : console.first().text;
+                    caughtUp = lines >= 10000 && text.contains("Zeile 1999999 ");
+                    if (!caughtUp && text.right(100) != lastSeen) {
+                        lastSeen = text.right(100);
+                        taking = true;
+                    }
+                    return caughtUp || taking;
+                },
+                catchUpMs);
+        }
+        QVERIFY2(caughtUp, qPrintable(QStringLiteral("the console stopped at %1 lines, ending: %2")
+                                          .arg(lines)
+                                          .arg(text.right(200))));
         QCOMPARE(lines, 10000);
         QVERIFY(text.contains("E: Zeile 1990000 ") && !text.contains("Zeile 1989999 "));
         STEP(endsWithZero());
