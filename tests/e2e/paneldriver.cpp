@@ -9,6 +9,10 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <csignal>
+
+#include <sys/prctl.h>
+
 namespace {
 
 constexpr int startTimeoutMs = 30000;
@@ -17,6 +21,14 @@ constexpr int askTimeoutMs = 10000;
 QString attribute(const QString& name)
 {
     return qEnvironmentVariable(name.toUtf8().constData());
+}
+
+// The child ends with the test: a test that is aborted (its watchdog, a
+// timeout) leaves no panel or X server behind to hold the single-instance
+// socket for the next one.
+void endWithTheTest(QProcess& process)
+{
+    process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 } // namespace
@@ -45,6 +57,7 @@ bool PanelDriver::start(const QString& workDir, const QSize& screen, QString* er
     QFile::remove(m_log);
 
     // The server picks a free display and writes its number to our pipe.
+    endWithTheTest(m_xvfb);
     m_xvfb.start(QStringLiteral("Xvfb"),
                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"), QStringLiteral("0"),
                   QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()), QStringLiteral("-dpi"),
@@ -67,6 +80,7 @@ bool PanelDriver::start(const QString& workDir, const QSize& screen, QString* er
     m_panel.setWorkingDirectory(workDir);
     m_panel.setProcessChannelMode(QProcess::MergedChannels);
     m_panel.setStandardOutputFile(m_log);
+    endWithTheTest(m_panel);
     m_panel.start(attribute(QStringLiteral("LAVORIX_PROBED_BIN")), {});
     if (!m_panel.waitForStarted()) {
         *error = QStringLiteral("the panel did not start");
