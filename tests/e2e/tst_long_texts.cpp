@@ -145,8 +145,8 @@ class TestLongTexts : public PanelScenario
         if (!reveal("ssidLabel") || !touch([this] { return longNetworksButton(); }, "the long network's 'Verbinden'")
             || !received("wifi_action_from_cpp", "WifiActionEnum.Login"))
             return false;
-        return waitFor(
-            "loginTitle", [](const Item& i) { return i.text.size() >= longLength; }, title, labelProps());
+        // Measured once the page has slid into place.
+        return longLabel("loginTitle", title);
     }
 
 private Q_SLOTS:
