@@ -145,7 +145,7 @@ class TestLongTexts : public PanelScenario
         if (!reveal("ssidLabel") || !touch([this] { return longNetworksButton(); }, "the long network's 'Verbinden'")
             || !received("wifi_action_from_cpp", "WifiActionEnum.Login"))
             return false;
-        // Measured once the page has slid into place.
+        // Measured once the page has grown into place.
         return longLabel("loginTitle", title);
     }
 
