@@ -8,8 +8,8 @@ import tavrik.shell
 import tavrik.test
 
 // The package tables at the panel's width of 800 px, in the window's font:
-// each fits the page with every title whole, and a version breaks into lines
-// only after its own separators.
+// each column as wide as its title, the table scrolling sideways under its
+// header where the titles need more than the page.
 Item {
     id: root
 
@@ -57,10 +57,6 @@ Item {
             { name: "tavrik-steuerung", version: "3.4.1", arch: "all", description: "Steuerung", name2: "x" },
             { name: "tzdata", version: "2025a-0+deb12u1", arch: "all", description: "Zeitzonen", name2: "tzdata" },
         ]
-        // Every separator, an epoch and more text than the page takes on one line.
-        readonly property string longVersion: "1:2.38.1-5+deb12u3~bpo11+1" + ".20250603".repeat(8)
-        readonly property string separators: "+~-.:"
-
         property var tabBar: null
         property var view: null
 
@@ -94,36 +90,12 @@ Item {
             }
             visit(packageTab.packageTable)
             compare(labels.length, titles.length, "a label for every title")
-            return labels
+            return labels.sort((a, b) => titles.indexOf(a.text) - titles.indexOf(b.text))
         }
 
-        // The right edge of an item, in the page's coordinates.
-        function rightEdge(item) {
-            return item.mapToItem(page, item.width, 0).x
-        }
-
-        // Every word of the title on a line of its own or beside others, none cut.
-        function verifyTitleWhole(label) {
-            verify(!label.truncated, label.text)
-            verify(label.contentWidth <= label.width + 0.5,
-                   label.text + ": " + label.contentWidth + " wide in " + label.width)
-        }
-
-        // The version's lines, each but the last ending after one of its
-        // separators, each within the cell, none broken again or cut.
-        function verifyVersionLines(versionCell, version) {
-            const label = versionCell.contentItem
-            // The columns settle after the rows and the font: wait for the
-            // version to be shown whole.
-            tryVerify(() => label.text.split("\n").join("") === version, 5000, label.text)
-            const lines = label.text.split("\n")
-            for (let i = 0; i < lines.length - 1; ++i)
-                verify(separators.includes(lines[i][lines[i].length - 1]), "line " + i + ": " + lines[i])
-            compare(label.lineCount, lines.length, "no line broken again")
-            verify(!label.truncated)
-            verify(label.contentWidth <= versionCell.availableWidth + 0.5,
-                   label.contentWidth + " px in " + versionCell.availableWidth)
-            return lines
+        // Where an item starts, in the page's coordinates.
+        function leftEdge(item) {
+            return item.mapToItem(page, 0, 0).x
         }
 
         function initTestCase() {
@@ -140,74 +112,94 @@ Item {
         }
 
         function cleanup() {
-            BackendControl.set("Gui.fSizeS", 14)
             openTab(0)
         }
 
-        function test_tablesFitThePage_data() {
+        function tables_data() {
             return [
-                { tag: "Verfügbar", tab: 1, rows: upgradables, versions: { 1: "versionNew", 2: "versionOld" } },
-                { tag: "Installiert", tab: 2, rows: installed, versions: { 1: "version" } },
+                { tag: "Verfügbar", tab: 1, rows: upgradables, minimum: [120, 0, 0, 0, 200], fill: 4,
+                  versions: { 1: "versionNew", 2: "versionOld" } },
+                { tag: "Installiert", tab: 2, rows: installed, minimum: [120, 0, 0, 200], fill: 3,
+                  versions: { 1: "version" } },
             ]
         }
 
-        // Both tables end within the page, each title, version and button whole.
-        function test_tablesFitThePage(data) {
+        function test_columnsTakeTheirTitlesWidths_data() {
+            return tables_data()
+        }
+
+        // Each title is as wide as its text or its minimum, the one column
+        // that fills at least that; each column is its title's width and the
+        // space after it (the last one the margin too), so every cell's text
+        // starts under its title. The version columns wrap their text like
+        // any other plain cell.
+        function test_columnsTakeTheirTitlesWidths(data) {
             openTab(data.tab)
             const packageTab = view.itemAt(data.tab)
             const table = packageTab.table
             tryCompare(table, "rows", data.rows.length)
-            tryVerify(() => table.contentWidth <= table.width + 0.5, 2000,
-                      "the table's " + table.contentWidth + " px in " + table.width)
-            for (const label of headerLabels(packageTab)) {
-                verifyTitleWhole(label)
-                verify(rightEdge(label) <= page.width + 0.5, label.text + " ends at " + rightEdge(label))
+            const labels = headerLabels(packageTab)
+            const last = labels.length - 1
+            for (let column = 0; column <= last; ++column) {
+                const label = labels[column]
+                const natural = Math.max(label.implicitWidth, data.minimum[column] ?? -1)
+                if (column === data.fill)
+                    verify(label.width >= natural - 0.5, label.text + ": " + label.width + " < " + natural)
+                else
+                    verify(Math.abs(label.width - natural) <= 1, label.text + ": " + label.width + " for " + natural)
+                verify(!label.truncated, label.text)
+                compare(label.lineCount, 1, label.text + " on one line")
+                const first = cell(packageTab, 0, column)
+                tryVerify(() => Math.abs(first.width - (label.width + 10 + (column === last ? 10 : 0))) < 0.5, 2000,
+                          label.text + ": column " + first.width + " for a title of " + label.width)
+                tryVerify(() => Math.abs(leftEdge(first.contentItem) - leftEdge(label)) < 0.5, 2000,
+                          label.text + ": cell text under its title")
             }
-            const last = packageTab.packageTable.headerModel.length - 1
             for (let row = 0; row < data.rows.length; ++row) {
-                for (const column in data.versions)
-                    verifyVersionLines(cell(packageTab, row, Number(column)), data.rows[row][data.versions[column]])
-                const button = cell(packageTab, row, last).btn
-                verify(rightEdge(button) <= page.width + 0.5, "button " + row + " ends at " + rightEdge(button))
-                verify(!button.contentItem.label.truncated, "button " + row + ": " + button.text)
+                for (const column in data.versions) {
+                    const text = cell(packageTab, row, Number(column)).contentItem
+                    compare(text.text, data.rows[row][data.versions[column]])
+                    compare(text.wrapMode, Text.WrapAtWordBoundaryOrAnywhere)
+                }
             }
         }
 
-        function test_versionsBreakAtTheirSeparators_data() {
-            return [
-                { tag: "Verfügbar, new", tab: 1, column: 1, row: { versionNew: longVersion } },
-                { tag: "Verfügbar, installed", tab: 1, column: 2, row: { versionOld: longVersion } },
-                { tag: "Installiert", tab: 2, column: 1, row: { version: longVersion } },
-            ]
+        // The titles of "Installiert" fit 800 px: its description column
+        // takes what is left and nothing scrolls.
+        function test_aWidePageFillsTheTable() {
+            openTab(2)
+            const packageTab = view.itemAt(2)
+            const table = packageTab.table
+            tryCompare(table, "rows", installed.length)
+            const labels = headerLabels(packageTab)
+            tryVerify(() => Math.abs(table.contentWidth - table.width) < 0.5, 2000,
+                      table.contentWidth + " px in " + table.width)
+            verify(labels[3].width > labels[3].implicitWidth, "the description column fills")
+            compare(table.contentX, 0)
         }
 
-        // A long version takes several lines, each ending after a separator,
-        // each within its column; the changelog buttons stay whole beside it.
-        function test_versionsBreakAtTheirSeparators(data) {
-            const backend = data.tab === 1 ? "Shell.upgradables" : "Shell.installed"
-            const rows = (data.tab === 1 ? upgradables : installed).slice()
-            rows.push(Object.assign({}, rows[0], data.row))
-            BackendControl.set(backend, rows)
-            openTab(data.tab)
-            const packageTab = view.itemAt(data.tab)
-            tryCompare(packageTab.table, "rows", rows.length)
-            const lines = verifyVersionLines(cell(packageTab, rows.length - 1, data.column), longVersion)
-            verify(lines.length > 1, lines.join("|"))
-            const button = cell(packageTab, rows.length - 1, packageTab.packageTable.headerModel.length - 1).btn
-            verify(!button.contentItem.label.truncated)
-        }
-
-        // With a much larger font the tables no longer fit: they scroll
-        // sideways under their header, and no title is cut.
-        function test_aLargeFontScrollsWithTitlesWhole() {
-            BackendControl.set("Gui.fSizeS", 28)
+        // At 800 px the titles of "Verfügbar" are wider than the page: the
+        // table scrolls sideways and the header follows it exactly.
+        function test_aNarrowPageScrollsTheTableUnderItsHeader() {
             openTab(1)
             const packageTab = view.itemAt(1)
             const table = packageTab.table
-            tryVerify(() => table.contentWidth > table.width, 2000, "wider than the page")
-            for (const label of headerLabels(packageTab))
-                verifyTitleWhole(label)
-            verifyVersionLines(cell(packageTab, 2, 1), upgradables[2].versionNew)
+            tryCompare(table, "rows", upgradables.length)
+            const labels = headerLabels(packageTab)
+            tryVerify(() => table.contentWidth > table.width, 2000,
+                      "the titles need " + table.contentWidth + " px of " + table.width)
+            const column = labels.length - 1
+            const button = cell(packageTab, 0, column)
+            mouseDrag(table, table.width - 20, 20, -(table.contentWidth - table.width) - 50, 0)
+            tryVerify(() => !table.moving, 5000, "the table comes to rest")
+            verify(table.contentX > 0, "scrolled: " + table.contentX)
+            tryVerify(() => Math.abs(leftEdge(button.contentItem) - leftEdge(labels[column])) < 0.5, 2000,
+                      "the last title above its cells after the scroll")
+            verify(leftEdge(labels[column]) + labels[column].width <= page.width + 0.5,
+                   "the last title scrolled into the page")
+            table.contentX = 0
+            tryVerify(() => Math.abs(leftEdge(cell(packageTab, 0, 0).contentItem) - leftEdge(labels[0])) < 0.5, 2000,
+                      "the first title above its cells again")
         }
     }
 }

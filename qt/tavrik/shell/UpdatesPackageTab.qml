@@ -14,12 +14,9 @@ SwipeView {
     readonly property alias changelogView: changelogView
     property alias headerModel: packageTable.headerModel
     property alias headerMinWidths: packageTable.headerMinWidths
-    property alias headerPreferredWidths: packageTable.headerPreferredWidths
     property alias headerFillWidths: packageTable.headerFillWidths
     property alias model: packageTable.model
     property alias delegate: packageTable.delegate
-    // What the changelog buttons need: their column is never narrower.
-    readonly property real changelogButtonWidth: changelogButtonProbe.implicitContentWidth
 
     // Returns once the controller has answered; its changelog is then shown.
     function showChangelog(action, payload) {
@@ -32,15 +29,6 @@ SwipeView {
 
     MyTable {
         id: packageTable
-
-        MyTableChangelogBtnDelegate {
-            id: changelogButtonProbe
-
-            visible: false
-            table: packageTable
-            row: -1
-            model: ({ display: true })
-        }
     }
 
     UpdatesChangelogFlick {

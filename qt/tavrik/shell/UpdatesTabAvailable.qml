@@ -11,9 +11,6 @@ import "packagerows.js" as PackageRows
 UpdatesPackageTab {
     id: tab
 
-    readonly property var rows: PackageRows.upgradable(ShellData.upgradables)
-    readonly property var versions: rows.map(row => row.versionNew).concat(rows.map(row => row.versionOld))
-
     onIsCurrentChanged: {
         if (isCurrent) {
             console.debug("tab available")
@@ -23,18 +20,7 @@ UpdatesPackageTab {
     Component.onCompleted: ShellData.updatesTabAvailableIndex = SwipeView.index
 
     headerModel: ["Paketname", "Version", "installiert", "Priorität", "Änderungen", "Changelog einsehen"]
-    // The version columns: each version whole where the page has room, else
-    // broken after its separators.
-    headerMinWidths: {
-        void packageTable.fontMetrics.font
-        const part = PackageRows.widestVersionPart(versions, packageTable.fontMetrics)
-        return [120, part, part, 0, 200, changelogButtonWidth]
-    }
-    headerPreferredWidths: {
-        void packageTable.fontMetrics.font
-        const whole = PackageRows.widestVersion(versions, packageTable.fontMetrics)
-        return [-1, whole, whole]
-    }
+    headerMinWidths: [120, 0, 0, 0, 200]
     headerFillWidths: [false, false, false, false, true, false]
     model: TableModel {
         TableModelColumn { display: "name" }
@@ -44,19 +30,9 @@ UpdatesPackageTab {
         TableModelColumn { display: "lastChange" }
         TableModelColumn { display: "changelogAvailable" }
 
-        rows: tab.rows
+        rows: PackageRows.upgradable(ShellData.upgradables)
     }
     delegate: DelegateChooser {
-        DelegateChoice {
-            column: 1
-
-            UpdatesVersionDelegate { table: tab.packageTable }
-        }
-        DelegateChoice {
-            column: 2
-
-            UpdatesVersionDelegate { table: tab.packageTable }
-        }
         DelegateChoice {
             column: 3
 

@@ -11,23 +11,11 @@ import "packagerows.js" as PackageRows
 UpdatesPackageTab {
     id: tab
 
-    readonly property var rows: PackageRows.installed(ShellData.installed)
-    readonly property var versions: rows.map(row => row.version)
-
     onIsCurrentChanged: if (isCurrent) SwipeView.view.setCurrentPage(Gui.PageUpdatesInstalled)
     Component.onCompleted: ShellData.updatesTabInstalledIndex = SwipeView.index
 
     headerModel: ["Paketname", "Version", "Architektur", "Beschreibung", "Changelog einsehen"]
-    // The version column: each version whole where the page has room, else
-    // broken after its separators.
-    headerMinWidths: {
-        void packageTable.fontMetrics.font
-        return [120, PackageRows.widestVersionPart(versions, packageTable.fontMetrics), 0, 200, changelogButtonWidth]
-    }
-    headerPreferredWidths: {
-        void packageTable.fontMetrics.font
-        return [-1, PackageRows.widestVersion(versions, packageTable.fontMetrics)]
-    }
+    headerMinWidths: [120, 0, 0, 200]
     headerFillWidths: [false, false, false, true, false]
     model: TableModel {
         TableModelColumn { display: "name" }
@@ -36,14 +24,9 @@ UpdatesPackageTab {
         TableModelColumn { display: "description" }
         TableModelColumn { display: "name2" }
 
-        rows: tab.rows
+        rows: PackageRows.installed(ShellData.installed)
     }
     delegate: DelegateChooser {
-        DelegateChoice {
-            column: 1
-
-            UpdatesVersionDelegate { table: tab.packageTable }
-        }
         DelegateChoice {
             column: 4
 
