@@ -186,15 +186,21 @@ Item {
         }
 
         // A model of 100 000 outputs: the page has a button for each of the first
-        // 100 and answers at once; the next model rebuilds them as before.
+        // 100 and a line "…" below them, and answers at once; the next model
+        // rebuilds them as before.
         function test_hugeModelShowsItsFirstOutputs() {
             const names = Array.from({ length: 100000 }, (_, i) => ["mvLuft", "pumpe", "heat1"][i % 3])
+            const cut = findChild(page, "doutsCut")
             BackendControl.setDoutModel(names)
             compare(Actuator.doutModel.rowCount(), 100000)
             tryVerify(() => buttons().length === 100, 1000)
             compare(buttons().slice(0, 4).map(b => b.text), ["Luft", "Pumpe", "Heizung", "Luft"])
+            verify(cut.visible)
+            compare(cut.text, "\u2026")
+            tryVerify(() => cut.y > buttons()[99].y, 1000, "below the last button")
             showOutputs(["mvKalt"])
             compare(buttons().map(b => b.text), ["Wasser kalt"])
+            verify(!cut.visible)
         }
 
         function test_buttonsStandInTheModelsOrderAboveTheSwitch() {

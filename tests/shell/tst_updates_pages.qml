@@ -112,11 +112,29 @@ Item {
         function shown(item) {
             if (item.btn)
                 return item.btn.enabled
-            if (item.tableData !== undefined) {
-                const rows = Array.from(item.contentItem.children).filter(child => child.children.length === 2)
-                return rows.map(row => row.children[1].text)
-            }
+            if (item.tableData !== undefined)
+                return named(item, "entryText").map(label => label.text)
             return item.contentItem.text
+        }
+
+        // The items below `item` with the object name `name`, in their order.
+        function named(item, name) {
+            const found = []
+            const visit = parent => {
+                for (const child of Array.from(parent.children)) {
+                    if (child.objectName === name)
+                        found.push(child)
+                    visit(child)
+                }
+            }
+            visit(item)
+            return found
+        }
+
+        // Whether `item` shows the line "…" named `name` (a list's or a text's cut).
+        function cutShown(item, name) {
+            const signs = named(item, name).filter(sign => sign.visible)
+            return signs.length === 1 && signs[0].text === "\u2026"
         }
 
         function byName(name) {
@@ -428,6 +446,7 @@ Item {
             const changes = shown(cell(packageTab, 0, 4))
             compare(changes.length, 100)
             compare(changes[99], "Zeile 99")
+            verify(cutShown(cell(packageTab, 0, 4), "entriesCut"), "the list ends with a line \u2026")
 
             BackendControl.set("Shell.upgradables", [upgradable(0, { name: "x".repeat(4999) + "\ud83d\ude00" })])
             tryCompare(packageTab.table, "rows", 1)
@@ -445,23 +464,28 @@ Item {
             openTab(1)
             const packageTab = tab(1)
             tryCompare(packageTab.table, "rows", 2)
-            const labels = row => [cell(packageTab, row, 0).contentItem,
-                                   Array.from(cell(packageTab, row, 4).contentItem.children)
-                                       .filter(child => child.children.length === 2)[0].children[1]]
+            const labels = row => [cell(packageTab, row, 0).contentItem, named(cell(packageTab, row, 4), "entryText")[0]]
             for (const label of labels(1)) {
                 compare(label.text, text)
                 compare(label.lineCount, 50)
                 verify(label.truncated)
             }
+            // The cut shows: the plain cell's last line ends with "…", the
+            // list's entry has a line "…" below it.
+            verify(labels(1)[0].elide === Text.ElideRight)
+            verify(cutShown(cell(packageTab, 1, 4), "linesCut"))
             // A text of a few lines shows them all.
             for (const label of labels(0)) {
                 verify(label.lineCount > 1)
                 verify(!label.truncated)
             }
+            verify(!cutShown(cell(packageTab, 0, 4), "linesCut"))
+            verify(!cutShown(cell(packageTab, 0, 4), "entriesCut"))
         }
 
-        // A table has a row for each of the first 1000 packages; the counts
-        // and the cells' urgency still come from the whole list.
+        // A table has a row for each of the first 1000 packages and a line
+        // "…" under them; the counts and the cells' urgency still come from
+        // the whole list.
         function test_tablesOfAHugeList() {
             BackendControl.set("Shell.upgradables", range(1500, i => upgradable(i, { urgency: i === 999 ? "high" : "low" })))
             BackendControl.set("Shell.installed", range(1500, i => installedRow(i)))
@@ -470,10 +494,15 @@ Item {
             tab(1).table.positionViewAtRow(999, TableView.Contain)
             compare(shown(cell(tab(1), 999, 0)), "paket999")
             compare(cell(tab(1), 999, 3).urgency, "high")
+            verify(cutShown(tab(1).packageTable, "rowsCut"))
             openTab(2)
             tryCompare(tab(2).table, "rows", 1000)
+            verify(cutShown(tab(2).packageTable, "rowsCut"))
             openTab(0)
             compare([tab(0).updateCount, tab(0).installedCount], [1500, 1500])
+            // Exactly as many as a table shows: nothing is cut.
+            BackendControl.set("Shell.upgradables", range(1000, i => upgradable(i)))
+            tryVerify(() => !cutShown(tab(1).packageTable, "rowsCut"))
         }
 
         // Another tab shows the table tabs' tables again.

@@ -392,11 +392,19 @@ Item {
             compare(Array.from(item("interfaceColumn").children).filter(row => row.visible).length, 2)
         }
 
-        // Ten thousand interfaces: the first hundred get a row.
+        // Ten thousand interfaces: the first hundred get a row, and a line
+        // "…" says that there are more; a hundred are all shown.
         function test_interfaceRowsOfAHugeList() {
+            const cut = item("interfacesCut")
             write("ipMapList", Array.from({ length: 10000 }, (_, i) => ({ name: "if" + i, ip4: "10.0.0." + i })))
             compare(test.page.ipsList.length, 100)
             compare(findChild(test.page.ipsList[99], "interfaceLabel").text, "<b>if99</b>: 10.0.0.99")
+            verify(cut.visible)
+            compare(cut.text, "\u2026")
+            verify(cut.y > test.page.ipsList[99].mapToItem(cut.parent, 0, 0).y)
+            write("ipMapList", Array.from({ length: 100 }, (_, i) => ({ name: "if" + i, ip4: "10.0.0." + i })))
+            compare(test.page.ipsList.length, 100)
+            verify(!cut.visible)
             write("ipMapList", [])
             compare(test.page.ipsList.length, 0)
         }

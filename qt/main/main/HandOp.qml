@@ -19,15 +19,19 @@ TavrikFlickable {
 
     readonly property bool isCurrent: StackLayout.isCurrentItem
     // A button for each of the first doutButtonLimit outputs of the model (the
-    // machine has 13): each button is made on the GUI thread.
+    // machine has 13), and a line "…" for the rest: each button is made on
+    // the GUI thread.
     readonly property int doutButtonLimit: 100
     property var shownDouts: []
+    property bool doutsCut: false
 
     function readDouts() {
         const model = Actuator.doutModel
         const dOutRole = Qt.UserRole + 1
-        shownDouts = Array.from({ length: Math.min(model.rowCount(), doutButtonLimit) },
+        const count = model.rowCount()
+        shownDouts = Array.from({ length: Math.min(count, doutButtonLimit) },
                                 (_, row) => model.data(model.index(row, 0), dOutRole))
+        doutsCut = count > doutButtonLimit
     }
 
     spacing: 0
@@ -56,6 +60,13 @@ TavrikFlickable {
             // other output also during a run.
             enabled: modelData !== Actuator.heat1 || (Actuator.manualHeatingEnabled && !Auto_.active)
         }
+    }
+
+    Label {
+        objectName: "doutsCut"
+        Layout.alignment: Qt.AlignHCenter
+        text: Texts.cutSign
+        visible: page.doutsCut
     }
 
     Switch {

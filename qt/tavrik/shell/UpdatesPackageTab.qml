@@ -15,6 +15,7 @@ SwipeView {
     property alias headerModel: packageTable.headerModel
     property alias headerMinWidths: packageTable.headerMinWidths
     property alias headerFillWidths: packageTable.headerFillWidths
+    property alias rowsCut: packageTable.rowsCut
     property alias model: packageTable.model
     property alias delegate: packageTable.delegate
 

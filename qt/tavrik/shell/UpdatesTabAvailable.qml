@@ -22,6 +22,7 @@ UpdatesPackageTab {
     headerModel: ["Paketname", "Version", "installiert", "Priorität", "Änderungen", "Changelog einsehen"]
     headerMinWidths: [120, 0, 0, 0, 200]
     headerFillWidths: [false, false, false, false, true, false]
+    rowsCut: PackageRows.rowsCut(ShellData.upgradables)
     model: TableModel {
         TableModelColumn { display: "name" }
         TableModelColumn { display: "versionNew" }

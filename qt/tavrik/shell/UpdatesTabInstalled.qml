@@ -17,6 +17,7 @@ UpdatesPackageTab {
     headerModel: ["Paketname", "Version", "Architektur", "Beschreibung", "Changelog einsehen"]
     headerMinWidths: [120, 0, 0, 200]
     headerFillWidths: [false, false, false, true, false]
+    rowsCut: PackageRows.rowsCut(ShellData.installed)
     model: TableModel {
         TableModelColumn { display: "name" }
         TableModelColumn { display: "version" }

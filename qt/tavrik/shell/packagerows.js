@@ -30,12 +30,14 @@ function pythonTruth(value) {
 }
 
 // A cell shows at most cellTextLimit characters of a text (a longer one is
-// cut and ends with "…") and the first cellListLimit texts of a list: the
-// cells lay their texts out on the GUI thread.
+// cut and ends with "…"); a list cell shows its first entries (its
+// entryLimit, 100) and "…" for the rest, so a list is converted up to one
+// entry more than that: the cells lay their texts out on the GUI thread.
 const cellTextLimit = 5000
-const cellListLimit = 100
-// A table has a row for each of the first tableRowLimit packages: each row is
-// converted to the model's values on the GUI thread.
+const cellListLimit = 101
+// A table has a row for each of the first tableRowLimit packages, and a line
+// "…" under it for the rest: each row is converted to the model's values on
+// the GUI thread.
 const tableRowLimit = 1000
 
 function text(value) {
@@ -51,7 +53,11 @@ function texts(value) {
 }
 
 function leading(rows) {
-    return Array.prototype.slice.call(rows, 0, tableRowLimit)
+    return Base.Texts.leading(rows, tableRowLimit).entries
+}
+
+function rowsCut(rows) {
+    return !!rows && rows.length > tableRowLimit
 }
 
 function upgradable(rows) {

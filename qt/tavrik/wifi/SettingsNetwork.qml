@@ -23,6 +23,7 @@ TavrikFlickable {
     property var wifiList: []
     readonly property int interfaceRowLimit: 100
     property var ipsList: []
+    property bool interfacesCut: false
     readonly property Component wifiLine: Component { WifiLine {} }
     // {ssid, data} of every network of the last scan but the current one, in key order.
     property var scanEntries: []
@@ -154,12 +155,15 @@ TavrikFlickable {
 
     // The leading rows whose interfaces show the same as before are kept (the
     // column places its rows in the order they were made). Only the first
-    // interfaceRowLimit entries get a row: each row is made on the GUI thread.
-    // Only they are read (Wifi.ipMapList would convert the whole list).
+    // interfaceRowLimit entries get a row, and a line "…" stands for the
+    // rest: each row is made on the GUI thread. Only they and one more are
+    // read (Wifi.ipMapList would convert the whole list).
     function rebuildInterfaceRows() {
         const rows = []
         const old = ipsList
-        const entries = Wifi.shownInterfaces(interfaceRowLimit)
+        const shown = Texts.leading(Wifi.shownInterfaces(interfaceRowLimit + 1), interfaceRowLimit)
+        const entries = shown.entries
+        interfacesCut = shown.cut
         let keeping = true
         for (let index = 0; index < entries.length; ++index) {
             const properties = entries[index]
@@ -274,6 +278,12 @@ TavrikFlickable {
 
         objectName: "interfaceColumn"
         Layout.fillWidth: true
+    }
+
+    Label {
+        objectName: "interfacesCut"
+        text: Texts.cutSign
+        visible: page.interfacesCut
     }
 
     // The scan-result rows, each at its entry's place.

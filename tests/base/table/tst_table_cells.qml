@@ -171,8 +171,18 @@ Item {
             compare(entryLabel.implicitWidth, plainReference.implicitWidth)
         }
 
+        // The number and text of each entry of a list cell, in their order.
         function entryRows(row) {
-            return Array.from(cell(row, 2).contentItem.children).filter(child => child.children.length === 2)
+            const rows = []
+            const visit = item => {
+                for (const child of Array.from(item.children)) {
+                    if (child.objectName === "entryRow")
+                        rows.push(child)
+                    visit(child)
+                }
+            }
+            visit(cell(row, 2))
+            return rows
         }
 
         function test_textList() {

@@ -15,6 +15,9 @@ ColumnLayout {
     property alias headerMaxWidths: headerRow.maxWidths
     property alias headerFillWidths: headerRow.fillWidths
     property alias delegate: view.delegate
+    // The model holds only the first rows of a longer list: a line "…"
+    // under the last one says so.
+    property bool rowsCut: false
     readonly property alias tableView: view
     readonly property alias resetRowTimer: resetTimer
 
@@ -126,6 +129,13 @@ ColumnLayout {
         }
 
         onFlickEnded: forceLayout()
+    }
+
+    Label {
+        objectName: "rowsCut"
+        text: Texts.cutSign
+        visible: root.rowsCut
+        leftPadding: root.horizontalMargins
     }
 
     Timer {
