@@ -1,4 +1,5 @@
 #include "pyhost.h"
+#include "py/types.h"
 #include "richtext/richtextgate.h"
 #include "tavrik/gui/gui.h"
 
@@ -94,6 +95,30 @@ private Q_SLOTS:
         QCOMPARE(gui->page(), Gui::PageChart);
         PY_VERIFY(py.exec("Gui.page = PageEnum.Auto\nGui.fsize_m = 16.0\nGui.control_height = 65\n"
                           "Gui.indicate_scrollable = True"));
+    }
+
+    // status3 reads back what the controller wrote; only the copy the page
+    // shows passes the rich-text gate.
+    void status3ReadsBackWhatWasWritten_data()
+    {
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("plain") << QStringLiteral("Keg 17 & mehr") << QStringLiteral("Keg 17 & mehr");
+        QTest::newRow("open tag") << QStringLiteral("<b>fett") << QStringLiteral("<b>fett</b>");
+        QTest::newRow("script") << QStringLiteral("<i>a</i><script>x</script>") << QStringLiteral("<i>a</i>");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void status3ReadsBackWhatWasWritten()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, shown);
+        Gui* gui = Gui::instance();
+        PY_VERIFY(py.call([&] { py.scope()["written"] = written; }));
+        PY_VERIFY(py.exec("Gui.status3 = written"));
+        QCOMPARE(gui->status3(), written);
+        QCOMPARE(gui->shownStatus3(), shown);
+        QCOMPARE(py.eval("Gui.status3 == written").value, QStringLiteral("True"));
     }
 
     void scaling()
@@ -259,7 +284,11 @@ private Q_SLOTS:
         QCOMPARE(warn.at(0).at(0).toString(), QString(9999, u'x') + QChar(0x2026));
         QCOMPARE(message.at(1).at(0).toString(), QStringLiteral("<b>T</b>"));
         QCOMPARE(message.at(1).at(1).toString(), QStringLiteral("<p style=\"font-size:96px\">x</p>"));
-        QCOMPARE(gui->status3(), QStringLiteral("<b>x</b>").repeated(tavrik::richtext::tagLimit) + QChar(0x2026));
+        // status3 reads back what was written, within the plain bound; the page
+        // shows the gate's copy.
+        QCOMPARE(gui->status3(), QStringLiteral("<b>x</b>").repeated(10000 / 8) + QChar(0x2026));
+        QCOMPARE(gui->shownStatus3(),
+                 QStringLiteral("<b>x</b>").repeated(tavrik::richtext::tagLimit) + QChar(0x2026));
     }
 
     // An exception report reaches its dialog cut as a plain text is, with its

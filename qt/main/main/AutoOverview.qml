@@ -217,7 +217,7 @@ TavrikFlickable {
     Label {
         objectName: "status3"
 
-        text: Gui.status3
+        text: Gui.shownStatus3
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter
         // A word wider than the page breaks where it must. Ten lines at most,

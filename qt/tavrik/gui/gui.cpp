@@ -43,9 +43,22 @@ double Gui::itemsScaleFactor() const { return tavrik::lockedRead(m_mutex, m_item
 
 QString Gui::status3() const { return tavrik::lockedRead(m_mutex, m_status3); }
 
+QString Gui::shownStatus3() const { return tavrik::lockedRead(m_mutex, m_shownStatus3); }
+
 bool Gui::setStatus3(const QString& text)
 {
-    return tavrik::lockedWrite(this, m_mutex, m_status3, tavrik::richtext::gatedAuto(text), &Gui::status3Changed);
+    const QString kept = tavrik::boundedForShow(text);
+    if (status3() == kept)
+        return false;
+    // The gate reads the pictures the text names: not under the lock.
+    const QString shown = tavrik::richtext::gatedAuto(text);
+    QMutexLocker lock(&m_mutex);
+    if (m_status3 == kept)
+        return false;
+    m_status3 = kept;
+    m_shownStatus3 = shown;
+    tavrik::notifyChanged(this, &Gui::status3Changed);
+    return true;
 }
 
 void Gui::applyItemsScaleToDefault(double factor) { scaleSizes(factor, true); }

@@ -83,8 +83,10 @@ public:
     TAVRIK_PROPERTY(bool, darkThemeEnabled, setDarkThemeEnabled, false)
     TAVRIK_PROPERTY(QString, status, setStatus, QStringLiteral("Python Backend nicht initialisiert"))
     TAVRIK_PROPERTY(QString, status2, setStatus2, QStringLiteral("Keine Statusmeldungen vorhanden"))
-    // Markup in it is shown through the rich-text gate; a plain text is cut.
+    // What the controller wrote (cut like every plain text); the page shows
+    // shownStatus3: markup in it through the rich-text gate.
     Q_PROPERTY(QString status3 READ status3 NOTIFY status3Changed)
+    Q_PROPERTY(QString shownStatus3 READ shownStatus3 NOTIFY status3Changed)
     // Font sizes in points (the heading's too), item sizes in pixels.
     TAVRIK_GUI_SIZE(double, fSizeXs, setFSizeXs, 12.0, refusedFontSize)
     TAVRIK_GUI_SIZE(double, fSizeS, setFSizeS, 14.0, refusedFontSize)
@@ -103,6 +105,7 @@ public:
     void setFullscreen(bool fullscreen);
     double itemsScaleFactor() const;
     QString status3() const;
+    QString shownStatus3() const;
     bool setStatus3(const QString& text);
 
     void applyItemsScaleToDefault(double factor);
@@ -184,6 +187,7 @@ private:
     bool m_fullscreen = false;
     double m_itemsScaleFactor = 1.0;
     QString m_status3;
+    QString m_shownStatus3;
     int m_windowHeight = 0;
     double m_logicalDpi = 0;
     bool m_ready = false;
