@@ -87,12 +87,15 @@ void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()
 {
     const QPointer<QQuickWindow> shown(window);
     tavrik::afterFirstFrame(window, window, [shown, then] {
-        // Messages held back until now come first: what the controller posts
-        // while it handles Ready takes the same way as its questions, in order.
-        Gui::instance()->setReady();
+        // The controller hears Ready before any dialog opens: what it posted
+        // before comes after Ready, and what it posts while it handles Ready
+        // after that, in order.
+        Gui* gui = Gui::instance();
+        gui->beginReady();
         // A main document without the window base has no report to make.
         if (shown && shown->metaObject()->indexOfMethod("reportReady()") >= 0)
             QMetaObject::invokeMethod(shown, "reportReady");
+        gui->setReady();
         if (then)
             then();
     });

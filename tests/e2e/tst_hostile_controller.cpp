@@ -152,9 +152,36 @@ private Q_SLOTS:
 
     // What the controller sends in its Ready handler, before the pages exist,
     // shows once they do: the WLAN login page, the scan, the console lines.
+    // The controller hears Ready before any dialog: first what it posted in
+    // init (the message, then the question), then what it posted at Ready, in
+    // the order it posted them. What it wrote for pages made later is shown
+    // on them.
     void dataSentAtReady()
     {
         QVERIFY(start("at_ready"));
+        STEP(logged(QStringLiteral("hostile: dialog"), endMs));
+        const QRegularExpression onTop(QStringLiteral("hostile: (Ready|dialog (-?\\d+) on top, after Ready: (\\w+))"));
+        QStringList order;
+        QVERIFY(PanelDriver::until(
+            [&] {
+                order.clear();
+                for (auto match = onTop.globalMatch(panel.log()); match.hasNext();) {
+                    const QRegularExpressionMatch line = match.next();
+                    order.append(line.captured(2).isEmpty() ? QStringLiteral("Ready")
+                                                            : line.captured(2) + u'/' + line.captured(3));
+                }
+                return order.size() == 5;
+            },
+            shownMs));
+        QCOMPARE(order.at(0), QStringLiteral("Ready"));
+        QCOMPARE(order.at(2), QStringLiteral("71/True"));
+        QCOMPARE(order.at(3), QStringLiteral("72/True"));
+        for (const int message : {1, 4}) {
+            QVERIFY2(order.at(message).endsWith(QLatin1String("/True")), qPrintable(order.join(u' ')));
+            // A message has an automatic id, below 0.
+            QVERIFY2(order.at(message).startsWith(u'-'), qPrintable(order.join(u' ')));
+        }
+        STEP(pagesUncovered());
         STEP(openTab("Settings"));
         STEP(waitShows("loginTitle", "Brauerei"));
         STEP(openSection("Netzwerk"));

@@ -175,53 +175,77 @@ void Gui::postMessage(const QString& fullTitle, const QString& fullText, const Q
 {
     const QString title = tavrik::richtext::gatedAuto(fullTitle);
     const QString text = tavrik::richtext::gated(fullText);
+    const auto post = [this, title, text, category] { Q_EMIT message(title, text, category, 0); };
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {
-            m_pendingMessages.enqueue({title, text, category});
+            if (m_reportingReady)
+                m_held.append(post);
+            else
+                m_pendingMessages.enqueue({title, text, category});
             return;
         }
     }
-    tavrik::deliverTo(this, [this, title, text, category] { Q_EMIT message(title, text, category, 0); });
+    tavrik::deliverTo(this, post);
 }
 
 void Gui::postException(const QVariantMap& fullError)
 {
     const QVariantMap error = shownException(fullError);
+    const auto post = [this, error] { Q_EMIT exception(error); };
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {
-            m_pendingExceptions.append(error);
+            if (m_reportingReady)
+                m_held.append(post);
+            else
+                m_pendingExceptions.append(error);
             return;
         }
     }
-    tavrik::deliverTo(this, [this, error] { Q_EMIT exception(error); });
+    tavrik::deliverTo(this, post);
+}
+
+void Gui::beginReady()
+{
+    QMutexLocker lock(&m_mutex);
+    m_reportingReady = true;
 }
 
 void Gui::setReady()
 {
     QQueue<PendingMessage> messages;
     QList<QVariantMap> exceptions;
+    QList<std::function<void()>> held;
     {
         QMutexLocker lock(&m_mutex);
         m_ready = true;
         messages.swap(m_pendingMessages);
         exceptions.swap(m_pendingExceptions);
+        held.swap(m_held);
     }
     // Outside the lock: the handlers open dialogs and may call the controller.
     for (const PendingMessage& pending : std::as_const(messages))
         Q_EMIT message(pending.title, pending.text, pending.category, 0);
     for (const QVariantMap& error : std::as_const(exceptions))
         Q_EMIT exception(error);
+    for (const std::function<void()>& post : std::as_const(held))
+        post();
 }
 
 void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, const QVariantMap& options)
 {
     // The options' texts (the buttons') are plain and bounded like every other.
-    tavrik::deliverTo(this, [this, title = tavrik::richtext::gatedAuto(fullTitle),
-                             text = tavrik::richtext::gated(fullText), options = tavrik::boundedForShow(options)] {
-        Q_EMIT question(title, text, QVariant(options));
-    });
+    const auto post = [this, title = tavrik::richtext::gatedAuto(fullTitle), text = tavrik::richtext::gated(fullText),
+                       options = tavrik::boundedForShow(options)] { Q_EMIT question(title, text, QVariant(options)); };
+    {
+        QMutexLocker lock(&m_mutex);
+        if (!m_ready) {
+            m_held.append(post);
+            return;
+        }
+    }
+    tavrik::deliverTo(this, post);
 }
 
 void Gui::toastNotifyFromPy(const QString& fullText, IconEnum icon, ColorEnum color, int duration)

@@ -131,9 +131,16 @@ public:
     // its line breaks kept, bounded as the gate bounds rich text.
     Q_INVOKABLE static QString escapedRichText(const QString& text);
 
+    // Messages, questions and exception reports wait until setReady: the
+    // controller hears Ready before any dialog opens.
     void postMessage(const QString& title, const QString& text, const QString& category);
     void postException(const QVariantMap& error);
-    // Called once, right after the main window has been loaded.
+    // Start-up, on the GUI thread, right before the window reports Ready:
+    // what is posted from now on waits behind everything posted before.
+    void beginReady();
+    // Start-up, once the controller has handled Ready: shows the messages,
+    // then the exception reports posted before beginReady, then the
+    // questions held and everything posted since, in the order posted.
     void setReady();
 
     void questionFromPy(const QString& title, const QString& text, const QVariantMap& options);
@@ -191,6 +198,9 @@ private:
     int m_windowHeight = 0;
     double m_logicalDpi = 0;
     bool m_ready = false;
+    bool m_reportingReady = false;
     QQueue<PendingMessage> m_pendingMessages;
     QList<QVariantMap> m_pendingExceptions;
+    // Questions posted before Ready, and all posts while it is reported.
+    QList<std::function<void()>> m_held;
 };
