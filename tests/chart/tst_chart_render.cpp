@@ -442,7 +442,8 @@ private Q_SLOTS:
             series[i]->setVisible(shown[i]);
     }
 
-    // The curves drawn over the view look as the view itself drew them.
+    // The curves drawn over the view look as the view itself drew them,
+    // inside the plot: at its edges the view cuts its pens in half.
     void sameAsTheViewDrew_data() { addWindows(); }
 
     void sameAsTheViewDrew()
@@ -458,8 +459,11 @@ private Q_SLOTS:
             // twice, to come nearer every point (sameAsFullSeries).
             if (antialiased && reduced)
                 continue;
-            const QImage ours = picture(antialiased);
-            const QImage theViews = picture(antialiased, true);
+            const QRectF plot = view->property("plotArea").toRectF();
+            const QRect inside(QPoint(int(std::ceil(plot.left())) + 1, int(std::ceil(plot.top())) + 1),
+                               QPoint(int(std::floor(plot.right())) - 2, int(std::floor(plot.bottom())) - 2));
+            const QImage ours = picture(antialiased).copy(inside);
+            const QImage theViews = picture(antialiased, true).copy(inside);
             const Difference difference = compare(ours, theViews, [](int) { return false; });
             qInfo("%s%s: %d of %lld pixels differ, by at most %d of 255; %d visibly",
                   qPrintable(QTest::currentDataTag()), antialiased ? "" : ", without antialiasing",
@@ -497,6 +501,45 @@ private Q_SLOTS:
         qInfo("%s: %d of %lld pixels differ, by at most %d of 255", qPrintable(QTest::currentDataTag()),
               difference.pixels, qint64(shot.width()) * shot.height(), difference.largest);
         QVERIFY2(difference.largest <= 2, qPrintable(QString::number(difference.largest)));
+    }
+
+    // A curve at its axis's maximum lies on the plot's top edge: it is drawn
+    // whole, with as much of its colour as anywhere else in the plot.
+    void aCurveAtTheAxisMaximumIsDrawnWhole()
+    {
+        Chart::instance()->clear();
+        timeWindow->setShowAll(false);
+        timeWindow->setAutoScroll(false);
+        QLineSeries* pressure = series.first();
+        const auto* axisP = qobject_cast<QValueAxis*>(axes.value(pressure).at(1));
+        QVERIFY(axisP);
+        const QRgb colour = pressure->color().rgb();
+        const auto drawn = [&](const QList<QPointF>& points) {
+            Chart::instance()->p()->setData(points);
+            records->flush();
+            timeWindow->setWindow(0, 60);
+            return picture(true);
+        };
+        const QImage without = drawn({});
+        const int x = int(view->property("plotArea").toRectF().center().x());
+        // The curve's colour in the plot's middle column, in pixels' worth:
+        // each pixel counts as far as it has moved from the picture without
+        // the curve towards the curve's colour.
+        const auto ink = [&](double value) {
+            const QImage image = drawn({{0, value}, {60, value}});
+            double sum = 0;
+            for (int y = 0; y < image.height(); ++y) {
+                const int full = std::max(1, channelDifference(colour, without.pixel(x, y)));
+                sum += std::min(1.0, channelDifference(image.pixel(x, y), without.pixel(x, y)) / double(full));
+            }
+            return sum;
+        };
+        const double inside = ink(axisP->min() + 0.37 * (axisP->max() - axisP->min()));
+        const double atTheTop = ink(axisP->max());
+        QVERIFY2(inside >= 0.9, qPrintable(QString::number(inside)));
+        QVERIFY2(atTheTop >= 0.8 * inside,
+                 qPrintable(QStringLiteral("%1 pixels' worth at the top, %2 inside").arg(atTheTop).arg(inside)));
+        timeWindow->setAutoScroll(true);
     }
 
     // A segment to a point far past the window, even beyond any pixel

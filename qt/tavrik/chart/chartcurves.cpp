@@ -6,6 +6,7 @@
 #include <QGraphicsScene>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QValueAxis>
@@ -17,6 +18,9 @@ namespace {
 
 // How long a repaint waits for the view's picture at most.
 constexpr int viewTimeoutMs = 20;
+
+// How far a pen draws beside the line it strokes (a cosmetic pen of width 0 is a pixel wide).
+double penHalfWidth(const QPen& pen) { return std::max(pen.widthF(), 1.0) / 2; }
 
 QValueAxis* axisOf(QLineSeries* series, Qt::Orientation orientation)
 {
@@ -76,14 +80,20 @@ void ChartCurves::recordsChangedDrawing()
         if (QGraphicsScene* scene = chart->scene())
             connect(scene, &QGraphicsScene::changed, this, &ChartCurves::viewChanged, Qt::UniqueConnection);
     }
-    // The item covers the plot area and a pixel around it, and is drawn only
-    // while it has a curve to show.
+    // The item covers the plot area, a pixel around it and what the widest
+    // pen draws beyond that, and is drawn only while it has a curve to show.
     m_anyShown = chart != nullptr;
     setVisible(m_anyShown);
     const QRectF plot = chart ? chart->plotArea() : QRectF();
     if (!plot.isEmpty()) {
-        const QRectF area(QPointF(std::floor(plot.left()) - 1, std::floor(plot.top()) - 1),
-                          QPointF(std::ceil(plot.right()) + 1, std::ceil(plot.bottom()) + 1));
+        double halfPen = 0;
+        for (const ChartCurveRecords::Curve* curve : m_records->curves()) {
+            if (curve->series())
+                halfPen = std::max(halfPen, penHalfWidth(curve->series()->pen()));
+        }
+        const double beyond = 1 + std::ceil(halfPen);
+        const QRectF area(QPointF(std::floor(plot.left()) - beyond, std::floor(plot.top()) - beyond),
+                          QPointF(std::ceil(plot.right()) + beyond, std::ceil(plot.bottom()) + beyond));
         setPosition(area.topLeft());
         setSize(area.size());
     }
@@ -178,14 +188,17 @@ bool ChartCurves::strokeSeries(QLineSeries* series, const QList<QPointF>& points
     for (qsizetype i = 0; i < points.size(); ++i)
         stroke.ends[i] = {(points[i].x() - minX) * deltaX, (points[i].y() - minY) * -deltaY + plot.height()};
 
-    // The plot area, half a pixel wider where its edges fall between pixels.
+    // The plot area, half a pixel wider where its edges fall between pixels,
+    // and half the pen (in whole pixels: a clip is) wider all round: a curve
+    // along an edge (a value at its axis's maximum) is drawn whole.
     const QPointF at = plot.topLeft();
     QRectF clip(QPointF(0, 0), plot.size());
     const double x1 = at.x() - int(at.x());
     const double y1 = at.y() - int(at.y());
     const double x2 = (clip.width() + 0.5) - int(clip.width() + 0.5);
     const double y2 = (clip.height() + 0.5) - int(clip.height() + 0.5);
-    clip.adjust(-x1, -y1, std::max(x1, x2), std::max(y1, y2));
+    const double halfPen = std::ceil(penHalfWidth(series->pen()));
+    clip.adjust(-x1 - halfPen, -y1 - halfPen, std::max(x1, x2) + halfPen, std::max(y1, y2) + halfPen);
     // The chart's coordinates, less the item's place on the chart view.
     stroke.at = at - position();
     stroke.clip = clip;
