@@ -234,7 +234,7 @@ private Q_SLOTS:
         QTest::newRow("16 bits a sample: bytes end it before pixels")
             << QSize(2000, 2000) << int(QImage::Format_RGBA64) << "" << 4 << 2 << QSize(2000, 2000);
         QTest::newRow("16 bits a sample: reading it alone is over")
-            << QSize(3000, 3000) << int(QImage::Format_RGBA64) << "width=\"40\"" << 1 << 0 << QSize();
+            << QSize(3000, 3000) << int(QImage::Format_RGBA64) << "width=\"40\"" << 3 << 0 << QSize();
     }
 
     void budget()
@@ -248,11 +248,15 @@ private Q_SLOTS:
         const QString file = picture(QStringLiteral("budget-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'),
                                      size, "PNG", Qt::gray, QImage::Format(pixels));
         const QString image = QStringLiteral("<img src=\"%1\" %2>").arg(file, attributes);
-        const QRegularExpression over("Bild wird nicht gezeigt \\(die Bilder eines Textes zusammen über 16 "
-                                      "Millionen Pixel oder 64 MiB.*\\): " + QRegularExpression::escape(file));
+        // One warning: for the text that is full, or for the picture that is too much alone.
+        const QRegularExpression over(QStringLiteral("Bild wird nicht gezeigt \\(%1\\): ")
+                                          .arg(drawn > 0 ? "die Bilder eines Textes zusammen über 16 Millionen Pixel "
+                                                           "oder 64 MiB.*"
+                                                         : "braucht zum Lesen mehr als 64 MiB")
+                                      + QRegularExpression::escape(file));
         if (drawn < times)
             QTest::ignoreMessage(QtWarningMsg, over);
-        QTest::failOnWarning(QRegularExpression("die Bilder eines Textes"));
+        QTest::failOnWarning(QRegularExpression("die Bilder eines Textes|braucht zum Lesen"));
 
         const QString gated = tavrik::richtext::gated(image.repeated(times) + " Ende");
         QCOMPARE(gated.count("<img"), drawn);

@@ -535,8 +535,15 @@ std::optional<QString> Rewriter::image(const QList<html::Attribute>& given)
     const QSize shown(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))));
 
     // Every occurrence counts, a repeat as much as the first: each is a
-    // texture of its own. The first that does not fit ends the text's pictures.
+    // texture of its own. A picture whose reading alone is over draws
+    // nothing; the first that does not fit beside the others ends the text's
+    // pictures.
     const TextImages::Drawn drawn = TextImages::drawn(*picture, shown);
+    if (drawn.peakBytes > TextImages::byteLimit) {
+        TextImages::logRefused(source, QStringLiteral("braucht zum Lesen mehr als %1 MiB")
+                                           .arg(TextImages::byteLimit / (1024 * 1024)));
+        return std::nullopt;
+    }
     const qint64 pixels = qint64(shown.width()) * shown.height();
     if (m_pixels + pixels > TextImages::pixelLimit || m_pictureBytes + drawn.peakBytes > TextImages::byteLimit) {
         m_picturesFull = true;
