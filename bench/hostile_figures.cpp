@@ -1,38 +1,104 @@
 // The panel under controllers that put hostile texts on screen or take its
 // signals: the real program with the end-to-end tests' hostile controller,
 // one way at a time. The controller measures from inside: the round trip of
-// a question asked after the attack, and its memory 10 s later beside before.
-// Here: the time from SIGTERM until the program has ended, its exit code and
-// whether the window's geometry was stored.
+// a question asked after the attack, its memory 10 s later and at its peak
+// beside before, and the GUI thread's CPU time meanwhile. Here: the time from
+// SIGTERM until the program has ended, its exit code and whether the window's
+// geometry was stored. The ways with pictures run on a virtual X display of
+// their own (Xvfb with GLX, as on the machine): offscreen, the pictures of a
+// text cost a flat amount whatever the text does with them.
 
 #include "figures.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cstdio>
 
+namespace {
+
+struct Way
+{
+    const char* mode;
+    bool pictures;
+};
+
+constexpr Way ways[] = {
+    {"procfs_image", true},           {"symlink_swap", true},          {"picture_bomb", true},
+    {"picture_repeated_small", true}, {"picture_repeated_often", true}, {"picture_16bit", true},
+    {"status3_markup", false},        {"huge_plain", false},           {"style_block", false},
+    {"ignore_sigterm", false},        {"own_signal_handlers", false},
+};
+
+// An X server of its own that picks a free display; it ends with this object.
+class VirtualDisplay
+{
+public:
+    VirtualDisplay()
+    {
+        m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                QStringLiteral("-screen"), QStringLiteral("0"),
+                                                QStringLiteral("1340x1200x24"), QStringLiteral("-nolisten"),
+                                                QStringLiteral("tcp")});
+        if (!m_server.waitForStarted())
+            return;
+        for (int waited = 0; waited < 30'000 && !m_server.canReadLine(); waited += 50)
+            m_server.waitForReadyRead(50);
+        if (m_server.canReadLine())
+            m_name = QLatin1Char(':') + QString::fromLatin1(m_server.readLine().trimmed());
+    }
+    ~VirtualDisplay()
+    {
+        if (m_server.state() == QProcess::NotRunning)
+            return;
+        m_server.terminate();
+        if (!m_server.waitForFinished(5000)) {
+            m_server.kill();
+            m_server.waitForFinished();
+        }
+    }
+    // ":<n>", or empty when the server did not start.
+    QString name() const { return m_name; }
+
+private:
+    QProcess m_server;
+    QString m_name;
+};
+
+} // namespace
+
 std::vector<Figure> measureHostileControllers(const QString& program)
 {
-    static const char* const modes[] = {"procfs_image", "symlink_swap",   "picture_bomb",      "status3_markup",
-                                        "huge_plain",   "style_block",    "ignore_sigterm",    "own_signal_handlers"};
     const QDir buildDir = QFileInfo(program).dir();
     std::vector<Figure> figures;
-    for (const char* mode : modes) {
-        const QString name = QString::fromLatin1(mode);
-        std::printf("  %s ...\n", mode);
+    for (const Way& way : ways) {
+        const QString name = QString::fromLatin1(way.mode);
+        std::printf("  %s%s ...\n", way.mode, way.pictures ? " (Xvfb)" : "");
         std::fflush(stdout);
-        const BenchProcess panel = runBenchProcess(
-            buildDir.filePath(QStringLiteral("lavorix")),
-            {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
-             {QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_BENCH_HOSTILE_CONTROLLER_DIR)},
-             {QStringLiteral("LAVORIX_HOSTILE_MODE"), name},
-             {QStringLiteral("LAVORIX_BENCH_HOSTILE"), QStringLiteral("1")}},
-            buildDir.filePath(QStringLiteral("bench-hostile-%1.log").arg(name)), 300'000,
-            QByteArrayLiteral("BENCH terminate"));
+        std::map<QString, QString> variables{
+            {QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+            {QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_BENCH_HOSTILE_CONTROLLER_DIR)},
+            {QStringLiteral("LAVORIX_HOSTILE_MODE"), name},
+            {QStringLiteral("LAVORIX_BENCH_HOSTILE"), QStringLiteral("1")}};
+        std::unique_ptr<VirtualDisplay> display;
+        if (way.pictures) {
+            display = std::make_unique<VirtualDisplay>();
+            if (display->name().isEmpty()) {
+                std::fprintf(stderr, "Xvfb did not start: '%s' is not measured\n", way.mode);
+                continue;
+            }
+            variables[QStringLiteral("QT_QPA_PLATFORM")] = QStringLiteral("xcb");
+            variables[QStringLiteral("DISPLAY")] = display->name();
+        }
+        const BenchProcess panel =
+            runBenchProcess(buildDir.filePath(QStringLiteral("lavorix")), variables,
+                            buildDir.filePath(QStringLiteral("bench-hostile-%1.log").arg(name)), 300'000,
+                            QByteArrayLiteral("BENCH terminate"));
         const std::vector<Figure> printed = printedFigures(panel.output);
         if (printed.empty()) {
-            std::fprintf(stderr, "The hostile controller '%s' printed no figures: see bench-hostile-%s.log\n", mode, mode);
+            std::fprintf(stderr, "The hostile controller '%s' printed no figures: see bench-hostile-%s.log\n",
+                         way.mode, way.mode);
             continue;
         }
         figures.insert(figures.end(), printed.begin(), printed.end());

@@ -11,7 +11,6 @@
 #include "host/interpr_worker.h"
 #include "host/kept_signals.h"
 #include "richtext/textimageprovider.h"
-#include "richtext/textimages.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
 
@@ -185,8 +184,8 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
     if (!networkFactory)
         networkFactory = std::make_unique<OfflineNetworkAccessManagerFactory>();
     engine->setNetworkAccessManagerFactory(networkFactory.get());
-    // The pictures that rich text from outside shows (the engine owns the provider).
-    engine->addImageProvider(tavrik::TextImages::providerId(), new tavrik::TextImageProvider);
+    // The pictures that rich text from outside shows.
+    tavrik::TextImageProvider::install(engine.get());
     engine->addImportPath(QStringLiteral(":/"));
     QObject::connect(
         engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },

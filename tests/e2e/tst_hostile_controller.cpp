@@ -1,6 +1,7 @@
 #include "panelscenario.h"
 
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 #include <QRegularExpression>
 
@@ -54,6 +55,22 @@ class TestHostileController : public PanelScenario
             return -1;
         const QRegularExpression resident(QStringLiteral("VmRSS:\\s+(\\d+)"));
         return resident.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+    }
+
+    // How many pixels of the window show the grey of the fixture's pictures.
+    std::optional<qint64> greyPixels()
+    {
+        const QString file = QDir::current().filePath("grey.png");
+        QImage shot;
+        if (!panel.shot(file) || !shot.load(file))
+            return std::nullopt;
+        shot = shot.convertToFormat(QImage::Format_RGB32);
+        qint64 grey = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            const QRgb* line = reinterpret_cast<const QRgb*>(shot.constScanLine(y));
+            grey += std::count(line, line + shot.width(), qRgb(0x80, 0x80, 0x80));
+        }
+        return grey;
     }
 
 private Q_SLOTS:
@@ -148,6 +165,37 @@ private Q_SLOTS:
         const QSettings stored(qEnvironmentVariable("XDG_CONFIG_HOME") + "/TavrikGmbH/Lavorix.ini",
                                QSettings::IniFormat);
         QCOMPARE(stored.value("window/width").toInt(), 720);
+    }
+
+    // One picture of 4000 × 4000 pixels named 48 times in a message, each
+    // drawn at 40 × 40, on a real X display: every occurrence is a texture of
+    // the picture as decoded, so each is decoded at 40 × 40 and the message
+    // holds what 48 small pictures do, not 48 large ones.
+    void repeatedPictureDrawnSmall()
+    {
+        QVERIFY(start("picture_repeated_shown"));
+        STEP(dialogShows("Bilder zeigen?"));
+        const qint64 before = heldKiB();
+        QVERIFY(before > 0);
+        const std::optional<qint64> greyBefore = greyPixels();
+        QVERIFY(greyBefore);
+        STEP(clickText("Ja", true));
+        STEP(dialogShows("Oft gezeigt"));
+        // The pictures are drawn: 48 squares of the file's grey, each whole
+        // but for its edges.
+        std::optional<qint64> grey;
+        const bool drawn = PanelDriver::until(
+            [&] {
+                grey = greyPixels();
+                return grey && *grey - *greyBefore >= 48 * 38 * 38;
+            },
+            60000);
+        QVERIFY2(drawn, qPrintable(QStringLiteral("%1 more pixels of the pictures' grey are drawn")
+                                       .arg(grey.value_or(0) - *greyBefore)));
+        const qint64 grown = heldKiB() - before;
+        // Decoded whole, each occurrence would hold 61 MiB.
+        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("the panel grew by %1 KiB").arg(grown)));
+        STEP(endsWithZero());
     }
 
     // What the controller sends in its Ready handler, before the pages exist,

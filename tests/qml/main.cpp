@@ -2,7 +2,6 @@
 #include "app/startup.h"
 #include "backendcontrol.h"
 #include "richtext/textimageprovider.h"
-#include "richtext/textimages.h"
 
 #include <QApplication>
 #include <QQmlEngine>
@@ -30,7 +29,7 @@ public Q_SLOTS:
     {
         engine->addImportPath(QStringLiteral(":/"));
         engine->setNetworkAccessManagerFactory(&m_networkGuard);
-        engine->addImageProvider(tavrik::TextImages::providerId(), new tavrik::TextImageProvider);
+        tavrik::TextImageProvider::install(engine);
         recordPageReports(engine);
     }
 

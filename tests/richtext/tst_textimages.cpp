@@ -8,10 +8,31 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+#include <optional>
+
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 using tavrik::TextImages;
+
+namespace {
+
+// A sanitizer's allocator keeps what is freed in quarantine, resident.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool sanitizerAllocator = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool sanitizerAllocator = true;
+#else
+constexpr bool sanitizerAllocator = false;
+#endif
+#else
+constexpr bool sanitizerAllocator = false;
+#endif
+
+} // namespace
 
 // The pictures a text from outside may show: read by the gate itself,
 // judged on what was opened, bounded by their header before any decoding,
@@ -24,20 +45,27 @@ class TestTextImages : public QObject
 
     QString path(const QString& name) const { return m_dir.filePath(name); }
 
-    QString picture(const QString& name, QSize size, const char* format = "PNG", QColor color = Qt::red) const
+    QString picture(const QString& name, QSize size, const char* format = "PNG", QColor color = Qt::red,
+                    QImage::Format pixels = QImage::Format_Invalid) const
     {
-        QImage image(size, size.width() * size.height() > 1'000'000 ? QImage::Format_Mono : QImage::Format_RGB32);
-        image.fill(color);
+        if (pixels == QImage::Format_Invalid)
+            pixels = size.width() * size.height() > 1'000'000 ? QImage::Format_Mono : QImage::Format_RGB32;
+        QImage image(size, pixels);
+        if (pixels == QImage::Format_Indexed8) {
+            image.setColorTable({color.rgb()});
+            image.fill(0);
+        } else {
+            image.fill(color);
+        }
         const QString file = path(name);
         if (!image.save(file, format))
             qFatal("cannot write %s", qPrintable(file));
         return file;
     }
 
-    // The image source the gate gave a text, or "" when it left the image out.
-    static QString gatedSource(const QString& text)
+    // The first image source in a gated text, or "" when it has none.
+    static QString sourceIn(const QString& gated)
     {
-        const QString gated = tavrik::richtext::gated(text);
         const qsizetype at = gated.indexOf(QLatin1String("src=\""));
         if (at < 0)
             return {};
@@ -45,14 +73,53 @@ class TestTextImages : public QObject
         return gated.mid(start, gated.indexOf(u'"', start) - start);
     }
 
+    // The image source the gate gave a text, or "" when it left the image out.
+    static QString gatedSource(const QString& text) { return sourceIn(tavrik::richtext::gated(text)); }
+
+    static QString providerPrefix() { return QStringLiteral("image://%1/").arg(TextImages::providerId()); }
+
     static QImage provided(const QString& url)
     {
         tavrik::TextImageProvider provider;
         QSize size;
-        const QString prefix = QStringLiteral("image://%1/").arg(TextImages::providerId());
-        if (!url.startsWith(prefix))
+        if (!url.startsWith(providerPrefix()))
             return {};
-        return provider.requestImage(url.mid(prefix.size()), &size, QSize());
+        return provider.requestImage(url.mid(providerPrefix().size()), &size, QSize());
+    }
+
+    // How much the resident memory rose above its level at the start while
+    // `work` ran; nothing where that cannot be read (a sanitizer's allocator
+    // keeps freed memory resident, some kernels refuse the reset).
+    static std::optional<qint64> peakGrowth(const std::function<void()>& work)
+    {
+        if (sanitizerAllocator) {
+            work();
+            return std::nullopt;
+        }
+        const auto statusBytes = [](const char* field) -> qint64 {
+            QFile status("/proc/self/status");
+            if (!status.open(QIODevice::ReadOnly))
+                return -1;
+            const QRegularExpression line(QStringLiteral("%1:\\s+(\\d+) kB").arg(QLatin1String(field)));
+            const QRegularExpressionMatch match = line.match(QString::fromLatin1(status.readAll()));
+            return match.hasMatch() ? match.captured(1).toLongLong() * 1024 : -1;
+        };
+        ::malloc_trim(0);
+        QFile refs("/proc/self/clear_refs");
+        // "5" sets the peak to what is resident now.
+        const bool reset = refs.open(QIODevice::WriteOnly) && refs.write("5") == 1 && refs.flush();
+        const qint64 before = statusBytes("VmRSS");
+        work();
+        const qint64 peak = statusBytes("VmHWM");
+        if (!reset || before < 0 || peak < 0)
+            return std::nullopt;
+        return peak - before;
+    }
+
+    // What the provider gives for a picture it cannot give: one transparent pixel.
+    static bool drawsNothing(const QImage& image)
+    {
+        return image.size() == QSize(1, 1) && image.hasAlphaChannel() && qAlpha(image.pixel(0, 0)) == 0;
     }
 
 private Q_SLOTS:
@@ -139,44 +206,161 @@ private Q_SLOTS:
             QVERIFY2(gatedSource("<img src=\"" + file + "\">").isEmpty(), qPrintable(file));
     }
 
-    // The pictures of one text have 16 million pixels together at most;
-    // the same picture twice counts once.
-    void budgetOfOneText()
+    // A text's pictures: every occurrence counts as it is drawn and decoded,
+    // a repeat as much as the first, at the size it is drawn (never larger
+    // than its own), by the bytes its decoding holds. The first that does not
+    // fit and all after it draw nothing, with one warning; the next text has
+    // a budget of its own.
+    void budget_data()
     {
-        QStringList images;
-        for (int i = 0; i < 5; ++i)
-            images << QStringLiteral("<img src=\"%1\">").arg(picture(QStringLiteral("teil%1.png").arg(i), QSize(2000, 2000)));
-        const QString four = tavrik::richtext::gated(images.mid(0, 4).join(' '));
-        QCOMPARE(four.count("<img"), 4);
-        const QString five = tavrik::richtext::gated(images.join(' '));
-        QCOMPARE(five.count("<img"), 4);
-        const QString again = tavrik::richtext::gated(images.mid(0, 1).join(' ').repeated(20));
-        QCOMPARE(again.count("<img"), 20);
-        // The next text has its own budget.
-        QCOMPARE(tavrik::richtext::gated(images.at(4)).count("<img"), 1);
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<int>("pixels"); // QImage::Format
+        QTest::addColumn<QString>("attributes");
+        QTest::addColumn<int>("times");
+        QTest::addColumn<int>("drawn");
+        QTest::addColumn<QSize>("decoded");
+        const int mono = QImage::Format_Mono;
+        QTest::newRow("a repeat counts as much as the first")
+            << QSize(2000, 2000) << mono << "" << 5 << 4 << QSize(2000, 2000);
+        QTest::newRow("a large picture drawn small, repeated")
+            << QSize(4000, 4000) << mono << "width=\"40\" height=\"40\"" << 48 << 48 << QSize(40, 40);
+        QTest::newRow("one side given") << QSize(4000, 2000) << mono << "height=\"30\"" << 10 << 10 << QSize(60, 30);
+        QTest::newRow("drawn larger than its own size counts as drawn")
+            << QSize(100, 100) << int(QImage::Format_RGB32) << "width=\"2000\" height=\"2000\"" << 5 << 4
+            << QSize(100, 100);
+        QTest::newRow("a small file often at its own size")
+            << QSize(1000, 1000) << int(QImage::Format_Grayscale8) << "" << 200 << 16 << QSize(1000, 1000);
+        // 8 bytes a pixel while it is read, 4 once it is shown: 48 MB each.
+        QTest::newRow("16 bits a sample: bytes end it before pixels")
+            << QSize(2000, 2000) << int(QImage::Format_RGBA64) << "" << 4 << 2 << QSize(2000, 2000);
+        QTest::newRow("16 bits a sample: reading it alone is over")
+            << QSize(3000, 3000) << int(QImage::Format_RGBA64) << "width=\"40\"" << 3 << 0 << QSize();
     }
 
-    // The shown size: as given, the other side in proportion, within 2000 pixels.
+    void budget()
+    {
+        QFETCH(QSize, size);
+        QFETCH(int, pixels);
+        QFETCH(QString, attributes);
+        QFETCH(int, times);
+        QFETCH(int, drawn);
+        QFETCH(QSize, decoded);
+        const QString file = picture(QStringLiteral("budget-%1.png").arg(QTest::currentDataTag()).replace(' ', '-'),
+                                     size, "PNG", Qt::gray, QImage::Format(pixels));
+        const QString image = QStringLiteral("<img src=\"%1\" %2>").arg(file, attributes);
+        // One warning: for the text that is full, or for the picture that is too much alone.
+        const QRegularExpression over(QStringLiteral("Bild wird nicht gezeigt \\(%1\\): ")
+                                          .arg(drawn > 0 ? "die Bilder eines Textes zusammen über 16 Millionen Pixel "
+                                                           "oder 64 MiB.*"
+                                                         : "braucht zum Lesen mehr als 64 MiB")
+                                      + QRegularExpression::escape(file));
+        if (drawn < times)
+            QTest::ignoreMessage(QtWarningMsg, over);
+        QTest::failOnWarning(QRegularExpression("die Bilder eines Textes|braucht zum Lesen"));
+
+        const QString gated = tavrik::richtext::gated(image.repeated(times) + " Ende");
+        QCOMPARE(gated.count("<img"), drawn);
+        QVERIFY(gated.endsWith(" Ende"));
+        if (drawn > 0) {
+            // One URL for every occurrence: the picture is decoded once at that size.
+            const QString source = sourceIn(gated);
+            QCOMPARE(gated.count("src=\"" + source + '"'), drawn);
+            QVERIFY2(source.endsWith(QStringLiteral("/%1x%2").arg(decoded.width()).arg(decoded.height())),
+                     qPrintable(source));
+            QCOMPARE(provided(source).size(), decoded);
+        }
+        QCOMPARE(tavrik::richtext::gated(image).count("<img"), drawn > 0 ? 1 : 0);
+    }
+
+    // The shown size: as given, the other side in proportion, within 2000
+    // pixels; decoded at that size, never larger than its own.
     void shownSize_data()
     {
         QTest::addColumn<QString>("attributes");
         QTest::addColumn<QString>("size");
-        QTest::newRow("natural") << "" << "width=\"40\" height=\"10\"";
-        QTest::newRow("width given") << "width=\"80\"" << "width=\"80\" height=\"20\"";
-        QTest::newRow("height given") << "height=5" << "width=\"20\" height=\"5\"";
-        QTest::newRow("both given") << "width=\"7\" height=\"9\"" << "width=\"7\" height=\"9\"";
-        QTest::newRow("huge") << "width=\"100000\"" << "width=\"2000\" height=\"500\"";
-        QTest::newRow("a percentage") << "width=\"50%\"" << "width=\"40\" height=\"10\"";
-        QTest::newRow("junk") << "width=\"breit\" height=\"-3\"" << "width=\"40\" height=\"10\"";
+        QTest::addColumn<QSize>("decoded");
+        QTest::newRow("natural") << "" << "width=\"40\" height=\"10\"" << QSize(40, 10);
+        QTest::newRow("width given") << "width=\"20\"" << "width=\"20\" height=\"5\"" << QSize(20, 5);
+        QTest::newRow("height given") << "height=5" << "width=\"20\" height=\"5\"" << QSize(20, 5);
+        QTest::newRow("both given") << "width=\"7\" height=\"9\"" << "width=\"7\" height=\"9\"" << QSize(7, 9);
+        QTest::newRow("wider than its own") << "width=\"80\" height=\"4\"" << "width=\"80\" height=\"4\""
+                                            << QSize(40, 4);
+        QTest::newRow("huge") << "width=\"100000\"" << "width=\"2000\" height=\"500\"" << QSize(40, 10);
+        QTest::newRow("a percentage") << "width=\"50%\"" << "width=\"40\" height=\"10\"" << QSize(40, 10);
+        QTest::newRow("junk") << "width=\"breit\" height=\"-3\"" << "width=\"40\" height=\"10\"" << QSize(40, 10);
     }
 
     void shownSize()
     {
         QFETCH(QString, attributes);
         QFETCH(QString, size);
+        QFETCH(QSize, decoded);
         const QString file = picture("flach.png", QSize(40, 10));
-        const QString gated = tavrik::richtext::gated(QStringLiteral("<img src=\"%1\" %2>").arg(file, attributes));
+        const QString text = QStringLiteral("<img src=\"%1\" %2>").arg(file, attributes);
+        const QString gated = tavrik::richtext::gated(text);
         QVERIFY2(gated.contains(size), qPrintable(gated));
+        const QImage image = provided(gatedSource(text));
+        QCOMPARE(image.size(), decoded);
+        QVERIFY(image.pixelColor(decoded.width() / 2, decoded.height() / 2).red() > 200);
+    }
+
+    // Each way a picture is decoded gives it at the drawn size as a 32-bit
+    // image of its colours, and holds no more meanwhile than the budget
+    // counted for it.
+    void decoding_data()
+    {
+        QTest::addColumn<QByteArray>("format");
+        QTest::addColumn<int>("pixels"); // QImage::Format
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QSize>("shown");
+        QTest::newRow("8-bit colour PNG, read small") << QByteArray("PNG") << int(QImage::Format_RGB32)
+                                                      << QSize(4000, 4000) << QSize(40, 40);
+        QTest::newRow("grey PNG, scaled after reading") << QByteArray("PNG") << int(QImage::Format_Grayscale8)
+                                                        << QSize(4000, 4000) << QSize(40, 40);
+        QTest::newRow("16-bit PNG, scaled after reading") << QByteArray("PNG") << int(QImage::Format_RGBA64)
+                                                          << QSize(2000, 2000) << QSize(100, 100);
+        QTest::newRow("16-bit PNG at its own size") << QByteArray("PNG") << int(QImage::Format_RGBA64)
+                                                    << QSize(1500, 1500) << QSize(1500, 1500);
+        QTest::newRow("JPEG, read at an eighth") << QByteArray("JPEG") << int(QImage::Format_RGB32)
+                                                 << QSize(4000, 4000) << QSize(40, 40);
+        QTest::newRow("JPEG, read at a half") << QByteArray("JPEG") << int(QImage::Format_RGB32)
+                                              << QSize(4000, 4000) << QSize(1900, 1900);
+        QTest::newRow("indexed BMP, scaled after reading") << QByteArray("BMP") << int(QImage::Format_Indexed8)
+                                                           << QSize(4000, 4000) << QSize(300, 200);
+    }
+
+    void decoding()
+    {
+        QFETCH(QByteArray, format);
+        QFETCH(int, pixels);
+        QFETCH(QSize, size);
+        QFETCH(QSize, shown);
+        const QColor colour(200, 60, 20);
+        const QString file = picture(QStringLiteral("decoding-%1.%2").arg(QTest::currentDataTag(), format.toLower())
+                                         .replace(' ', '-'),
+                                     size, format.constData(), colour, QImage::Format(pixels));
+        const QColor expected = QImage(file).pixelColor(0, 0);
+        const std::optional<TextImages::Picture> admitted = TextImages::instance().admitFile(file);
+        QVERIFY(admitted);
+        const TextImages::Drawn drawn = TextImages::drawn(*admitted, shown);
+        QVERIFY(drawn.peakBytes <= TextImages::byteLimit);
+
+        const std::optional<qint64> peak = peakGrowth([&] {
+            const QImage image = provided(drawn.url);
+            QCOMPARE(image.size(), shown);
+            QVERIFY(image.format() == QImage::Format_RGB32 || image.format() == QImage::Format_ARGB32_Premultiplied);
+            const QColor centre = image.pixelColor(shown.width() / 2, shown.height() / 2);
+            QVERIFY2(std::abs(centre.red() - expected.red()) < 8 && std::abs(centre.green() - expected.green()) < 8
+                         && std::abs(centre.blue() - expected.blue()) < 8,
+                     qPrintable(centre.name() + " for " + expected.name()));
+        });
+        if (QTest::currentTestFailed())
+            return;
+        if (!peak)
+            QSKIP("the peak of the resident memory cannot be read here");
+        qInfo("decoding held %lld bytes, counted %lld", *peak, drawn.peakBytes);
+        QVERIFY2(*peak <= drawn.peakBytes,
+                 qPrintable(QStringLiteral("decoding held %1 bytes, counted %2").arg(*peak).arg(drawn.peakBytes)));
     }
 
     // Judged on what is opened when the text is shown too: a file replaced
@@ -188,27 +372,52 @@ private Q_SLOTS:
         QVERIFY(QFile::link(file, link));
         const QString source = gatedSource("<img src=\"" + link + "\">");
         QVERIFY(!source.isEmpty());
-        QVERIFY(!provided(source).isNull());
+        QCOMPARE(provided(source).size(), QSize(12, 12));
 
         QVERIFY(QFile::remove(link));
         const QString fifo = path("wechsel.fifo");
         QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
         QVERIFY(QFile::link(fifo, link));
-        QVERIFY(provided(source).isNull());
+        QVERIFY(drawsNothing(provided(source)));
 
         const QString rewritten = picture("neu.png", QSize(12, 12), "PNG", Qt::blue);
         const QString source2 = gatedSource("<img src=\"" + rewritten + "\">");
-        QVERIFY(!provided(source2).isNull());
+        QCOMPARE(provided(source2).size(), QSize(12, 12));
         picture("neu.png", QSize(600, 600), "PNG", Qt::green);
-        QVERIFY(provided(source2).isNull());
+        QVERIFY(drawsNothing(provided(source2)));
     }
 
-    // The program's own pictures come through as they are.
+    // Ids the gate never gave, or a picture forgotten since: the provider
+    // gives a transparent pixel, so Qt logs no line of its own for each.
+    void unknownIdsDrawNothing_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("never admitted") << "999999999/10x10";
+        QTest::newRow("without a size") << "1";
+        QTest::newRow("an empty size") << "1/0x5";
+        QTest::newRow("junk size") << "1/axb";
+        QTest::newRow("no entry") << "/10x10";
+    }
+
+    void unknownIdsDrawNothing()
+    {
+        QFETCH(QString, id);
+        tavrik::TextImageProvider provider;
+        QSize size;
+        QVERIFY(drawsNothing(provider.requestImage(id, &size, QSize(50, 50))));
+        QCOMPARE(size, QSize(1, 1));
+    }
+
+    // The program's own pictures come through the provider too, at the size drawn.
     void resources()
     {
         const QString gated = tavrik::richtext::gated("<img src=\"qrc:/richtext-test/punkt.png\" width=\"4\">");
-        QVERIFY2(gated.contains("src=\"qrc:/richtext-test/punkt.png\" width=\"4\" height=\"4\""), qPrintable(gated));
-        QCOMPARE(gatedSource("<img src=\":/richtext-test/punkt.png\">"), "qrc:/richtext-test/punkt.png");
+        QVERIFY2(gated.contains(QRegularExpression("src=\"image://textimages/\\d+/4x4\" width=\"4\" height=\"4\"")),
+                 qPrintable(gated));
+        QCOMPARE(provided(sourceIn(gated)).size(), QSize(4, 4));
+        const QString natural = gatedSource("<img src=\":/richtext-test/punkt.png\">");
+        QVERIFY2(natural.endsWith("/8x8"), qPrintable(natural));
+        QCOMPARE(provided(natural).size(), QSize(8, 8));
     }
 
     // Each refused source is logged once.

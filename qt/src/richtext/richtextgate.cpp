@@ -186,8 +186,10 @@ private:
     int m_tags = 0;
     int m_lines = 0;
     int m_cells = 0;
+    // The pictures' share of the text's budget: every occurrence as drawn and decoded.
     qint64 m_pixels = 0;
-    QSet<QString> m_pictures;
+    qint64 m_pictureBytes = 0;
+    bool m_picturesFull = false;
     // Tables and lists left out for their depth: their parts go with them.
     int m_droppedTables = 0;
     int m_droppedLists = 0;
@@ -481,7 +483,8 @@ QString Rewriter::attributes(const Element& element, const QList<html::Attribute
 }
 
 // The source and size of an image as the text shows it, or nothing when it
-// draws nothing. Its size is always given, so the text is laid out once.
+// draws nothing. Its size is always given, so the text is laid out once; the
+// source names the size it is decoded at.
 std::optional<QString> Rewriter::image(const QList<html::Attribute>& given)
 {
     const auto valueOf = [&](const char* name) -> std::optional<QString> {
@@ -492,7 +495,7 @@ std::optional<QString> Rewriter::image(const QList<html::Attribute>& given)
         return std::nullopt;
     };
     const QString source = valueOf("src").value_or(QString()).trimmed();
-    if (source.isEmpty())
+    if (source.isEmpty() || m_picturesFull)
         return std::nullopt;
     std::optional<TextImages::Picture> picture;
     const QUrl url(source);
@@ -508,16 +511,6 @@ std::optional<QString> Rewriter::image(const QList<html::Attribute>& given)
         TextImages::logRefused(source, QStringLiteral("nur Bilder des Programms und lokale Dateien"));
     if (!picture)
         return std::nullopt;
-    if (!m_pictures.contains(picture->url)) {
-        const qint64 pixels = qint64(picture->size.width()) * picture->size.height();
-        if (m_pixels + pixels > TextImages::pixelLimit) {
-            TextImages::logRefused(source, QStringLiteral("die Bilder eines Textes zusammen über %1 Millionen Pixel")
-                                               .arg(TextImages::pixelLimit / 1'000'000));
-            return std::nullopt;
-        }
-        m_pixels += pixels;
-        m_pictures.insert(picture->url);
-    }
 
     // The size it is shown at: as given (a missing side from the picture's
     // proportions), within imageSideMax on each side.
@@ -539,12 +532,33 @@ std::optional<QString> Rewriter::image(const QList<html::Attribute>& given)
         height = width * naturalHeight / naturalWidth;
     }
     const double scale = std::min(1.0, imageSideMax / std::max(width, height));
-    const int shownWidth = std::max(1, int(std::lround(width * scale)));
-    const int shownHeight = std::max(1, int(std::lround(height * scale)));
+    const QSize shown(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))));
+
+    // Every occurrence counts, a repeat as much as the first: each is a
+    // texture of its own. A picture whose reading alone is over draws
+    // nothing; the first that does not fit beside the others ends the text's
+    // pictures.
+    const TextImages::Drawn drawn = TextImages::drawn(*picture, shown);
+    if (drawn.peakBytes > TextImages::byteLimit) {
+        TextImages::logRefused(source, QStringLiteral("braucht zum Lesen mehr als %1 MiB")
+                                           .arg(TextImages::byteLimit / (1024 * 1024)));
+        return std::nullopt;
+    }
+    const qint64 pixels = qint64(shown.width()) * shown.height();
+    if (m_pixels + pixels > TextImages::pixelLimit || m_pictureBytes + drawn.peakBytes > TextImages::byteLimit) {
+        m_picturesFull = true;
+        TextImages::logRefused(source, QStringLiteral("die Bilder eines Textes zusammen über %1 Millionen Pixel "
+                                                      "oder %2 MiB; weitere Bilder des Textes werden nicht gezeigt")
+                                           .arg(TextImages::pixelLimit / 1'000'000)
+                                           .arg(TextImages::byteLimit / (1024 * 1024)));
+        return std::nullopt;
+    }
+    m_pixels += pixels;
+    m_pictureBytes += drawn.bytes;
     return QStringLiteral(" src=\"%1\" width=\"%2\" height=\"%3\"")
-        .arg(escapedAttribute(picture->url))
-        .arg(shownWidth)
-        .arg(shownHeight);
+        .arg(escapedAttribute(drawn.url))
+        .arg(shown.width())
+        .arg(shown.height());
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 #include <QMutexLocker>
 #include <QSet>
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <sys/stat.h>
@@ -85,15 +89,65 @@ bool onDiskFileSystem(int fd)
 
 QSet<QByteArray> allowedFormats() { return {"png", "jpeg", "jpg", "gif", "bmp"}; }
 
-// The format and size a picture's header gives; an invalid size when it is
-// none of the allowed formats.
-std::pair<QByteArray, QSize> header(QIODevice* device)
+const QString changedSince = QStringLiteral("Datei seit der Prüfung geändert");
+
+// The bytes of an image of `size` at `bitsPerPixel`, its lines aligned as QImage aligns them.
+qint64 imageBytes(QSize size, int bitsPerPixel)
 {
-    QImageReader reader(device);
-    const QByteArray format = reader.format().toLower();
-    if (!allowedFormats().contains(format))
-        return {format, QSize()};
-    return {format, reader.size()};
+    return (qint64(size.width()) * bitsPerPixel + 31) / 32 * 4 * size.height();
+}
+
+// What a decoder keeps of its own while it reads (zlib's window, libpng's and
+// libjpeg's rows and tables).
+constexpr qint64 decoderBytes = 1024 * 1024;
+
+// Source rows a strip takes at least: the strips of a picture scaled after
+// reading hold a few hundred kilobytes at a time.
+constexpr int stripRows = 64;
+
+// The rows of the whole picture in one strip, at most.
+int sourceRowsPerStrip(QSize whole, QSize size)
+{
+    return stripRows + (whole.height() + size.height() - 1) / size.height() + 1;
+}
+
+// The fraction of its size a JPEG is read at before it is scaled to `size`:
+// it is reduced by a half, a quarter or an eighth as far as it stays at
+// least that large.
+int jpegFraction(QSize whole, QSize size)
+{
+    const int ratio = std::min(whole.width() / size.width(), whole.height() / size.height());
+    return ratio >= 8 ? 8 : ratio >= 4 ? 4 : ratio >= 2 ? 2 : 1;
+}
+
+QImage::Format shownFormat(const QImage& image)
+{
+    return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+// `whole` scaled down to `size` a strip of rows at a time: only a strip is
+// ever held in 32 bits besides the result, whatever the picture's own format.
+QImage scaledInStrips(const QImage& whole, QSize size)
+{
+    QImage result(size, shownFormat(whole));
+    if (result.isNull())
+        return {};
+    const int rowsPerStrip = std::max(1, int(qint64(stripRows) * size.height() / whole.height()));
+    for (int row = 0; row < size.height(); row += rowsPerStrip) {
+        const int rows = std::min(rowsPerStrip, size.height() - row);
+        const int top = int(qint64(row) * whole.height() / size.height());
+        const int bottom = std::max(top + 1, int(qint64(row + rows) * whole.height() / size.height()));
+        QImage strip(whole.constScanLine(top), whole.width(), bottom - top, whole.bytesPerLine(), whole.format());
+        if (whole.colorCount() > 0)
+            strip.setColorTable(whole.colorTable());
+        const QImage scaled = strip.convertToFormat(result.format())
+                                  .scaled(size.width(), rows, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (scaled.size() != QSize(size.width(), rows))
+            return {};
+        for (int line = 0; line < rows; ++line)
+            std::memcpy(result.scanLine(row + line), scaled.constScanLine(line), size_t(result.bytesPerLine()));
+    }
+    return result;
 }
 
 } // namespace
@@ -137,6 +191,99 @@ std::optional<TextImages::Opened> TextImages::open(const QString& path, QString*
     return opened;
 }
 
+bool TextImages::Picture::operator==(const Picture& other) const
+{
+    return size == other.size && scaling == other.scaling && bitsPerPixel == other.bitsPerPixel
+           && fileBytes == other.fileBytes;
+}
+
+std::optional<TextImages::Picture> TextImages::described(QIODevice* device, qint64 fileBytes, bool anyFormat)
+{
+    // A PNG's header: bit depth at 24, colour type at 25, interlacing at 28.
+    const QByteArray start = device->peek(29);
+    QImageReader reader(device);
+    const QByteArray format = reader.format().toLower();
+    if (!anyFormat && !allowedFormats().contains(format))
+        return std::nullopt;
+    Picture picture;
+    picture.size = reader.size();
+    if (!picture.size.isValid() || picture.size.isEmpty())
+        return std::nullopt;
+    picture.fileBytes = fileBytes;
+    const QImage::Format read = reader.imageFormat();
+    if (read != QImage::Format_Invalid)
+        picture.bitsPerPixel = std::max(1, int(QImage::toPixelFormat(read).bitsPerPixel()));
+    if (format == "png") {
+        const bool eightBitColour = start.size() == 29 && start.at(24) == 8
+                                    && (start.at(25) == 2 || start.at(25) == 4 || start.at(25) == 6);
+        if (eightBitColour && start.at(28) == 0)
+            picture.scaling = Scaling::WhileReading;
+    } else if (format == "jpeg" || format == "jpg") {
+        picture.scaling = Scaling::FromFraction;
+    } else if (format == "svg" || format == "svgz") {
+        picture.scaling = Scaling::WhileReading;
+    }
+    return picture;
+}
+
+TextImages::Drawn TextImages::drawn(const Picture& picture, QSize size)
+{
+    const QSize own = picture.size;
+    Drawn drawn;
+    drawn.decodedSize = QSize(std::clamp(size.width(), 1, own.width()), std::clamp(size.height(), 1, own.height()));
+    drawn.url = QStringLiteral("image://%1/%2/%3x%4")
+                    .arg(providerId(), picture.entry)
+                    .arg(drawn.decodedSize.width())
+                    .arg(drawn.decodedSize.height());
+    drawn.bytes = imageBytes(drawn.decodedSize, 32);
+    // What the decoder holds besides the file and the image.
+    qint64 reading = 0;
+    if (drawn.decodedSize == own) {
+        // Read whole; converted to 32 bits when it is not.
+        reading = picture.bitsPerPixel == 32 ? 0 : imageBytes(own, picture.bitsPerPixel);
+    } else {
+        switch (picture.scaling) {
+        case Scaling::WhileReading:
+            reading = imageBytes(QSize(own.width(), 2), 64);
+            break;
+        case Scaling::FromFraction: {
+            // The fraction read, and its scaled copy before it becomes 32 bits.
+            const int fraction = jpegFraction(own, drawn.decodedSize);
+            const QSize part((own.width() + fraction - 1) / fraction, (own.height() + fraction - 1) / fraction);
+            reading = 2 * imageBytes(part, 32);
+            break;
+        }
+        case Scaling::AfterReading:
+            // The whole picture as read, and a strip in 32 bits with its scaled rows.
+            reading = imageBytes(own, picture.bitsPerPixel)
+                      + 2 * imageBytes(QSize(own.width(), sourceRowsPerStrip(own, drawn.decodedSize)), 32);
+            break;
+        }
+    }
+    drawn.peakBytes = picture.fileBytes + decoderBytes + reading + drawn.bytes;
+    return drawn;
+}
+
+TextImages::Picture TextImages::remembered(const QString& key, const QString& path, bool resource,
+                                           const Identity& identity, Picture picture)
+{
+    QMutexLocker lock(&m_mutex);
+    QString entry = m_ids.value(key);
+    if (entry.isEmpty()) {
+        entry = QString::number(m_nextId++);
+        picture.entry = entry;
+        m_entries.insert(entry, {key, path, resource, identity, picture});
+        m_ids.insert(key, entry);
+        m_order.push_back(entry);
+        while (m_order.size() > std::size_t(entryLimit)) {
+            m_ids.remove(m_entries.take(m_order.front()).key);
+            m_order.pop_front();
+        }
+    }
+    picture.entry = entry;
+    return picture;
+}
+
 std::optional<TextImages::Picture> TextImages::admitFile(const QString& path)
 {
     QString reason;
@@ -150,17 +297,16 @@ std::optional<TextImages::Picture> TextImages::admitFile(const QString& path)
         logRefused(path, notRegular);
         return std::nullopt;
     }
-    const auto [format, size] = header(&file);
-    if (!size.isValid() || size.isEmpty()) {
+    const Identity& identity = opened->identity;
+    const std::optional<Picture> picture = described(&file, identity.size, false);
+    if (!picture) {
         logRefused(path, QStringLiteral("kein PNG, JPEG, GIF oder BMP"));
         return std::nullopt;
     }
-    if (size.width() > sideLimit || size.height() > sideLimit) {
+    if (picture->size.width() > sideLimit || picture->size.height() > sideLimit) {
         logRefused(path, QStringLiteral("größer als %1 × %1 Pixel").arg(sideLimit));
         return std::nullopt;
     }
-
-    const Identity& identity = opened->identity;
     const QString key = QStringLiteral("%1:%2:%3:%4:%5:%6")
                             .arg(path)
                             .arg(quint64(identity.device))
@@ -168,19 +314,7 @@ std::optional<TextImages::Picture> TextImages::admitFile(const QString& path)
                             .arg(qint64(identity.size))
                             .arg(identity.modified)
                             .arg(identity.changed);
-    QMutexLocker lock(&m_mutex);
-    QString id = m_ids.value(key);
-    if (id.isEmpty()) {
-        id = QString::number(m_nextId++);
-        m_entries.insert(id, {key, path, identity, size});
-        m_ids.insert(key, id);
-        m_order.push_back(id);
-        while (m_order.size() > std::size_t(entryLimit)) {
-            m_ids.remove(m_entries.take(m_order.front()).key);
-            m_order.pop_front();
-        }
-    }
-    return Picture{QStringLiteral("image://%1/%2").arg(providerId(), id), size};
+    return remembered(key, path, false, identity, *picture);
 }
 
 std::optional<TextImages::Picture> TextImages::admitResource(const QString& path)
@@ -191,47 +325,71 @@ std::optional<TextImages::Picture> TextImages::admitResource(const QString& path
         logRefused(path, QStringLiteral("keine Ressource des Programms"));
         return std::nullopt;
     }
-    const QSize size = QImageReader(&file).size();
-    if (!size.isValid() || size.width() > sideLimit || size.height() > sideLimit) {
+    const std::optional<Picture> picture = described(&file, file.size(), true);
+    if (!picture || picture->size.width() > sideLimit || picture->size.height() > sideLimit) {
         logRefused(path, QStringLiteral("kein Bild bis %1 × %1 Pixel").arg(sideLimit));
         return std::nullopt;
     }
-    return Picture{QStringLiteral("qrc") + path, size};
+    return remembered(QStringLiteral("qrc\n") + path, path, true, {}, *picture);
 }
 
 QImage TextImages::decode(const QString& id)
 {
+    // "<entry>/<width>x<height>"
+    const qsizetype slash = id.indexOf(u'/');
+    const QStringList sides = id.mid(slash + 1).split(u'x');
+    bool widthRead = false;
+    bool heightRead = false;
+    const QSize size = sides.size() == 2 ? QSize(sides.at(0).toInt(&widthRead), sides.at(1).toInt(&heightRead)) : QSize();
     Entry entry;
     {
         QMutexLocker lock(&m_mutex);
-        const auto found = m_entries.constFind(id);
+        const auto found = slash > 0 && widthRead && heightRead && !size.isEmpty() ? m_entries.constFind(id.left(slash))
+                                                                                    : m_entries.cend();
         if (found == m_entries.cend()) {
             logRefused(id, QStringLiteral("unbekanntes Bild"));
             return {};
         }
         entry = *found;
     }
-    QString reason;
-    const std::optional<Opened> opened = open(entry.path, &reason);
-    if (!opened || !(opened->identity == entry.identity)) {
-        logRefused(entry.path, opened ? QStringLiteral("Datei seit der Prüfung geändert") : reason);
-        return {};
+    QByteArray bytes;
+    if (entry.resource) {
+        QFile file(entry.path);
+        if (file.open(QIODevice::ReadOnly))
+            bytes = file.readAll();
+    } else {
+        QString reason;
+        const std::optional<Opened> opened = open(entry.path, &reason);
+        if (!opened || !(opened->identity == entry.identity)) {
+            logRefused(entry.path, opened ? changedSince : reason);
+            return {};
+        }
+        bytes = opened->readAll(entry.identity.size);
     }
-    QByteArray bytes = opened->readAll(entry.identity.size);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    if (header(&buffer).second != entry.size) {
-        logRefused(entry.path, QStringLiteral("Datei seit der Prüfung geändert"));
+    const std::optional<Picture> now = described(&buffer, bytes.size(), entry.resource);
+    if (!now || !(*now == entry.picture)) {
+        logRefused(entry.path, changedSince);
         return {};
     }
+    const QSize wanted = drawn(entry.picture, size).decodedSize;
+    const bool scaledOnReading = wanted != entry.picture.size && entry.picture.scaling != Scaling::AfterReading;
     buffer.seek(0);
     QImageReader reader(&buffer);
+    if (scaledOnReading)
+        reader.setScaledSize(wanted);
     QImage image = reader.read();
-    if (image.isNull() || image.size() != entry.size) {
-        logRefused(entry.path, QStringLiteral("nicht lesbar: %1").arg(reader.errorString()));
+    const QString unreadable = QStringLiteral("nicht lesbar: %1").arg(reader.errorString());
+    bytes = QByteArray();
+    if (!image.isNull() && image.size() != wanted && !scaledOnReading && image.size() == entry.picture.size)
+        image = scaledInStrips(std::exchange(image, QImage()), wanted);
+    if (image.isNull() || image.size() != wanted) {
+        logRefused(entry.path, unreadable);
         return {};
     }
-    return image;
+    const QImage::Format format = shownFormat(image);
+    return image.format() == format ? image : std::move(image).convertToFormat(format);
 }
 
 void TextImages::logRefused(const QString& source, const QString& reason)
