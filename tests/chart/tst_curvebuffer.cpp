@@ -151,9 +151,9 @@ private Q_SLOTS:
                 const curvebuffer::Buffer before = buffer;
                 const bool changed = curvebuffer::update(buffer, curve, unchanged, columns);
                 const curvebuffer::Buffer fresh = curvebuffer::filled(curve, columns);
-                QVERIFY2(curvebuffer::samePoints(buffer.points, fresh.points) && buffer.reduced == fresh.reduced,
+                QVERIFY2(curvebuffer::identicalPoints(buffer.points, fresh.points) && buffer.reduced == fresh.reduced,
                          qPrintable(QStringLiteral("round %1, step %2").arg(round).arg(step)));
-                QCOMPARE(changed, !curvebuffer::samePoints(before.points, fresh.points) || before.reduced != fresh.reduced);
+                QCOMPARE(changed, !curvebuffer::identicalPoints(before.points, fresh.points) || before.reduced != fresh.reduced);
             }
         }
     }
@@ -172,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(held.size() <= 4 * 31 + 2);
         curve.append({200, 5});
         QVERIFY(!curvebuffer::update(buffer, curve, curve.size() - 1, window));
-        QVERIFY(curvebuffer::samePoints(buffer.points, held));
+        QVERIFY(curvebuffer::identicalPoints(buffer.points, held));
         QVERIFY(curvebuffer::update(buffer, curve, curve.size(), {10, 40, 0.3, 60}));
         QVERIFY(curvebuffer::update(buffer, curve, curve.size(), {11, 41, 0.3, 60}));
         QCOMPARE(buffer.points.first(), curve[109]);

@@ -32,9 +32,11 @@ class TestControllerApi : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QFile generator(qEnvironmentVariable("LAVORIX_API_GENERATOR"));
-        QVERIFY2(generator.open(QIODevice::ReadOnly), qPrintable(generator.fileName()));
-        PY_VERIFY(py.exec(QString::fromUtf8(generator.readAll())));
+        for (const char* variable : {"LAVORIX_API_WALK", "LAVORIX_API_GENERATOR"}) {
+            QFile script(qEnvironmentVariable(variable));
+            QVERIFY2(script.open(QIODevice::ReadOnly), qPrintable(script.fileName()));
+            PY_VERIFY(py.exec(QString::fromUtf8(script.readAll())));
+        }
         PY_VERIFY(py.call([&] {
             const pybind11::tuple result = py.scope()["reference"]();
             generated = QString::fromStdString(result[0].cast<std::string>());

@@ -48,9 +48,11 @@ class TestSignatures : public QObject
 private Q_SLOTS:
     void initTestCase()
     {
-        QFile listing(signaturesFile(QStringLiteral("listing.py")));
-        QVERIFY(listing.open(QIODevice::ReadOnly));
-        PY_VERIFY(py.exec(QString::fromUtf8(listing.readAll())));
+        for (const QString& path : {qEnvironmentVariable("LAVORIX_API_WALK"), signaturesFile(QStringLiteral("listing.py"))}) {
+            QFile script(path);
+            QVERIFY2(script.open(QIODevice::ReadOnly), qPrintable(path));
+            PY_VERIFY(py.exec(QString::fromUtf8(script.readAll())));
+        }
     }
 
     // tavrik, _std_redirects and every submodule the program made.

@@ -459,7 +459,7 @@ QString Rewriter::attributes(const Element& element, const QList<html::Attribute
                    || (name == QLatin1String("cellspacing") && allows(CellSpacing))) {
             kept = clampedInteger(value, 0, 16);
         } else if (name == QLatin1String("width") && allows(Width)) {
-            kept = length(value, imageSideMax, true);
+            kept = length(value, drawnLengthMax, true);
         } else if ((name == QLatin1String("colspan") && allows(ColumnSpan))
                    || (name == QLatin1String("rowspan") && allows(RowSpan))) {
             kept = clampedInteger(value, 1, 16);
@@ -513,10 +513,10 @@ std::optional<QString> Rewriter::image(const QList<html::Attribute>& given)
         return std::nullopt;
 
     // The size it is shown at: as given (a missing side from the picture's
-    // proportions), within imageSideMax on each side.
+    // proportions), within drawnLengthMax on each side.
     const auto side = [&](const char* name) -> double {
         const std::optional<QString> given = valueOf(name);
-        const std::optional<QString> pixels = given ? length(*given, imageSideMax, false) : std::nullopt;
+        const std::optional<QString> pixels = given ? length(*given, drawnLengthMax, false) : std::nullopt;
         return pixels ? pixels->toDouble() : 0;
     };
     const double naturalWidth = std::max(1, picture->size.width());
@@ -531,7 +531,7 @@ std::optional<QString> Rewriter::image(const QList<html::Attribute>& given)
     } else if (height <= 0) {
         height = width * naturalHeight / naturalWidth;
     }
-    const double scale = std::min(1.0, imageSideMax / std::max(width, height));
+    const double scale = std::min(1.0, drawnLengthMax / std::max(width, height));
     const QSize shown(std::max(1, int(std::lround(width * scale))), std::max(1, int(std::lround(height * scale))));
 
     // Every occurrence counts, a repeat as much as the first: each is a

@@ -11,10 +11,12 @@
 namespace tavrik::richtext {
 
 // Sizes a text may give, in pixels: fonts between these (a point counts
-// 4/3 pixels, an em 16, a percentage of 16), an image's side up to the last.
+// 4/3 pixels, an em 16, a percentage of 16), and the widths and heights it
+// draws things at (an image's sides, a table's or a cell's width) up to the
+// last.
 inline constexpr double fontPixelsMin = 6;
 inline constexpr double fontPixelsMax = 96;
-inline constexpr int imageSideMax = 2000;
+inline constexpr int drawnLengthMax = 2000;
 
 // "#rrggbb" (or "#aarrggbb" when not opaque) of a colour name, "#rgb",
 // "#rrggbb", "#aarrggbb", "rgb(r, g, b)" or "rgba(r, g, b, a)".

@@ -57,7 +57,8 @@ struct TextImages::Opened
 
 namespace {
 
-const QString notRegular = QStringLiteral("keine reguläre Datei bis 16 MiB auf einem Datenträger");
+const QString notRegular = QStringLiteral("keine reguläre Datei bis %1 MiB auf einem Datenträger")
+                               .arg(TextImages::fileSizeLimit / (1024 * 1024));
 
 // The file systems of disks and of memory: no procfs, sysfs or other view of
 // the kernel, no network or FUSE file system that could keep a read waiting.

@@ -16,8 +16,8 @@ class QIODevice;
 // The pictures that rich text from outside may show. The rich-text gate asks
 // for each local file an `<img>` names; this reads it itself, never on the
 // GUI thread: opened without blocking, judged on what was opened (a regular
-// file of at most 16 MiB on a disk file system, a PNG, JPEG, GIF or BMP of at
-// most 4096 × 4096 pixels by its header). An admitted picture (or one of the
+// file of at most fileSizeLimit bytes on a disk file system, a PNG, JPEG, GIF
+// or BMP of at most sideLimit × sideLimit pixels by its header). An admitted picture (or one of the
 // program's resources) is shown through the image provider
 // (TextImageProvider) at a URL that names the size it is decoded at: the size
 // it is drawn at, never larger than its own. The provider decodes it off the
@@ -33,6 +33,8 @@ class TextImages
 {
 public:
     static constexpr qint64 fileSizeLimit = 16 * 1024 * 1024;
+    // A picture's own size, as its file has it; how large a text may draw it
+    // is richtext::drawnLengthMax.
     static constexpr int sideLimit = 4096;
     // What the pictures of one text may have together: pixels as drawn, and
     // bytes decoded, each occurrence counted, the decoding of each included.

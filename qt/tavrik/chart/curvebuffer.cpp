@@ -155,12 +155,12 @@ bool update(Buffer& buffer, const QList<QPointF>& curve, qsizetype unchanged, co
         }
     }
     Buffer fresh = filled(curve, columns);
-    const bool changed = !samePoints(fresh.points, buffer.points) || fresh.reduced != buffer.reduced;
+    const bool changed = !identicalPoints(fresh.points, buffer.points) || fresh.reduced != buffer.reduced;
     buffer = std::move(fresh);
     return changed;
 }
 
-bool samePoints(const QList<QPointF>& a, const QList<QPointF>& b)
+bool identicalPoints(const QList<QPointF>& a, const QList<QPointF>& b)
 {
     if (a.size() != b.size())
         return false;

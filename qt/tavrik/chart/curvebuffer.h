@@ -75,7 +75,9 @@ Buffer filled(const QList<QPointF>& curve, const Columns& columns);
 // changed.
 bool update(Buffer& buffer, const QList<QPointF>& curve, qsizetype unchanged, const Columns& columns);
 
-// The same points, coordinates compared exactly.
-bool samePoints(const QList<QPointF>& a, const QList<QPointF>& b);
+// The same points, coordinates compared exactly: a buffer that changes by any
+// amount is drawn again (ChartLine::samePoints is Qt's fuzzy comparison a
+// curve's setter takes).
+bool identicalPoints(const QList<QPointF>& a, const QList<QPointF>& b);
 
 } // namespace curvebuffer

@@ -2,7 +2,8 @@
 submodule of `tavrik` (and `_std_redirects`), each module attribute, class,
 property, method and enum member with its signature or type and the meaning
 its binding gives it (the doc string of `py::class_`, `def`, `def_property`
-and `enum_::value`). What has no meaning is collected in `missing`."""
+and `enum_::value`). What has no meaning is collected in `missing`. Needs
+apiwalk.py's names."""
 
 import importlib
 import re
@@ -35,10 +36,6 @@ def _cell(text):
     return text.replace("|", "\\|").replace("\n", " ")
 
 
-def _first_line(function):
-    return (function.__doc__ or "").strip().splitlines()[0]
-
-
 class Reference:
     def __init__(self):
         self.lines = []
@@ -57,21 +54,17 @@ class Reference:
     # Properties and methods of one class, as two tables.
     def members(self, module_name, qualified, cls):
         properties, methods = [], []
-        for name, member in vars(cls).items():
+        for name, member in class_members(cls):
             if isinstance(member, property):
                 kind = "read-only" if member.fset is None else "read-write"
-                signature = _first_line(member.fget)
+                signature = first_line(member.fget)
                 value_type = self.short(module_name, signature.split(" -> ", 1)[1])
                 # A static property keeps no doc string: its getter's follows the signature.
                 doc = member.__doc__ or "\n".join((member.fget.__doc__ or "").strip().splitlines()[1:])
                 meaning = self.meaning(f"{qualified}.{name}", doc)
                 properties.append(f"| `{name}` | `{_cell(value_type)}` | {kind} | {_cell(meaning)} |")
                 continue
-            function = getattr(cls, name)
-            doc = function.__doc__ or "" if callable(function) else ""
-            if not doc.startswith(name + "("):
-                continue
-            for signature, text in self.overloads(doc):
+            for signature, text in self.overloads(member.__doc__):
                 signature = re.sub(r"\(self: [\w.]+(, )?", "(", signature)
                 meaning = self.meaning(f"{qualified}.{signature}", text)
                 methods.append(f"| `{_cell(self.short(module_name, signature))}` | {_cell(meaning)} |")
@@ -116,8 +109,7 @@ class Reference:
     def module(self, module_name):
         module = importlib.import_module(module_name)
         self.lines += ["", f"## `{module_name}`", "", self.meaning(module_name, module.__doc__)]
-        values = {name: value for name, value in vars(module).items()
-                  if not name.startswith("_") and not isinstance(value, types.ModuleType)}
+        values = public_values(module_name)
         instances = {type(value): name for name, value in values.items()
                      if not isinstance(value, type) and not callable(value)}
         functions = [(name, value) for name, value in values.items()
@@ -128,12 +120,11 @@ class Reference:
                 signature, text = self.overloads(function.__doc__ or "")[0]
                 meaning = self.meaning(f"{module_name}.{signature}", text)
                 self.lines.append(f"| `{_cell(signature)}` | {_cell(meaning)} |")
-        classes = [(name, value) for name, value in values.items()
-                   if isinstance(value, type) and not hasattr(value, "__members__")]
+        classes = [(name, value) for name, value in values.items() if isinstance(value, type) and not is_enum(value)]
         for name, value in sorted(classes, key=lambda item: item[1] not in instances):
             self.cls(module_name, name, value, instances.get(value))
         for name, value in values.items():
-            if isinstance(value, type) and hasattr(value, "__members__"):
+            if is_enum(value):
                 self.enum(module_name, name, value)
 
 
