@@ -4,13 +4,15 @@ crash   the program ended on a signal, or a sanitizer reported
 hang    a dialog took longer than the bound to open (HANG_MS times the
         slowdown the watchdog measured at rest in the same run, at least
         HANG_MS and at most HANG_MAX_MS: a loaded machine slows every answer,
-        a slow path in the panel only some), not counting the time the
-        panel waited for the controller's entry functions (inside them, and
-        ENTRY_CALL_MS for each call: the hand-over to the interpreter's
-        thread and back, which the controller's busy threads slow), nor a wait
-        that lasted until the program ended by a poweroff or reboot (the
-        stop before the command waits for the controller, within its own
-        bound); no Ready; the watchdog fell silent
+        a slow path in the panel only some), not counting the controller's
+        own time meanwhile, for which the panel waits by design: its entry
+        functions running or a thread of it holding the interpreter lock
+        (each moment once, as the watchdog writes it: "controller"), and
+        ENTRY_CALL_MS for each call into an entry function (the hand-over to
+        the interpreter's thread and back, which the controller's busy
+        threads slow); nor a wait that lasted until the program ended by a
+        poweroff or reboot (the stop before the command waits for the
+        controller, within its own bound); no Ready; the watchdog fell silent
 growth  the resident memory read at two quiet points in a row (the steps
         held, the start state written back, the panel settled: see
         fuzzing_controller.quiet) more than GROWTH_MIB over its level, the first such
@@ -138,11 +140,15 @@ class Judge:
         if rtt is not None:
             figures["rtt_max"] = max(figures["rtt_max"], rtt)
             figures["rtt_count"] += 1
-        entries = (record.get("entries") or 0.0) + (record.get("entry_calls") or 0) * ENTRY_CALL_MS
+        own = (record.get("controller") or 0.0) + (record.get("entry_calls") or 0) * ENTRY_CALL_MS
         waited = max(rtt or 0.0, record.get("pending") or 0.0)
-        self.hanging = (record.get("pending") or 0.0) - entries > self.hang_ms
-        if waited - entries > self.hang_ms:
-            inside = f", {entries:.0f} ms of it waiting for the controller's entry functions" if entries else ""
+        self.hanging = (record.get("pending") or 0.0) - own > self.hang_ms
+        if waited - own > self.hang_ms:
+            inside = ""
+            if own:
+                held = record.get("held") or 0.0
+                inside = (f", {own:.0f} ms of it the controller's own (in its entry functions"
+                          f"{f' or holding the interpreter lock, {held:.0f} ms' if held else ''})")
             self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip{inside}; "
                                f"bound {self.hang_ms:.0f} ms)", t)
         interval = t - previous["t"] if previous else 1.0
