@@ -74,7 +74,8 @@ UpdatesPackageTab {
                 id: cell
 
                 table: tab.packageTable
-                btn.onClicked: tab.showChangelog(Shell.Changelog, Shell.upgradables[cell.row].changelogAvailable)
+                btn.onClicked: tab.showChangelog(Shell.Changelog,
+                                                 Shell.upgradableEntry(cell.row, "changelogAvailable").changelogAvailable)
             }
         }
         DelegateChoice {

@@ -51,7 +51,7 @@ UpdatesPackageTab {
                 id: cell
 
                 table: tab.packageTable
-                btn.onClicked: tab.showChangelog(Shell.LocalChangelog, Shell.installed[cell.row].name2)
+                btn.onClicked: tab.showChangelog(Shell.LocalChangelog, Shell.installedEntry(cell.row, "name2").name2)
             }
         }
         DelegateChoice {

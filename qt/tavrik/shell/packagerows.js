@@ -31,7 +31,9 @@ function pythonTruth(value) {
 
 // A cell shows at most cellTextLimit characters of a text (a longer one is
 // cut and ends with "…") and the first cellListLimit texts of a list: the
-// cells lay their texts out on the GUI thread.
+// cells lay their texts out on the GUI thread. The limits are also
+// Shell's (tavrik/shell/shownpackages.h), which hands the tables no more
+// of a list than this shows.
 const cellTextLimit = 5000
 const cellListLimit = 100
 // A table has a row for each of the first tableRowLimit packages: each row is
