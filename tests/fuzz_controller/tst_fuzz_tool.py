@@ -284,6 +284,28 @@ class Judge(unittest.TestCase):
         sanitized.add({"t": 1.0, **rest(2.5)})
         self.assertEqual(sanitized.hang_ms, 5 * 2.5 * floor)
 
+    # The driver's measure while the run goes on: a load that comes later
+    # widens the bound while it lasts; a burst of one piece does not.
+    def test_the_bound_follows_the_load_the_driver_measures_while_the_run_goes_on(self):
+        floor = judge.HANG_MS
+        verdict = judge.Judge()
+        verdict.add({"t": 1.0, "rest_rtt": 1.0, "rest_slowdown": 1.0, "rest_held": True})
+        verdict.machine(2.5)
+        verdict.add({"t": 2.0, "rtt": 2.4 * floor})
+        self.assertEqual(verdict.faults, [])
+        verdict.machine(1.0)
+        verdict.add({"t": 3.0, "rtt": 1.5 * floor})
+        self.assertEqual([(f.kind, f.t) for f in verdict.faults], [("hang", 3.0)])
+        self.assertEqual((verdict.summary()["machine_slowdown_max"], verdict.summary()["hang_ms"]), (2.5, 2.5 * floor))
+
+        load = judge.MachineLoad()
+        for ratios, expected in [([1.0, 1.1, 5.0, 5.2, 4.8], 4.8), ([1.0, 1.0, 9.0, 1.1], 1.1)]:
+            load.ratios = ratios
+            self.assertEqual(load.slowdown(), expected)
+        load.ratios = []
+        self.assertGreaterEqual(load.measure(), 0.99)
+        self.assertEqual(len(load.ratios), 1)
+
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
         records = [{}] * 60 + [quiet_second(150.0)] + [{"rtt": 5000.0}] * 10 + [quiet_second(900.0)] * 2
         self.assertEqual(self.judged(records, sanitized=True), [])
