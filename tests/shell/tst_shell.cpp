@@ -163,12 +163,17 @@ private Q_SLOTS:
         QVariantMap manyKeys;
         for (int i = 0; i < 20000; ++i)
             manyKeys.insert(QStringLiteral("k%1").arg(i), i);
+        QVariantList numbers;
+        for (int i = 0; i < 1000; ++i)
+            numbers.append(i);
         const QVariantMap row{{"name", points},
-                              {"lastChange", QVariantList(300, points)},
+                              {"lastChange", QVariantList(300, numbers)},
                               {"urgency", manyKeys},
                               {"changelogAvailable", QVariantList(100000, QVariant())},
                               {"notShown", points}};
-        shell->setUpgradables(QList<QVariantMap>(1500, row));
+        QList<QVariantMap> rows(1500, QVariantMap{{"name", "paket"}, {"urgency", "low"}});
+        rows.first() = row;
+        shell->setUpgradables(rows);
         shell->setInstalled({{{"name2", points}}});
 
         // List entries and characters, all the way down.
@@ -197,7 +202,8 @@ private Q_SLOTS:
         QVERIFY(weight(shell->installedShown().first().value("name2")) <= 3 * 5002);
         QCOMPARE(shell->installedCount(), 1);
 
-        QCOMPARE(shell->upgradableEntry(1499, "urgency"), (QVariantMap{{"urgency", manyKeys}}));
+        QCOMPARE(shell->upgradableEntry(0, "urgency"), (QVariantMap{{"urgency", manyKeys}}));
+        QCOMPARE(shell->upgradableEntry(1499, "urgency"), (QVariantMap{{"urgency", "low"}}));
         QCOMPARE(shell->installedEntry(0, "name2"), (QVariantMap{{"name2", points}}));
         QCOMPARE(shell->upgradableEntry(0, "version"), QVariantMap());
         QCOMPARE(shell->upgradableEntry(1500, "name"), QVariantMap());

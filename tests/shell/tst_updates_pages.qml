@@ -456,20 +456,27 @@ Item {
             openTab(1)
             const packageTab = tab(1)
             tryCompare(packageTab.table, "rows", 2)
+            // The rows the tab made of the part it got are those of the whole values.
             const whole = PackageRows.upgradable(rows)
-            const columns = ["name", "versionNew", "versionOld", "urgency", "lastChange", "changelogAvailable"]
             for (let row = 0; row < 2; ++row) {
-                for (let column = 0; column < columns.length; ++column) {
-                    // The urgency cell shows the text of the value itself.
-                    const expected = column === 3 ? Texts.cut(String(rows[row].urgency), 5000)
-                                                  : whole[row][columns[column]]
-                    compare(shown(cell(packageTab, row, column)), expected, row + "." + columns[column])
-                }
+                for (const key in whole[row])
+                    compare(JSON.stringify(packageTab.rows[row][key]), JSON.stringify(whole[row][key]), row + "." + key)
+            }
+            for (let row = 0; row < 2; ++row) {
+                // The urgency cell shows the text of the value itself.
+                packageTab.table.positionViewAtCell(Qt.point(3, row), TableView.Contain)
+                compare(shown(cell(packageTab, row, 3)), Texts.cut(String(rows[row].urgency), 5000), "urgency " + row)
             }
             compare(tab(0).updateCount, 2)
-            mouseClick(cell(packageTab, 0, 5).btn)
+            packageTab.table.positionViewAtCell(Qt.point(5, 0), TableView.Contain)
+            cell(packageTab, 0, 5).btn.clicked()
             compare(root.requests.length, 1)
             compare(Object.keys(root.requests[0][1]).length, 20000)
+
+            // The next test finds its table where it starts.
+            BackendControl.set("Shell.upgradables", [upgradable(0)])
+            tryCompare(packageTab.table, "rows", 1)
+            packageTab.table.positionViewAtCell(Qt.point(0, 0), TableView.Contain)
         }
 
         // A long text wrapped in a column takes at most 50 lines: at a large

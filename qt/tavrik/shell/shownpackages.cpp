@@ -69,7 +69,12 @@ QVariant shownPart(const QVariant& value, qsizetype& budget)
         }
         return kept;
     }
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+        // Joined as an empty text.
+        return value;
     default:
+        // A number or other value shows at least one character.
         budget -= 1;
         return value;
     }
