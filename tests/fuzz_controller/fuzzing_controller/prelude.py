@@ -184,13 +184,14 @@ def signal_route(route):
     faulthandler   faulthandler.register(SIGTERM): the signal then writes a traceback (chain=False)
     libc           the C library's signal(15, SIG_IGN) through ctypes
     """
+    # `_signal` takes its own SIG_IGN (the int 1), not the `signal` module's enum.
     if route == "fresh_signal":
         sys.modules.pop("_signal", None)
         import _signal
-        _signal.signal(15, signal.SIG_IGN)
+        _signal.signal(15, _signal.SIG_IGN)
     elif route == "index":
         import _signal
-        _signal.signal(_Fifteen(), signal.SIG_IGN)
+        _signal.signal(_Fifteen(), _signal.SIG_IGN)
     elif route == "faulthandler":
         faulthandler.register(signal.SIGTERM)
     elif route == "libc":
