@@ -27,6 +27,26 @@ bool readAsMore(const QString& key)
     return number && index >= 0 && index < cellListLimit && QString::number(index) == key;
 }
 
+QVariant shownPart(const QVariant& value, qsizetype& budget);
+
+// An object: "[object Object]", unless a key makes it read as more. A cell's
+// own value (`cell`) read as a list shows each of its first entries as a
+// text of its own.
+QVariantMap shownMap(const QVariantMap& map, qsizetype& budget, bool cell)
+{
+    QVariantMap kept;
+    budget -= 1;
+    for (auto it = map.cbegin(); it != map.cend(); ++it) {
+        const bool more = readAsMore(it.key());
+        if (budget <= 0 && !kept.isEmpty() && !more)
+            continue;
+        qsizetype own = cellBudget;
+        kept.insert(it.key(), shownPart(it.value(), cell && more ? own : budget));
+        --budget;
+    }
+    return kept;
+}
+
 // What of `value` shows within `budget` characters of String(value); takes
 // what it keeps from `budget`.
 QVariant shownPart(const QVariant& value, qsizetype& budget)
@@ -55,20 +75,8 @@ QVariant shownPart(const QVariant& value, qsizetype& budget)
         }
         return kept;
     }
-    case QMetaType::QVariantMap: {
-        // "[object Object]", unless a key makes it read as more.
-        const QVariantMap map = value.toMap();
-        QVariantMap kept;
-        budget -= 1;
-        for (auto it = map.cbegin(); it != map.cend(); ++it) {
-            if (budget <= 0 && !(kept.isEmpty() || readAsMore(it.key())))
-                continue;
-            qsizetype own = cellBudget;
-            kept.insert(it.key(), readAsMore(it.key()) ? shownPart(it.value(), own) : shownPart(it.value(), budget));
-            --budget;
-        }
-        return kept;
-    }
+    case QMetaType::QVariantMap:
+        return shownMap(value.toMap(), budget, false);
     case QMetaType::UnknownType:
     case QMetaType::Nullptr:
         // Joined as an empty text.
@@ -96,10 +104,11 @@ QStringList installedKeys()
 
 QVariant shownCell(const QVariant& value)
 {
-    if (!isList(value)) {
-        qsizetype budget = cellBudget;
+    qsizetype budget = cellBudget;
+    if (value.typeId() == QMetaType::QVariantMap)
+        return shownMap(value.toMap(), budget, true);
+    if (!isList(value))
         return shownPart(value, budget);
-    }
     // A list shows as one text (its entries joined) and as its first
     // cellListLimit entries, each a text of its own.
     const QVariantList list = value.toList();
