@@ -31,6 +31,8 @@ TAVRIK_PROPERTY_ROWS(shellRows)
                                           {"changelogAvailable", ""}}};
     add("upgradables", "upgradables", QVariant::fromValue(QList<QVariantMap>()), writer(s, &Shell::setUpgradables),
         QVariant::fromValue(upgradables));
-    rows.ownTests = {{s, "changelogs"}};
+    // What the package tables read of the lists: tst_shell and the pages' tests.
+    rows.ownTests = {{s, "changelogs"},      {s, "installedShown"},   {s, "installedCount"},
+                     {s, "upgradablesShown"}, {s, "upgradablesCount"}};
     return rows;
 }

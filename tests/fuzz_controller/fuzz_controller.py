@@ -55,7 +55,10 @@ def describe(outcome, plan):
     if f.get("rest_rtt") is not None:
         rest = f" (at rest {f['rest_rtt']:.1f} ms"
         if f.get("rest_slowdown") is not None:
-            rest += f", slowdown {f['rest_slowdown']:.2f}: bound {f['hang_ms']:.0f} ms"
+            rest += f", slowdown {f['rest_slowdown']:.2f}"
+            if f.get("machine_slowdown_max") is not None:
+                rest += f", while running up to {f['machine_slowdown_max']:.2f}"
+            rest += f": bound up to {f['hang_ms']:.0f} ms"
         rest += ")"
     return (f"{f.get('calls', 0)} calls in {f.get('steps', 0)} steps ({f.get('raised') or 0} raised), "
             f"threads {threads or '-'}{'' if plan.get('daemon', True) else ' (no daemons)'}; "

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""The fuzzer's quiet point in the real program: after the fixture replay
-has left the panel showing much, a quiet point writes back every start
-value and closes every dialog before it reads the memory.
+"""The fuzzer's watchdog in the real program: after the fixture replay has
+left the panel showing much, a quiet point writes back every start value
+and closes every dialog before it reads the memory; where the controller
+keeps the panel waiting by design, the wait is written as the controller's.
 
     tst_fuzz_quiet.py <lavorix>
 """
@@ -22,20 +23,24 @@ HEAVY_STEPS = 10
 TIME_SCALE = max(1.0, float(os.environ.get("LAVORIX_TEST_TIME_SCALE", "1")))
 
 
+def replay(fixture, **environment):
+    """Runs a fixture replay: its output, exit code and the watchdog's seconds."""
+    with tempfile.TemporaryDirectory() as out:
+        run = subprocess.run([sys.executable, os.path.join(HERE, "fuzz_controller.py"), "--lavorix", LAVORIX,
+                              "--replay", os.path.join(HERE, "fixtures", fixture), "--keep", "--out", out],
+                             env=dict(os.environ, **environment), capture_output=True, text=True,
+                             timeout=180 * TIME_SCALE)
+        records = []
+        for path in glob.glob(os.path.join(out, "work", "seed-*", "watch.jsonl")):
+            with open(path) as watch:
+                records += [json.loads(line) for line in watch]
+    return run.stdout + run.stderr, run.returncode, records
+
+
 class QuietPoint(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        with tempfile.TemporaryDirectory() as out:
-            environment = dict(os.environ, FUZZ_QUIET_EVERY="3")
-            run = subprocess.run([sys.executable, os.path.join(HERE, "fuzz_controller.py"), "--lavorix", LAVORIX,
-                                  "--replay", os.path.join(HERE, "fixtures", "quiet"), "--keep", "--out", out],
-                                 env=environment, capture_output=True, text=True, timeout=180 * TIME_SCALE)
-            cls.run_output = run.stdout + run.stderr
-            cls.returncode = run.returncode
-            cls.records = []
-            for path in glob.glob(os.path.join(out, "work", "seed-*", "watch.jsonl")):
-                with open(path) as watch:
-                    cls.records += [json.loads(line) for line in watch]
+        cls.run_output, cls.returncode, cls.records = replay("quiet", FUZZ_QUIET_EVERY="3")
 
     def test_a_quiet_point_brings_back_the_start_state(self):
         self.assertEqual(self.returncode, 0, self.run_output)
@@ -61,6 +66,26 @@ class QuietPoint(unittest.TestCase):
         self.assertGreaterEqual(first["rest_slowdown"], 0.99)
         self.assertFalse([r for r in self.records[:rest[0]] if "rtt" in r or "pending" in r])
         self.assertIn("slowdown", self.run_output)
+
+
+class ControllersOwnWaits(unittest.TestCase):
+    """The fixture's dialog report runs for seconds, and a thread of it holds
+    the interpreter lock for a second: the probes that wait meanwhile wait for
+    the controller, and the run passes."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.run_output, cls.returncode, cls.records = replay("waits")
+
+    def test_the_waits_are_the_controllers_and_no_hang(self):
+        self.assertEqual(self.returncode, 0, self.run_output)
+        wait = lambda record: max(record.get("rtt") or 0.0, record.get("pending") or 0.0)
+        longest = max(self.records, key=wait)
+        # The probe posted while the report ran waited for it, with no call of its own meanwhile.
+        self.assertGreater(wait(longest), 2500.0, longest)
+        self.assertGreater(longest.get("controller", 0.0), wait(longest) - 1000.0 * TIME_SCALE, longest)
+        held = [record["held"] for record in self.records if "held" in record]
+        self.assertTrue(held and max(held) >= 900.0, held)
 
 
 if __name__ == "__main__":

@@ -11,6 +11,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 from unittest import mock
 
@@ -18,7 +19,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
 from fuzzing_driver import judge, session, shrink  # noqa: E402
-from fuzzing_controller import logtail, quiet, steps, surface  # noqa: E402
+from fuzzing_controller import clock, logtail, quiet, steps, surface, values  # noqa: E402
 
 SIGNATURES = os.path.join(os.path.dirname(HERE), "py", "signatures")
 SEEDS = (1, 2, 3, 4711)
@@ -76,7 +77,7 @@ class Steps(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         cls.listed = surface.load(SIGNATURES)
-        cls.allowed = (_prelude_names() | set(cls.listed.modules) | {"H", "slow", "key", "value"}
+        cls.allowed = (_prelude_names() | set(cls.listed.modules) | {"H", "slow", "hold_lock", "key", "value"}
                        | set(dir(__builtins__)))
 
     def test_a_step_depends_on_its_seed_thread_and_number_only(self):
@@ -106,8 +107,37 @@ class Steps(unittest.TestCase):
         for module in sorted(set(self.listed.modules) - {"tavrik"} | {"tavrik.Logger"}):
             self.assertIn(module + ".", sources)
         for hostile in ("img(FIFO)", "nan", "2 ** 31", "deep_list(", "cyclic_", "100000", "Weird()",
-                        "for _i in range(", "raise_and_forward(", "gui.PageEnum("):
+                        "for _i in range(", "raise_and_forward(", "gui.PageEnum(", "drawn_small(PICTURE_4000, 48)",
+                        "img(PICTURE_16BIT", "stacked_marks(9999", "forward_from_huge_frame(name_length=10_000_000)",
+                        "forward_from_huge_frame(line_length=2_000_000)", 'signal_route("fresh_signal")',
+                        'signal_route("index")', 'signal_route("faulthandler")', 'signal_route("libc")',
+                        "ignore_children()", "enable_faulthandler()", "hold_lock("):
             self.assertIn(hostile, sources)
+        bodies = "\n".join(maker.behaviour(name, i) for name in steps.ENTRY_FUNCTIONS for i in range(300))
+        self.assertIn("hold_lock(", bodies)
+
+    # What was added later takes the place of a few steps and values: the
+    # rest of a seed is what it drew before, so a seed that failed still runs
+    # the calls that made it fail.
+    def test_the_new_draws_leave_the_other_steps_of_a_seed_as_they_were(self):
+        def draws():
+            maker = steps.StepMaker(self.listed, 93014)
+            return ([maker.step(t, i).src for t in ("init", "t0", "t2") for i in range(1500)],
+                    [maker.behaviour(name, i) for name in steps.ENTRY_FUNCTIONS for i in range(300)])
+
+        with_new = draws()
+        with mock.patch.multiple(steps, NEW_STEP_SHARE=0.0, HOLD_SHARE=0.0), \
+                mock.patch.object(values, "NEW_TEXT_SHARE", 0.0):
+            before = draws()
+        new_names = ("hold_lock(", "signal_route(", "ignore_children(", "enable_faulthandler(",
+                     "forward_from_huge_frame(", "drawn_small(", "PICTURE_16BIT", "stacked_marks(")
+        for drawn, old in zip(with_new, before):
+            self.assertFalse([src for src in old if any(name in src for name in new_names)])
+            changed = [(a, b) for a, b in zip(drawn, old) if a != b]
+            self.assertTrue(changed)
+            self.assertLess(len(changed), len(old) // 10)
+            for src, _ in changed:
+                self.assertTrue(any(name in src for name in new_names), src)
 
 
 class Log(unittest.TestCase):
@@ -157,11 +187,18 @@ class Judge(unittest.TestCase):
             ("a slow answer", [{"rtt": 1999.0}, {"rtt": 2001.0}], [("hang", 2.0)]),
             ("an answer still pending", [{}, {}, {"pending": 2500.0}], [("hang", 3.0)]),
             ("a wait inside the controller's entry functions",
-             [{"rtt": 2900.0, "entries": 1000.0}, {"pending": 2500.0, "entries": 600.0}], []),
-            ("a slow answer beside an entry function", [{"rtt": 3100.0, "entries": 1000.0}], [("hang", 1.0)]),
+             [{"rtt": 2900.0, "controller": 1000.0}, {"pending": 2500.0, "controller": 600.0}], []),
+            ("a wait for an entry function that began before the probe",
+             [{"pending": 1000.0, "controller": 1000.0, "entry_calls": 0},
+              {"pending": 9000.0, "controller": 8990.0, "entry_calls": 0}], []),
+            ("a wait while the controller holds the interpreter lock",
+             [{"rtt": 2900.0, "controller": 1000.0, "held": 1000.0, "entry_calls": 0}], []),
+            ("a slow answer beside an entry function", [{"rtt": 3100.0, "controller": 1000.0}], [("hang", 1.0)]),
+            ("a slow answer beside the lock held", [{"rtt": 3100.0, "controller": 1000.0, "held": 1000.0}],
+             [("hang", 1.0)]),
             ("a wait for thousands of calls into the entry functions",
-             [{"rtt": 3500.0, "entries": 1000.0, "entry_calls": 600}], []),
-            ("a slow answer beside a few calls", [{"rtt": 3500.0, "entries": 1000.0, "entry_calls": 100}],
+             [{"rtt": 3500.0, "controller": 1000.0, "entry_calls": 600}], []),
+            ("a slow answer beside a few calls", [{"rtt": 3500.0, "controller": 1000.0, "entry_calls": 100}],
              [("hang", 1.0)]),
             ("growth at two quiet points in a row after the first minute",
              [{}] * 60 + [quiet_second(150.0)] + [{}] * 19 + [quiet_second(215.0)] + [{}] * 19 + [quiet_second(220.0)],
@@ -247,9 +284,85 @@ class Judge(unittest.TestCase):
         sanitized.add({"t": 1.0, **rest(2.5)})
         self.assertEqual(sanitized.hang_ms, 5 * 2.5 * floor)
 
+    # The driver's measure while the run goes on: a load that comes later
+    # widens the bound while it lasts; a burst of one piece does not.
+    def test_the_bound_follows_the_load_the_driver_measures_while_the_run_goes_on(self):
+        floor = judge.HANG_MS
+        verdict = judge.Judge()
+        verdict.add({"t": 1.0, "rest_rtt": 1.0, "rest_slowdown": 1.0, "rest_held": True})
+        verdict.machine(2.5)
+        verdict.add({"t": 2.0, "rtt": 2.4 * floor})
+        self.assertEqual(verdict.faults, [])
+        verdict.machine(1.0)
+        verdict.add({"t": 3.0, "rtt": 1.5 * floor})
+        self.assertEqual([(f.kind, f.t) for f in verdict.faults], [("hang", 3.0)])
+        self.assertEqual((verdict.summary()["machine_slowdown_max"], verdict.summary()["hang_ms"]), (2.5, 2.5 * floor))
+
+        load = judge.MachineLoad()
+        for ratios, expected in [([1.0, 1.1, 5.0, 5.2, 4.8], 4.8), ([1.0, 1.0, 9.0, 1.1], 1.1)]:
+            load.ratios = ratios
+            self.assertEqual(load.slowdown(), expected)
+        load.ratios = []
+        self.assertGreaterEqual(load.measure(), 0.99)
+        self.assertEqual(len(load.ratios), 1)
+
     def test_under_a_sanitizer_timing_has_room_and_growth_is_not_judged(self):
         records = [{}] * 60 + [quiet_second(150.0)] + [{"rtt": 5000.0}] * 10 + [quiet_second(900.0)] * 2
         self.assertEqual(self.judged(records, sanitized=True), [])
+
+
+class ControllerClock(unittest.TestCase):
+    """The controller's own time that the watchdog writes beside a probe."""
+
+    def test_an_entry_function_that_began_before_the_probe_counts_without_a_call(self):
+        watch = clock.ControllerClock()
+        watch.entered()
+        time.sleep(0.05)
+        posted = watch.totals()
+        time.sleep(0.3)
+        own = clock.between(posted, watch.totals())
+        watch.left()
+        written = clock.fields(own)
+        self.assertEqual(written["entry_calls"], 0)
+        self.assertGreaterEqual(written["controller"], 290.0)
+        self.assertNotIn("held", written)
+        # An idle controller writes nothing.
+        idle = watch.totals()
+        self.assertEqual(clock.fields(clock.between(idle, watch.totals())), {})
+
+    def test_holding_the_lock_stops_every_python_thread_and_counts_once_inside_an_entry(self):
+        watch = clock.ControllerClock()
+        counted = [0]
+        stop = threading.Event()
+
+        def count():
+            while not stop.is_set():
+                counted[0] += 1
+
+        counter = threading.Thread(target=count)
+        counter.start()
+        try:
+            while counted[0] == 0:
+                time.sleep(0.01)
+            seen = counted[0]
+            time.sleep(0.3)
+            free = counted[0] - seen
+            before = watch.totals()
+            watch.entered()
+            seen = counted[0]
+            watch.hold_lock(0.3)
+            ran_meanwhile = counted[0] - seen
+            watch.left()
+            own = clock.between(before, watch.totals())
+        finally:
+            stop.set()
+            counter.join()
+        # The counter ran at most until the switch interval handed the lock over.
+        self.assertLess(ran_meanwhile, free / 4)
+        self.assertGreaterEqual(own[1], 290.0)
+        self.assertGreaterEqual(own[0], own[1])
+        self.assertLess(own[0], own[1] + 200.0)  # the entry and the hold together, not one after the other
+        self.assertEqual(own[2], 1)
 
 
 class QuietGate(unittest.TestCase):

@@ -35,6 +35,23 @@ def make(key):
 key_of = lambda entry: entry.name
 def set_key(entry, key): entry.name = key
 )"},
+    // A copy of the Shell's changelog as the controller reads it: its
+    // elements are made when first used.
+    {"Shell.changelogs as read", R"(
+from tavrik.shell import ChangelogEntryVector as List, ChangelogEntry, Shell
+def make(key):
+    entry = ChangelogEntry(Shell)
+    entry.name = key
+    return entry
+key_of = lambda entry: entry.name
+def set_key(entry, key): entry.name = key
+def filled(*keys):
+    stored = List()
+    for key in keys:
+        stored.append(make(key))
+    Shell.changelogs = stored
+    return Shell.changelogs
+)"},
     {"ChartMetaDataList", R"(
 from tavrik.chart import ChartMetaDataList as List, ChartMetaData
 make = lambda key: ChartMetaData(key, '', '', '', 0)
@@ -336,7 +353,7 @@ private Q_SLOTS:
         for (int i = 98; i >= 0; --i)
             reversedRest << QStringLiteral("n%1").arg(i, 3, 10, QLatin1Char('0'));
         reversedRest << QStringLiteral("c") << QStringLiteral("a");
-        const QList<QByteArray> ownedByPython{"ChangelogEntryVector", "ChartMetaDataList"};
+        const QList<QByteArray> ownedByPython{"ChangelogEntryVector", "Shell.changelogs as read", "ChartMetaDataList"};
         for (const ListKind& kind : listKinds) {
             QTest::newRow(kind.name) << QString::fromLatin1(kind.setup)
                                      << (ownedByPython.contains(kind.name) ? reversedRest : QStringList());

@@ -130,6 +130,37 @@ private Q_SLOTS:
         QCOMPARE(shell->changelogData().first().changes, QStringList{"anders"});
     }
 
+    // A controller reads one entry of a long changelog, often in a loop
+    // (Shell.changelogs[i].name = ...): that makes the one entry, not a copy
+    // of each. A copy read earlier keeps the entries of its time, read or not.
+    void readingOneEntryMakesThatEntryOnly()
+    {
+        PY_VERIFY(py.exec(R"(
+            def changelog(prefix, n):
+                entries = ChangelogEntryVector()
+                for i in range(n):
+                    entry = ChangelogEntry(Shell)
+                    entry.name = '%s%d' % (prefix, i)
+                    entries.append(entry)
+                return entries
+            Shell.changelogs = changelog('alt', 1000)
+            before = Shell.changelogs
+        )"));
+        const int live = ChangelogEntry::liveInstances();
+        PY_VERIFY(py.exec(R"(
+            one = Shell.changelogs[500]
+            for i in range(100):
+                Shell.changelogs[-1].name = 'nur die Kopie'
+        )"));
+        QCOMPARE(ChangelogEntry::liveInstances() - live, 1);
+        QCOMPARE(py.eval("(one.name, Shell.changelogs[-1].name)").value, QStringLiteral("('alt500', 'alt999')"));
+
+        PY_VERIFY(py.exec("first = before[0]\nShell.changelogs = changelog('neu', 3)"));
+        QCOMPARE(py.eval("(first.name, before[1].name, before.at(-1).name, [e.name for e in before][998], before.size())").value,
+                 QStringLiteral("('alt0', 'alt1', 'alt999', 'alt998', 1000)"));
+        QCOMPARE(py.eval("[e.name for e in Shell.changelogs]").value, QStringLiteral("['neu0', 'neu1', 'neu2']"));
+    }
+
     void entries()
     {
         shell->setColorUrgencyHigh(Qt::red);

@@ -152,6 +152,66 @@ private Q_SLOTS:
         }
     }
 
+    // The package tables get the first 1000 rows, the keys they read and of
+    // each value no more than a cell shows, however much the controller
+    // wrote; the counts and an entry handed back to it are the whole.
+    void packageTablesGetWhatTheyShow()
+    {
+        QVariantList points;
+        for (int i = 0; i < 100000; ++i)
+            points.append(QVariant(QVariantList{i * 0.25, double(i % 17)}));
+        QVariantMap manyKeys;
+        for (int i = 0; i < 20000; ++i)
+            manyKeys.insert(QStringLiteral("k%1").arg(i), i);
+        QVariantList numbers;
+        for (int i = 0; i < 1000; ++i)
+            numbers.append(i);
+        const QVariantMap row{{"name", points},
+                              {"lastChange", QVariantList(300, numbers)},
+                              {"urgency", manyKeys},
+                              {"changelogAvailable", QVariantList(100000, QVariant())},
+                              {"notShown", points}};
+        QList<QVariantMap> rows(1500, QVariantMap{{"name", "paket"}, {"urgency", "low"}});
+        rows.first() = row;
+        shell->setUpgradables(rows);
+        shell->setInstalled({{{"name2", points}}});
+
+        // List entries and characters, all the way down.
+        const std::function<qsizetype(const QVariant&)> weight = [&](const QVariant& value) -> qsizetype {
+            if (value.typeId() == QMetaType::QString)
+                return value.toString().size();
+            qsizetype total = 1;
+            if (value.typeId() == QMetaType::QVariantList) {
+                for (const QVariant& entry : value.toList())
+                    total += weight(entry);
+            } else if (value.typeId() == QMetaType::QVariantMap) {
+                for (const QVariant& entry : value.toMap())
+                    total += 1 + weight(entry);
+            }
+            return total;
+        };
+        const QList<QVariantMap> shown = shell->upgradablesShown();
+        QCOMPARE(shown.size(), 1000);
+        QCOMPARE(shell->upgradablesCount(), 1500);
+        QCOMPARE(shown.first().keys(), (QStringList{"changelogAvailable", "lastChange", "name", "urgency"}));
+        for (const QString& key : {"name", "urgency", "changelogAvailable"})
+            QVERIFY2(weight(shown.first().value(key)) <= 3 * 5002, qPrintable(key));
+        const QVariantList changes = shown.first().value("lastChange").toList();
+        QCOMPARE(changes.size(), 101); // one more than a cell shows: the cell shows the cut
+        QVERIFY(weight(changes.first()) <= 3 * 5002);
+        QVERIFY(weight(shell->installedShown().first().value("name2")) <= 3 * 5002);
+        QCOMPARE(shell->installedCount(), 1);
+
+        QCOMPARE(shell->upgradableEntry(0, "urgency"), (QVariantMap{{"urgency", manyKeys}}));
+        QCOMPARE(shell->upgradableEntry(1499, "urgency"), (QVariantMap{{"urgency", "low"}}));
+        QCOMPARE(shell->installedEntry(0, "name2"), (QVariantMap{{"name2", points}}));
+        QCOMPARE(shell->upgradableEntry(0, "version"), QVariantMap());
+        QCOMPARE(shell->upgradableEntry(1500, "name"), QVariantMap());
+        QCOMPARE(shell->upgradableEntry(-1, "name"), QVariantMap());
+        shell->setUpgradables({});
+        shell->setInstalled({});
+    }
+
     void entryEqualityLeavesOutTheChanges()
     {
         const ChangelogEntry a(shell, entryData("lavorix", "1", {"eins"}));
@@ -227,7 +287,9 @@ private Q_SLOTS:
                                               "appendStdout(QString)",
                                               "appendStderr(QString)",
                                               "toPy(Shell::ShellAction,QJSValue)",
-                                              "getUrgencyColor(QString)"}
+                                              "getUrgencyColor(QString)",
+                                              "installedEntry(int,QString)",
+                                              "upgradableEntry(int,QString)"}
                                << QStringList{"colorUrgencyLow QColor colorUrgencyLowChanged",
                                               "colorUrgencyMedium QColor colorUrgencyMediumChanged",
                                               "colorUrgencyHigh QColor colorUrgencyHighChanged",
@@ -237,7 +299,11 @@ private Q_SLOTS:
                                               "upgradeInProgressOrFinished bool upgradeInProgressOrFinishedChanged",
                                               "installed QList<QMap<QString,QVariant>> installedChanged",
                                               "upgradables QList<QMap<QString,QVariant>> upgradablesChanged",
-                                              "changelogs QQmlListProperty<ChangelogEntry> changelogsChanged"};
+                                              "changelogs QQmlListProperty<ChangelogEntry> changelogsChanged",
+                                              "installedShown QList<QMap<QString,QVariant>> installedChanged",
+                                              "installedCount int installedChanged",
+                                              "upgradablesShown QList<QMap<QString,QVariant>> upgradablesChanged",
+                                              "upgradablesCount int upgradablesChanged"};
         QTest::newRow("ChangelogEntry") << &ChangelogEntry::staticMetaObject
                                         << QStringList{"nameChanged()",
                                                        "dateChanged()",

@@ -7,6 +7,7 @@ import tavrik.base
 import tavrik.gui
 import tavrik.shell
 import tavrik.test
+import "qrc:/tavrik/shell/packagerows.js" as PackageRows
 
 // The updates page with its overview and package tabs, in a stack like the
 // settings stack: texts, enabling, requests, the testing password, the
@@ -451,6 +452,50 @@ Item {
             BackendControl.set("Shell.upgradables", [upgradable(0, { name: "x".repeat(4999) + "\ud83d\ude00" })])
             tryCompare(packageTab.table, "rows", 1)
             tryVerify(() => shown(cell(packageTab, 0, 0)) === "x".repeat(4999) + "\u2026")
+        }
+
+        // Huge values in the cells (a list of 100 000 chart points, nested
+        // lists, maps of many keys, one read as a list) show as the whole
+        // values would, though the tables get only the part that shows; the
+        // changelog button hands the controller its whole value.
+        function test_hugeValuesShowAsTheWholeValue() {
+            const points = range(100000, i => [i * 0.25, i % 17])
+            const keys = {}
+            for (let i = 0; i < 20000; ++i)
+                keys["k" + i] = i
+            const arrayLike = Object.assign({ length: 3 }, { 0: "null", 1: points, 2: null })
+            const rows = [
+                { name: points, versionNew: range(20000, i => i), versionOld: range(100000, i => []),
+                  urgency: range(3, () => range(3000, i => "u")), lastChange: range(150, i => range(i * 50, j => j)),
+                  changelogAvailable: keys },
+                { name: arrayLike, versionNew: "x".repeat(100000), versionOld: range(7000, i => null),
+                  urgency: keys, lastChange: arrayLike, changelogAvailable: {} },
+            ]
+            BackendControl.set("Shell.upgradables", rows)
+            openTab(1)
+            const packageTab = tab(1)
+            tryCompare(packageTab.table, "rows", 2)
+            // The rows the tab made of the part it got are those of the whole values.
+            const whole = PackageRows.upgradable(rows)
+            for (let row = 0; row < 2; ++row) {
+                for (const key in whole[row])
+                    compare(JSON.stringify(packageTab.rows[row][key]), JSON.stringify(whole[row][key]), row + "." + key)
+            }
+            for (let row = 0; row < 2; ++row) {
+                // The urgency cell shows the text of the value itself.
+                packageTab.table.positionViewAtCell(Qt.point(3, row), TableView.Contain)
+                compare(shown(cell(packageTab, row, 3)), Texts.cut(String(rows[row].urgency), 5000), "urgency " + row)
+            }
+            compare(tab(0).updateCount, 2)
+            packageTab.table.positionViewAtCell(Qt.point(5, 0), TableView.Contain)
+            cell(packageTab, 0, 5).btn.clicked()
+            compare(root.requests.length, 1)
+            compare(Object.keys(root.requests[0][1]).length, 20000)
+
+            // The next test finds its table where it starts.
+            BackendControl.set("Shell.upgradables", [upgradable(0)])
+            tryCompare(packageTab.table, "rows", 1)
+            packageTab.table.positionViewAtCell(Qt.point(0, 0), TableView.Contain)
         }
 
         // A long text wrapped in a column takes at most 50 lines: at a large

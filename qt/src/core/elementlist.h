@@ -5,12 +5,19 @@
 // iterating the list) stays a valid object across appends, removals, sorting
 // and the replacement of the whole list. Copying the list copies every element:
 // two lists never share one.
+//
+// A list may also be made with its elements left to make (see the constructor
+// with a Maker): a copy of a backend's list that the controller reads, of
+// which it mostly reads one element, then costs what it reads, not one new
+// object per element each time.
 
 #include <QList>
 #include <QRecursiveMutex>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace tavrik {
 
@@ -20,23 +27,40 @@ class ElementList
 public:
     using Element = std::shared_ptr<T>;
     using const_iterator = typename QList<Element>::const_iterator;
+    // Makes a new element for a position of the list, as it was when the
+    // list was made; it must read nothing that changes afterwards.
+    using Maker = std::function<Element(qsizetype)>;
 
     ElementList() = default;
     // A backend's own list: the Python binding takes `ownerLock` around every
     // operation on it. The lock stays with this list; copies are unowned.
     explicit ElementList(QRecursiveMutex* ownerLock) : m_ownerLock(ownerLock) {}
+    // `size` elements, each made by `make` when it is first used. Reading an
+    // element, copying or appending leaves the others unmade; an edit that
+    // moves elements, a search and a comparison make them all first.
+    ElementList(qsizetype size, Maker make)
+        : m_items(size), m_make(std::make_shared<const Maker>(std::move(make)))
+    {
+    }
 
-    ElementList(const ElementList& other) : m_items(copiesOf(other.m_items)) {}
-    ElementList(ElementList&& other) noexcept : m_items(std::move(other.m_items)) {}
+    ElementList(const ElementList& other) : m_items(other.copies()), m_make(other.m_make) {}
+    ElementList(ElementList&& other) noexcept : m_items(std::move(other.m_items)), m_make(std::move(other.m_make)) {}
     ElementList& operator=(const ElementList& other)
     {
-        if (this != &other)
-            m_items = copiesOf(other.m_items);
+        if (this != &other) {
+            QList<Element> items = other.copies();
+            std::shared_ptr<const Maker> make = other.m_make;
+            const std::lock_guard lock(m_making);
+            m_items = std::move(items);
+            m_make = std::move(make);
+        }
         return *this;
     }
     ElementList& operator=(ElementList&& other) noexcept
     {
+        const std::lock_guard lock(m_making);
         m_items = std::move(other.m_items);
+        m_make = std::move(other.m_make);
         return *this;
     }
 
@@ -44,21 +68,58 @@ public:
 
     qsizetype size() const { return m_items.size(); }
     bool isEmpty() const { return m_items.isEmpty(); }
-    T& at(qsizetype index) const { return *m_items.at(index); }
-    const Element& element(qsizetype index) const { return m_items.at(index); }
-    const_iterator begin() const { return m_items.cbegin(); }
+    T& at(qsizetype index) const { return *element(index); }
+    const Element& element(qsizetype index) const
+    {
+        const std::lock_guard lock(m_making);
+        if (m_make && !m_items.at(index))
+            m_items[index] = (*m_make)(index);
+        return m_items.at(index);
+    }
+    // A new element equal to the one at `index`, which is not made for it.
+    Element copyAt(qsizetype index) const
+    {
+        Element item;
+        {
+            const std::lock_guard lock(m_making);
+            item = m_items.at(index);
+            if (!item)
+                return (*m_make)(index);
+        }
+        return std::make_shared<T>(*item);
+    }
+    const_iterator begin() const
+    {
+        makeAll();
+        return m_items.cbegin();
+    }
     const_iterator end() const { return m_items.cend(); }
 
     // Stores a copy of `value`.
-    void append(const T& value) { m_items.append(std::make_shared<T>(value)); }
+    void append(const T& value) { append(std::make_shared<T>(value)); }
     // Takes the element itself (no copy).
-    void append(Element element) { m_items.append(std::move(element)); }
-    void removeAt(qsizetype index) { m_items.removeAt(index); }
-    void clear() { m_items.clear(); }
+    void append(Element element)
+    {
+        const std::lock_guard lock(m_making);
+        m_items.append(std::move(element));
+    }
+    void removeAt(qsizetype index)
+    {
+        makeAll();
+        const std::lock_guard lock(m_making);
+        m_items.removeAt(index);
+    }
+    void clear()
+    {
+        const std::lock_guard lock(m_making);
+        m_items.clear();
+        m_make.reset();
+    }
 
     // The first element equal to `value` by T's operator==, or -1.
     qsizetype indexOf(const T& value) const
     {
+        makeAll();
         const auto found = std::find_if(m_items.cbegin(), m_items.cend(),
                                         [&value](const Element& item) { return *item == value; });
         return found == m_items.cend() ? -1 : found - m_items.cbegin();
@@ -68,28 +129,51 @@ public:
     template <typename Less>
     void sort(Less less)
     {
+        makeAll();
         std::stable_sort(m_items.begin(), m_items.end(),
                          [&less](const Element& a, const Element& b) { return less(*a, *b); });
     }
 
     bool operator==(const ElementList& other) const
     {
+        makeAll();
+        other.makeAll();
         return std::equal(m_items.cbegin(), m_items.cend(), other.m_items.cbegin(), other.m_items.cend(),
                           [](const Element& a, const Element& b) { return *a == *b; });
     }
     bool operator!=(const ElementList& other) const { return !(*this == other); }
 
 private:
-    static QList<Element> copiesOf(const QList<Element>& items)
+    // Copies of the elements made so far; the others stay to make.
+    QList<Element> copies() const
     {
+        const std::lock_guard lock(m_making);
         QList<Element> copies;
-        copies.reserve(items.size());
-        for (const Element& item : items)
-            copies.append(std::make_shared<T>(*item));
+        copies.reserve(m_items.size());
+        for (const Element& item : std::as_const(m_items))
+            copies.append(item ? std::make_shared<T>(*item) : Element());
         return copies;
     }
 
-    QList<Element> m_items;
+    // Makes every element not made yet; afterwards positions may change.
+    void makeAll() const
+    {
+        const std::lock_guard lock(m_making);
+        if (!m_make)
+            return;
+        for (qsizetype index = 0; index < m_items.size(); ++index) {
+            if (!m_items.at(index))
+                m_items[index] = (*m_make)(index);
+        }
+        m_make.reset();
+    }
+
+    mutable QList<Element> m_items;
+    // Makes the elements left to make (shared by copies: it only reads); none
+    // once every element is made.
+    mutable std::shared_ptr<const Maker> m_make;
+    // Making an element changes the list even where it is only read.
+    mutable std::mutex m_making;
     QRecursiveMutex* m_ownerLock = nullptr;
 };
 

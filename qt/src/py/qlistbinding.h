@@ -74,7 +74,7 @@ template <typename T>
 std::shared_ptr<T> copyAt(const ElementList<T>& list, long long index)
 {
     const auto lock = lockOf(list);
-    return std::make_shared<T>(list.at(resolvedIndex(list.size(), index)));
+    return list.copyAt(resolvedIndex(list.size(), index));
 }
 
 // Walks the list by position, so that a list changed while it is iterated

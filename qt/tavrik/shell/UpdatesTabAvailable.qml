@@ -22,7 +22,7 @@ UpdatesPackageTab {
     headerModel: ["Paketname", "Version", "installiert", "Priorität", "Änderungen", "Changelog einsehen"]
     headerMinWidths: [120, 0, 0, 0, 200]
     headerFillWidths: [false, false, false, false, true, false]
-    rowsCut: PackageRows.rowsCut(ShellData.upgradables)
+    rowsCut: PackageRows.rowsCut(Shell.upgradablesCount)
     model: TableModel {
         TableModelColumn { display: "name" }
         TableModelColumn { display: "versionNew" }
@@ -51,7 +51,8 @@ UpdatesPackageTab {
                 id: cell
 
                 table: tab.packageTable
-                btn.onClicked: tab.showChangelog(Shell.Changelog, Shell.upgradables[cell.row].changelogAvailable)
+                btn.onClicked: tab.showChangelog(Shell.Changelog,
+                                                 Shell.upgradableEntry(cell.row, "changelogAvailable").changelogAvailable)
             }
         }
         DelegateChoice {

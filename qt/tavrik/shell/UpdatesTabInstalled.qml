@@ -17,7 +17,7 @@ UpdatesPackageTab {
     headerModel: ["Paketname", "Version", "Architektur", "Beschreibung", "Changelog einsehen"]
     headerMinWidths: [120, 0, 0, 200]
     headerFillWidths: [false, false, false, true, false]
-    rowsCut: PackageRows.rowsCut(ShellData.installed)
+    rowsCut: PackageRows.rowsCut(Shell.installedCount)
     model: TableModel {
         TableModelColumn { display: "name" }
         TableModelColumn { display: "version" }
@@ -35,7 +35,7 @@ UpdatesPackageTab {
                 id: cell
 
                 table: tab.packageTable
-                btn.onClicked: tab.showChangelog(Shell.LocalChangelog, Shell.installed[cell.row].name2)
+                btn.onClicked: tab.showChangelog(Shell.LocalChangelog, Shell.installedEntry(cell.row, "name2").name2)
             }
         }
         DelegateChoice {

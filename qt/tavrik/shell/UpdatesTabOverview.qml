@@ -14,8 +14,8 @@ TavrikFlickable {
     id: page
 
     readonly property bool isCurrent: SwipeView.isCurrentItem
-    readonly property int updateCount: ShellData.upgradables.length
-    readonly property int installedCount: ShellData.installed.length
+    readonly property int updateCount: Shell.upgradablesCount
+    readonly property int installedCount: Shell.installedCount
 
     function updatesText(count) {
         if (count > 1)

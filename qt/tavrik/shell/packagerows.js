@@ -33,6 +33,8 @@ function pythonTruth(value) {
 // cut and ends with "…"); a list cell shows its first entries (its
 // entryLimit, 100) and "…" for the rest, so a list is converted up to one
 // entry more than that: the cells lay their texts out on the GUI thread.
+// The limits are also Shell's (tavrik/shell/shownpackages.h), which hands
+// the tables no more of a list than this shows.
 const cellTextLimit = 5000
 const cellListLimit = 101
 // A table has a row for each of the first tableRowLimit packages, and a line
@@ -56,8 +58,9 @@ function leading(rows) {
     return Base.Texts.leading(rows, tableRowLimit).entries
 }
 
-function rowsCut(rows) {
-    return !!rows && rows.length > tableRowLimit
+// Whether a list of `count` packages has more than a table shows.
+function rowsCut(count) {
+    return count > tableRowLimit
 }
 
 function upgradable(rows) {

@@ -1,12 +1,39 @@
 #include "tavrik/shell/shell.h"
 
 #include "core/shownlistproperty.h"
+#include "tavrik/shell/shownpackages.h"
 
 #include <QMutexLocker>
 
 Shell::Shell()
 {
     qRegisterMetaType<Shell::ShellAction>("Shell::ShellAction");
+    m_installed.keys = tavrik::shownpackages::installedKeys();
+    m_upgradables.keys = tavrik::shownpackages::upgradableKeys();
+}
+
+bool Shell::setPackages(Packages& packages, const QList<QVariantMap>& rows, void (Shell::*changed)())
+{
+    // The tables' part is taken here, on the writer's thread, not on the GUI thread.
+    const QList<QVariantMap> stored = tavrik::boundedForShow(rows);
+    QList<QVariantMap> shown = tavrik::shownpackages::shown(stored, packages.keys);
+    QMutexLocker lock(&m_mutex);
+    if (packages.rows == stored)
+        return false;
+    packages.rows = stored;
+    packages.shown = std::move(shown);
+    tavrik::notifyChanged(this, changed);
+    return true;
+}
+
+QVariantMap Shell::entry(const Packages& packages, int row, const QString& key) const
+{
+    QMutexLocker lock(&m_mutex);
+    if (row < 0 || row >= packages.rows.size())
+        return {};
+    const QVariantMap& values = packages.rows.at(row);
+    const auto found = values.constFind(key);
+    return found == values.cend() ? QVariantMap() : QVariantMap{{key, found.value()}};
 }
 
 QQmlListProperty<ChangelogEntry> Shell::changelogs()
@@ -22,11 +49,12 @@ void Shell::showStoredChangelogs()
 
 ChangelogEntryList Shell::changelogList() const
 {
-    QMutexLocker lock(&m_mutex);
-    ChangelogEntryList entries;
-    for (const ChangelogEntryData& data : m_changelogs)
-        entries.append(std::make_shared<ChangelogEntry>(this, data));
-    return entries;
+    // The controller often reads one entry (Shell.changelogs[i]): each entry
+    // is made when first read, from the texts stored now.
+    const QList<ChangelogEntryData> stored = tavrik::lockedRead(m_mutex, m_changelogs);
+    return ChangelogEntryList(stored.size(), [this, stored](qsizetype index) {
+        return std::make_shared<ChangelogEntry>(this, stored.at(index));
+    });
 }
 
 bool Shell::setChangelogs(const ChangelogEntryList& entries)

@@ -5,16 +5,20 @@ again as written by a replay: every value in it is a literal or a call of a
 helper from here, so a list of 100 000 points stays `points(100000)` in the
 record. The files an image may name are made once per run in the working
 folder: a small regular image, a FIFO nobody writes, a file larger than any
-image the panel loads, and a name that does not exist; on first use, picture
-bombs and a link that a thread turns between the FIFO and the image.
+image the panel loads, and a name that does not exist; picture bombs, large
+pictures and 16-bit ones; on first use, a link that a thread turns between
+the FIFO and the image.
 """
 
+import ctypes
+import faulthandler
 import os
 import signal
 import struct
 import sys
 import threading
 import time
+import types
 import zlib
 
 import tavrik
@@ -26,16 +30,20 @@ LARGE = os.path.join(DIR, "gross.png")
 MISSING = os.path.join(DIR, "fehlt.png")
 
 
-def _png(width, height):
+def _png(width, height, depth=8, colour=0):
+    """A PNG of one grey (colour type 0) or RGBA (6) shade, `depth` bits per sample."""
+
     def chunk(kind, data):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    # Grey, compressed fast: a picture bomb is made in milliseconds.
-    row = b"\x00" + b"\x80" * width
-    header = struct.pack(">IIBBBBB", width, height, 8, 0, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(row * height, 1))
-            + chunk(b"IEND", b""))
+    # Compressed fast, a row at a time: a picture bomb is made in milliseconds.
+    samples = {0: 1, 6: 4}[colour]
+    row = b"\x00" + b"\x80" * (width * samples * depth // 8)
+    compressor = zlib.compressobj(1)
+    data = b"".join(compressor.compress(row) for _ in range(height)) + compressor.flush()
+    header = struct.pack(">IIBBBBB", width, height, depth, colour, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", data) + chunk(b"IEND", b"")
 
 
 def _make_files():
@@ -81,11 +89,11 @@ def _made_once(name, make):
         return _made[name]
 
 
-def _picture(name, side):
+def _picture(name, side, depth=8, colour=0):
     path = os.path.join(DIR, name)
     if not os.path.exists(path):
         with open(path, "wb") as image:
-            image.write(_png(side, side))
+            image.write(_png(side, side, depth, colour))
     return path
 
 
@@ -93,6 +101,12 @@ def _picture(name, side):
 # costs what naming a file costs.
 BOMB = _picture("bombe.png", 5000)
 BIG = [_picture(f"gross{i}.png", 2000) for i in range(20)]
+# Drawn many times at a small size: what costs is each picture as drawn.
+PICTURE_4000 = _picture("bild4000.png", 4000)
+PICTURE_1000 = _picture("bild1000.png", 1000)
+# 16 bits a sample: twice the bytes of 8-bit pictures of their size while they decode.
+PICTURE_16BIT = _picture("rgba16.png", 4000, depth=16, colour=6)
+PICTURE_16BIT_SMALL = _picture("grau16.png", 64, depth=16)
 
 
 def bomb():
@@ -108,6 +122,16 @@ def bombs(n):
 def big_pictures(n):
     """n pictures of 2000 × 2000 pixels in files of their own: more than one text may show."""
     return " ".join(img(BIG[i % len(BIG)], ' width="40"') for i in range(n))
+
+
+def drawn_small(path, n, side=40):
+    """The picture at `path` named n times, each drawn at side × side."""
+    return img(path, f' width="{side}" height="{side}"') * n
+
+
+def stacked_marks(n, base="a", mark="\u0301"):
+    """One letter and n combining marks on it: one grapheme of n + 1 characters."""
+    return base + mark * n
 
 
 def swapping():
@@ -140,6 +164,85 @@ def take_signal(number, how):
     handlers = {"ignore": signal.SIG_IGN, "default": signal.SIG_DFL,
                 "own": lambda signum, frame: print(f"Signal {signum} vom Controller behandelt")}
     signal.signal(number, handlers[how])
+
+
+# The routes around the `signal` module by which a controller may take
+# SIGTERM, and what else it may do to the process's signals.
+
+class _Fifteen:
+    """An object the C level takes for the number 15."""
+
+    def __index__(self):
+        return 15
+
+
+def signal_route(route):
+    """Takes SIGTERM by one of the routes that do not pass through the `signal` module's function.
+
+    fresh_signal   a new `_signal` module, imported after the old one left sys.modules
+    index          `_signal.signal` with an object whose __index__ is 15
+    faulthandler   faulthandler.register(SIGTERM): the signal then writes a traceback (chain=False)
+    libc           the C library's signal(15, SIG_IGN) through ctypes
+    """
+    # `_signal` takes its own SIG_IGN (the int 1), not the `signal` module's enum.
+    if route == "fresh_signal":
+        sys.modules.pop("_signal", None)
+        import _signal
+        _signal.signal(15, _signal.SIG_IGN)
+    elif route == "index":
+        import _signal
+        _signal.signal(_Fifteen(), _signal.SIG_IGN)
+    elif route == "faulthandler":
+        faulthandler.register(signal.SIGTERM)
+    elif route == "libc":
+        libc = ctypes.CDLL(None)
+        libc.signal.restype = ctypes.c_void_p
+        libc.signal.argtypes = [ctypes.c_int, ctypes.c_void_p]
+        libc.signal(15, 1)  # SIG_IGN
+
+
+def ignore_children():
+    """SIGCHLD set to SIG_IGN, a common idiom against zombie processes."""
+    signal.signal(signal.SIGCHLD, signal.SIG_IGN)
+
+
+def enable_faulthandler():
+    """faulthandler.enable() as many programs start: it writes to sys.stderr's descriptor."""
+    faulthandler.enable()
+
+
+# --- exception reports -------------------------------------------------------
+
+def _long_source(line_length):
+    """A file whose function raises on a line of `line_length` characters (a
+    traceback reads its lines from the file)."""
+
+    def make():
+        path = os.path.join(DIR, f"lang{line_length}.py")
+        padding = "x" * max(0, line_length - 60)
+        with open(path, "w") as source:
+            source.write(f'def lang():\n    raise FuzzError("lange Zeile") if True else "{padding}"\n')
+        return path
+
+    return _made_once(f"source{line_length}", make)
+
+
+def forward_from_huge_frame(name_length=0, line_length=0):
+    """An exception report through tavrik.forward_exception() whose innermost
+    frame's function has a name of `name_length` characters and raises on a
+    source line of `line_length` characters."""
+    path = _long_source(line_length)
+    with open(path) as source:
+        scope = {"FuzzError": FuzzError}
+        exec(compile(source.read(), path, "exec"), scope)
+    code = scope["lang"].__code__
+    if name_length:
+        name = "f" * name_length
+        code = code.replace(co_name=name, co_qualname=name)
+    try:
+        types.FunctionType(code, scope)()
+    except FuzzError:
+        tavrik.forward_exception()
 
 
 # --- nested, cyclic and large data -----------------------------------------

@@ -3,8 +3,12 @@
 A source gives the steps (drawn from a seed, or read from a replay); the
 runner runs each thread's steps one after the other, records each before it
 runs, and answers the panel's calls with the entry functions' behaviours:
-return, raise, return a value of a wrong type, take up to a second, or make
-calls of their own.
+return, raise, return a value of a wrong type, take up to a second, hold the
+interpreter lock for up to a second, or make calls of their own.
+
+The runner keeps the controller's own clock for the watchdog: the time in
+which an entry function runs or a step holds the interpreter lock (see
+hold_lock), each moment counted once. The panel waits for both by design.
 """
 
 import collections
@@ -18,6 +22,7 @@ import _std_redirects
 import tavrik
 
 from . import prelude, quiet, steps, surface
+from .clock import ControllerClock
 from .record import now, open_output, short
 from .watchdog import Watchdog
 
@@ -28,7 +33,8 @@ MODULES.update(sorted((name, value) for name, value in vars(tavrik).items() if i
 
 # An entry function takes at most one second, and one slow call in five
 # seconds at most: a controller that keeps the panel waiting longer is not
-# what the watchdog is there to find.
+# what the watchdog is there to find. The same holds for holding the
+# interpreter lock.
 SLOW_GAP = 5.0
 
 
@@ -93,21 +99,16 @@ class Runner:
         self.stats = Stats()
         self.out = open_output("calls.jsonl")
         self.gate = quiet.Gate()
-        self.watchdog = Watchdog(self.snapshot, self.entry_totals, self.gate)
-        # Seconds spent inside entry functions: those ended, and since when one
-        # runs; and how many calls the panel made into them.
-        self.entry_lock = threading.Lock()
-        self.entry_count = 0
-        self.entry_done = 0.0
-        self.entry_since = None
-        self.entry_depth = 0
+        # The controller's own time, for the watchdog (see clock).
+        self.clock = ControllerClock()
+        self.watchdog = Watchdog(self.snapshot, self.clock.totals, self.gate)
         self.entry_calls = collections.Counter()
         self.slow_lock = threading.Lock()
-        self.slow_until = -SLOW_GAP
+        self.slow_until = {"slow": -SLOW_GAP, "hold_lock": -SLOW_GAP}
         self.started = set()
         self.namespace = {name: value for name, value in vars(prelude).items() if not name.startswith("_")}
         self.namespace.update(MODULES)
-        self.namespace.update({"H": {}, "slow": self.slow})
+        self.namespace.update({"H": {}, "slow": self.slow, "hold_lock": self.hold_lock})
 
     @classmethod
     def from_environment(cls, source=None):
@@ -141,14 +142,28 @@ class Runner:
         stats["steps"] += 1
         stats["calls"] += step.calls
 
-    def slow(self, seconds):
-        """Waits `seconds` (at most 1) unless another slow call was less than SLOW_GAP ago."""
+    def _allowed(self, kind, seconds):
+        """`seconds` (at most 1), or 0 when another call of this kind was less than SLOW_GAP ago."""
         with self.slow_lock:
             start = time.monotonic()
-            if start < self.slow_until + SLOW_GAP:
-                return
-            self.slow_until = start + min(seconds, 1.0)
-        time.sleep(min(seconds, 1.0))
+            if start < self.slow_until[kind] + SLOW_GAP:
+                return 0.0
+            seconds = max(0.0, min(seconds, 1.0))
+            self.slow_until[kind] = start + seconds
+            return seconds
+
+    def slow(self, seconds):
+        """Waits `seconds` (at most 1) unless another slow call was less than SLOW_GAP ago."""
+        time.sleep(self._allowed("slow", seconds))
+
+    def hold_lock(self, seconds):
+        """Holds the interpreter lock for `seconds` (at most 1, one hold in
+        SLOW_GAP seconds) in a C function, as a controller's long work in C
+        does: no Python thread runs meanwhile, and every call of the panel
+        into the controller waits. It runs on the controller's clock."""
+        seconds = self._allowed("hold_lock", seconds)
+        if seconds:
+            self.clock.hold_lock(seconds)
 
     def _thread_main(self, name):
         index = 0
@@ -173,26 +188,6 @@ class Runner:
 
     # --- the controller's functions -----------------------------------------
 
-    def entry_totals(self):
-        """Seconds inside the entry functions so far, and the calls into them."""
-        with self.entry_lock:
-            running = time.monotonic() - self.entry_since if self.entry_since is not None else 0.0
-            return self.entry_done + running, self.entry_count
-
-    def _entered(self):
-        with self.entry_lock:
-            self.entry_count += 1
-            self.entry_depth += 1
-            if self.entry_depth == 1:
-                self.entry_since = time.monotonic()
-
-    def _left(self):
-        with self.entry_lock:
-            self.entry_depth -= 1
-            if self.entry_depth == 0:
-                self.entry_done += time.monotonic() - self.entry_since
-                self.entry_since = None
-
     def init(self, debug):
         _dump_stacks_on_crash()
         self.out.write({"th": "plan", "seed": self.seed, "t": round(now(), 4), "threads": self.plan.threads,
@@ -213,11 +208,11 @@ class Runner:
                 self.watchdog.observe(args[0], args[1] if len(args) > 1 else None)
                 if self.watchdog.ready.is_set():
                     self.start_threads("ready")
-            self._entered()
+            self.clock.entered()
             try:
                 return self._behave(name, args)
             finally:
-                self._left()
+                self.clock.left()
 
         entry.__name__ = name
         return entry

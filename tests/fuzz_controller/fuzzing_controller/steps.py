@@ -6,6 +6,12 @@ deterministic in what it calls (not in when), and a replay may leave steps
 out. The callables are the listed surface (see surface.py); a step is the
 source of one call, or a short block: a burst of one call in a loop, a print,
 an exception report, a reference held across steps.
+
+What was added to the draws after seeds had been run and kept (NEW_STEPS,
+values.NEW_TEXTS, holding the interpreter lock in an entry function) is
+drawn from a generator of its own, "<seed>/<t>/<i>/new": a seed draws from
+its first generator what it drew before, and only some of its steps and
+values give way to the new ones.
 """
 
 import random
@@ -49,6 +55,21 @@ EXCEPTIONS = [
     'UnprintableError()', 'TypeError({text}, {any})', 'MemoryError()', 'StopIteration()', 'ZeroDivisionError()',
     'Exception(*[{text}] * 3)', 'SystemExit(3)', 'KeyboardInterrupt()', 'GeneratorExit()',
 ]
+
+
+# Steps added later, with their weights; together they take NEW_STEP_SHARE
+# of the steps. The signal routes and SIGCHLD work from the interpreter's main
+# thread only (init and the entry functions); elsewhere they raise.
+NEW_STEPS = [
+    ("hold_lock({seconds})", 4),
+    ('signal_route("fresh_signal")', 1), ('signal_route("index")', 1), ('signal_route("faulthandler")', 1),
+    ('signal_route("libc")', 1), ("ignore_children()", 1), ("enable_faulthandler()", 1),
+    ("forward_from_huge_frame(name_length=10_000_000)", 1), ("forward_from_huge_frame(line_length=2_000_000)", 1),
+    ("forward_from_huge_frame(name_length=100_000, line_length=100_000)", 1),
+]
+NEW_STEP_SHARE = 0.01
+# The share of the entry functions' slow calls that hold the interpreter lock instead.
+HOLD_SHARE = 0.3
 
 
 @dataclass
@@ -164,14 +185,16 @@ class StepMaker:
 
     def step(self, thread, index):
         rng = random.Random(f"{self.seed}/{thread}/{index}")
-        step = self._draw(rng)
+        new = random.Random(f"{self.seed}/{thread}/{index}/new")
+        step = self._draw(rng, new)
         step.pause = self._pause(rng)
         return step
 
     def behaviour(self, entry, index):
         """The body of an entry function's call number `index`."""
         rng = random.Random(f"{self.seed}/entry/{entry}/{index}")
-        values = Values(rng, self.surface, self.objects)
+        new = random.Random(f"{self.seed}/entry/{entry}/{index}/new")
+        values = Values(rng, self.surface, self.objects, new=new)
         roll = rng.random()
         if roll < 0.62:
             return "return None"
@@ -180,8 +203,9 @@ class StepMaker:
         if roll < 0.80:
             return "return " + values.any(10_000)[0]
         if roll < 0.86:
-            return f"slow({rng.uniform(0.05, 1.0):.2f})"
-        body = [self._draw(rng).src for _ in range(rng.randint(1, 3))]
+            seconds = f"{rng.uniform(0.05, 1.0):.2f}"
+            return f"hold_lock({seconds})" if new.random() < HOLD_SHARE else f"slow({seconds})"
+        body = [self._draw(rng, new).src for _ in range(rng.randint(1, 3))]
         if rng.random() < 0.3:
             body.append("raise " + self._exception(rng, values))
         return "\n".join(body)
@@ -201,10 +225,18 @@ class StepMaker:
         template = rng.choice(EXCEPTIONS)
         return template.format(text=values.text(100_000)[0], any=values.any(1000)[0])
 
-    def _draw(self, rng):
+    def _draw(self, rng, new):
+        step = self._draw_first(rng, new)
+        if new.random() < NEW_STEP_SHARE:
+            # The first generator has drawn the step it drew before; this one takes its place.
+            template = new.choices([src for src, _ in NEW_STEPS], [weight for _, weight in NEW_STEPS])[0]
+            return Step(template.format(seconds=f"{new.uniform(0.05, 1.0):.2f}"))
+        return step
+
+    def _draw_first(self, rng, new):
         kind = rng.choices(["call", "focus", "burst", "print", "forward", "thread", "hold", "signal"],
                            [60, 25, 4, 4, 2, 1, 4, 1])[0]
-        values = Values(rng, self.surface, self.objects, wrong=0.1 if kind == "focus" else 0.3)
+        values = Values(rng, self.surface, self.objects, wrong=0.1 if kind == "focus" else 0.3, new=new)
         if kind == "call":
             module = rng.choice(sorted(self.by_module))
             return self._call(rng, values, rng.choice(self.by_module[module]))

@@ -39,6 +39,19 @@ TEXTS = [
     ('repeat("<b>x</b>", 20000)', 160000), ('repeat("<ul><li>", 2000)', 16000), ('repeat("x<br>", 20000)', 100000),
 ]
 
+# Texts added after seeds had been run and kept: drawn from a stream of their
+# own (see Values), so that a seed keeps the steps it drew before, apart from
+# the values these take the place of.
+NEW_TEXTS = [
+    ('drawn_small(PICTURE_4000, 48)', 5000), ('"Bilder " + drawn_small(PICTURE_1000, 200)', 20000),
+    ('drawn_small(PICTURE_4000, 8, side=400)', 1000), ('img(PICTURE_16BIT)', 60),
+    ('img(PICTURE_16BIT, \' width="40" height="40"\')', 90), ('drawn_small(PICTURE_16BIT_SMALL, 20)', 2000),
+    ('stacked_marks(9999)', 10000), ('"<b>" + stacked_marks(9999, "Ä", "\\u0308") + "</b>"', 10010),
+    ('repeat(stacked_marks(100, "e"), 50)', 5050), ('stacked_marks(40)', 41),
+]
+# The share of text draws that take a new text instead.
+NEW_TEXT_SHARE = 0.04
+
 # Texts of millions of characters: drawn only now and then, as a whole value.
 HUGE_TEXTS = [
     ('repeat("x", 10000000)', 10_000_000), ('repeat("Wort ", 2000000)', 10_000_000),
@@ -106,13 +119,15 @@ FACTORS = ['1.0', '0.5', '2.0', '0.0', '-1.0', 'nan', 'inf', '1e300', '1e-300', 
 
 
 class Values:
-    """Value sources for one step, drawn from `rng`."""
+    """Value sources for one step, drawn from `rng`; the new texts from `new`,
+    a generator of its own, so that `rng` draws what it drew before they came."""
 
-    def __init__(self, rng, surface, objects, wrong=0.3):
+    def __init__(self, rng, surface, objects, wrong=0.3, new=None):
         self.rng = rng
         self.surface = surface
         self.objects = objects  # qualified class name -> sources of instances
         self.wrong = wrong
+        self.new = new
 
     # --- plain draws -------------------------------------------------------
 
@@ -122,8 +137,14 @@ class Values:
 
     def text(self, budget=VALUE_BUDGET):
         if budget >= VALUE_BUDGET and self.rng.random() < 0.005:
-            return self.rng.choice(HUGE_TEXTS)
-        return self.pick(TEXTS, budget)
+            drawn = self.rng.choice(HUGE_TEXTS)
+        else:
+            drawn = self.pick(TEXTS, budget)
+        if self.new is not None and self.new.random() < NEW_TEXT_SHARE:
+            fitting = [row for row in NEW_TEXTS if row[1] <= budget]
+            if fitting:
+                return self.new.choice(fitting)
+        return drawn
 
     def any(self, budget=VALUE_BUDGET):
         return self.pick(ANY, budget)

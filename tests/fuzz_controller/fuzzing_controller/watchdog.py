@@ -22,11 +22,14 @@ a millisecond, hardly shows a load that slows a long answer threefold.
 The dialogs carry ids of their own (from PROBE_ID_BASE up), which the steps
 never use, so the report of a probe is told from every other.
 
-The panel waits for the controller's entry functions where it hands them a
-value from QML; the time this controller spent inside them while a probe
-waited is written beside the round trip ("entries", ms), with the number
-of calls the panel made into them meanwhile ("entry_calls"), and the
-driver counts only the rest against the panel.
+The panel waits for the controller where it hands a value from QML to an
+entry function, and every call into the controller waits while a thread of
+the controller holds the interpreter lock. The controller's own time while
+a probe waited (inside its entry functions or holding the lock, each moment
+once; see the runner's clock) is written beside the round trip or the
+pending wait ("controller", ms; "held", the lock's part), with the number of
+calls the panel made into the entry functions meanwhile ("entry_calls"),
+and the driver counts only the rest against the panel.
 """
 
 import ctypes
@@ -40,6 +43,7 @@ import traceback
 from tavrik.gui import Gui, GuiEnum, PageEnum
 
 from . import quiet
+from .clock import between, fields
 from .logtail import LogTail
 from .record import now, open_output
 
@@ -113,15 +117,11 @@ def slowdown(pieces=REST_PIECES, piece_s=REST_PIECE_S):
     return min(ratios)
 
 
-def _between(before, after):
-    """Milliseconds inside the entry functions and calls into them from one reading to another."""
-    return (after[0] - before[0]) * 1000.0, after[1] - before[1]
-
-
 class Watchdog:
-    def __init__(self, snapshot, entry_totals=lambda: (0.0, 0), gate=None):
+    def __init__(self, snapshot, controller_totals=lambda: (0.0, 0.0, 0), gate=None):
         self.snapshot = snapshot  # the runner's counters, read once a second
-        self.entry_totals = entry_totals  # the controller's time inside entry functions so far, and the calls
+        # The controller's own seconds so far, those holding the lock, and the calls into its entry functions.
+        self.controller_totals = controller_totals
         self.gate = gate  # holds the steps at a quiet point
         self.start_state = None  # what a quiet point writes back, read at init
         self.pages_shown = False  # each page once, at the first quiet point
@@ -129,8 +129,8 @@ class Watchdog:
         # The panel's last dialog report, and whether it had a dialog open.
         self.reported = threading.Event()
         self.dialog_open = False
-        self.entries_at_post = (0.0, 0)
-        self.entries_at_open = (0.0, 0)
+        self.clock_at_post = (0.0, 0.0, 0)
+        self.clock_at_open = (0.0, 0.0, 0)
         self.ready = threading.Event()
         self.opened = threading.Event()
         self.expected = None
@@ -157,7 +157,7 @@ class Watchdog:
                     self.reported.set()
                 if isinstance(current, (list, tuple)) and current and current[0] == self.expected:
                     self.opened_at = time.monotonic()
-                    self.entries_at_open = self.entry_totals()
+                    self.clock_at_open = self.controller_totals()
                     self.opened.set()
         except Exception:
             pass
@@ -170,7 +170,7 @@ class Watchdog:
         self.number += 1
         self.expected = PROBE_ID_BASE + number
         self.opened.clear()
-        self.entries_at_post = self.entry_totals()
+        self.clock_at_post = self.controller_totals()
         Gui.question("Wächter", f"Antwortzeit {number}", {"id": self.expected, "description": PROBE_DESCRIPTION,
                                                           "yes": "OK"})
         return time.monotonic()
@@ -183,7 +183,7 @@ class Watchdog:
         while True:
             tick += 1.0
             rtt = None
-            entries = None
+            own = None
             if self.ready.is_set() and self.rest_tries is not None:
                 quiet_reading = {**quiet_reading, **self._rest()}
                 tick = time.monotonic()
@@ -194,15 +194,15 @@ class Watchdog:
                     posted = None
             if posted is not None and self.opened.wait(max(0.0, tick - time.monotonic())):
                 rtt = (self.opened_at - posted) * 1000.0
-                entries = _between(self.entries_at_post, self.entries_at_open)
+                own = between(self.clock_at_post, self.clock_at_open)
                 self._close_probe()
                 posted = None
             time.sleep(max(0.0, tick - time.monotonic()))
             if posted is not None and not self.stacks_written and time.monotonic() - posted > STACKS_AFTER_MS / 1000:
                 self._write_stacks()
             if posted is not None:
-                entries = _between(self.entries_at_post, self.entry_totals())
-            self._write(rtt, posted, entries, quiet_reading)
+                own = between(self.clock_at_post, self.controller_totals())
+            self._write(rtt, posted, own, quiet_reading)
             quiet_reading = {}
             if self.ready.is_set() and next_quiet is None:
                 next_quiet = time.monotonic() + quiet.QUIET_EVERY
@@ -341,7 +341,7 @@ class Watchdog:
         except Exception:
             pass
 
-    def _write(self, rtt, posted, entries, quiet_reading):
+    def _write(self, rtt, posted, own, quiet_reading):
         counts, shapes = self.tail.read()
         record = {"t": round(now(), 3), "ready": self.ready.is_set(), "rss": resident_mib(), **counts,
                   **quiet_reading}
@@ -357,9 +357,7 @@ class Watchdog:
             record["rtt"] = round(rtt, 1)
         if posted is not None:
             record["pending"] = round((time.monotonic() - posted) * 1000.0, 1)
-        if entries and entries[1]:
-            record["entries"] = round(entries[0], 1)
-            record["entry_calls"] = entries[1]
+        record.update(fields(own))
         if shapes:
             shape, count = shapes.most_common(1)[0]
             record["top"] = [shape.decode("utf-8", "replace"), count]

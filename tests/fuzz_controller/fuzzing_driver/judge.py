@@ -2,15 +2,19 @@
 
 crash   the program ended on a signal, or a sanitizer reported
 hang    a dialog took longer than the bound to open (HANG_MS times the
-        slowdown the watchdog measured at rest in the same run, at least
-        HANG_MS and at most HANG_MAX_MS: a loaded machine slows every answer,
-        a slow path in the panel only some), not counting the time the
-        panel waited for the controller's entry functions (inside them, and
-        ENTRY_CALL_MS for each call: the hand-over to the interpreter's
-        thread and back, which the controller's busy threads slow), nor a wait
-        that lasted until the program ended by a poweroff or reboot (the
-        stop before the command waits for the controller, within its own
-        bound); no Ready; the watchdog fell silent
+        machine's slowdown, at least HANG_MS and at most HANG_MAX_MS: a
+        loaded machine slows every answer, a slow path in the panel only
+        some; the slowdown is the larger of the one the watchdog measured at
+        rest in the same run and the one the driver measures while it runs,
+        see machine()), not counting the controller's
+        own time meanwhile, for which the panel waits by design: its entry
+        functions running or a thread of it holding the interpreter lock
+        (each moment once, as the watchdog writes it: "controller"), and
+        ENTRY_CALL_MS for each call into an entry function (the hand-over to
+        the interpreter's thread and back, which the controller's busy
+        threads slow); nor a wait that lasted until the program ended by a
+        poweroff or reboot (the stop before the command waits for the
+        controller, within its own bound); no Ready; the watchdog fell silent
 growth  the resident memory read at two quiet points in a row (the steps
         held, the start state written back, the panel settled: see
         fuzzing_controller.quiet) more than GROWTH_MIB over its level, the first such
@@ -28,13 +32,16 @@ exit    the program ended with another code than 0, on SIGTERM or before
 
 import os
 import re
+import time
 from dataclasses import dataclass
 
 HANG_MS = 2000.0
 # Once after Ready, with the steps held, the watchdog measures how much
 # longer than its CPU time a piece of work takes on a thread of the program
 # ("rest_slowdown": 1 on an idle machine, about 3 with a dozen busy loops
-# on 8 cores). The cap keeps a start that was itself slow from hiding hangs.
+# on 8 cores). The driver measures its own the same way every second while
+# the run goes on, as other work on the machine comes and goes (machine()).
+# The cap keeps a start that was itself slow from hiding hangs.
 HANG_MAX_MS = 5 * HANG_MS
 # What one call into an entry function costs the waiting panel besides the
 # time inside it (measured: 0.6 ms a call over 9000 dialog reports).
@@ -62,6 +69,30 @@ SILENT_SECONDS = 40.0
 
 # What a seed's replay is shortened for when it showed several.
 SEVERITY = ["crash", "exit", "hang", "flood", "growth"]
+
+
+class MachineLoad:
+    """How much longer than its CPU time a piece of work takes in the driver
+    (a process of its own, beside the program): one piece of PIECE_S CPU
+    seconds at a time, and the median of the last WINDOW pieces, so that a
+    load lasting some seconds counts and a burst of one piece does not."""
+
+    PIECE_S = 0.02
+    WINDOW = 7
+
+    def __init__(self):
+        self.ratios = []
+
+    def measure(self):
+        wall, cpu = time.monotonic(), time.process_time()
+        while time.process_time() - cpu < self.PIECE_S:
+            sum(range(1000))
+        self.ratios = (self.ratios + [(time.monotonic() - wall) / max(time.process_time() - cpu, 1e-6)])[-self.WINDOW:]
+        return self.slowdown()
+
+    def slowdown(self):
+        ordered = sorted(self.ratios)
+        return ordered[len(ordered) // 2] if ordered else 1.0
 
 
 @dataclass
@@ -98,6 +129,8 @@ class Judge:
         # memory is the sanitizer's: timing gets room, growth is not judged.
         self.room = 5 if sanitized else 1  # timing room under a sanitizer
         self.hang_ms = HANG_MS * self.room
+        self.rest_slowdown = None
+        self.machine_slowdown = None
         self.judge_growth = not sanitized
         self.growth_after = growth_after
         self.faults = []
@@ -138,11 +171,15 @@ class Judge:
         if rtt is not None:
             figures["rtt_max"] = max(figures["rtt_max"], rtt)
             figures["rtt_count"] += 1
-        entries = (record.get("entries") or 0.0) + (record.get("entry_calls") or 0) * ENTRY_CALL_MS
+        own = (record.get("controller") or 0.0) + (record.get("entry_calls") or 0) * ENTRY_CALL_MS
         waited = max(rtt or 0.0, record.get("pending") or 0.0)
-        self.hanging = (record.get("pending") or 0.0) - entries > self.hang_ms
-        if waited - entries > self.hang_ms:
-            inside = f", {entries:.0f} ms of it waiting for the controller's entry functions" if entries else ""
+        self.hanging = (record.get("pending") or 0.0) - own > self.hang_ms
+        if waited - own > self.hang_ms:
+            inside = ""
+            if own:
+                held = record.get("held") or 0.0
+                inside = (f", {own:.0f} ms of it the controller's own (in its entry functions"
+                          f"{f' or holding the interpreter lock, {held:.0f} ms' if held else ''})")
             self.fault("hang", f"a dialog took {waited:.0f} ms to open (round trip{inside}; "
                                f"bound {self.hang_ms:.0f} ms)", t)
         interval = t - previous["t"] if previous else 1.0
@@ -158,10 +195,22 @@ class Judge:
 
     def calibrate(self, slowdown):
         """The hang bound on a machine that slows the program's threads `slowdown` times."""
-        bound = min(max(HANG_MS, HANG_MS * slowdown), HANG_MAX_MS)
-        self.hang_ms = bound * self.room
+        self.rest_slowdown = slowdown
         self.figures["rest_slowdown"] = slowdown
-        self.figures["hang_ms"] = self.hang_ms
+        self._bound()
+
+    def machine(self, slowdown):
+        """The slowdown the driver measures now, beside the program (see
+        MachineLoad): a load that came after the measure at rest widens the
+        bound while it lasts, one that went narrows it back to that measure."""
+        self.machine_slowdown = slowdown
+        self.figures["machine_slowdown_max"] = max(self.figures.get("machine_slowdown_max", 0.0), slowdown)
+        self._bound()
+
+    def _bound(self):
+        slowdown = max(self.rest_slowdown or 1.0, self.machine_slowdown or 1.0)
+        self.hang_ms = min(max(HANG_MS, HANG_MS * slowdown), HANG_MAX_MS) * self.room
+        self.figures["hang_ms"] = max(self.figures.get("hang_ms", 0.0), self.hang_ms)
 
     def _quiet_reading(self, record, t):
         quiet = record.get("quiet")

@@ -227,10 +227,15 @@ def _run_once(lavorix, seed, seconds, pythonpath, replay=False, workdir=None, pr
     ready_at = None
     done_at = None
     last_record = started
+    load = judge.MachineLoad()
+    measured = started
     stacks_taken = not stacks
     slow = 3 if is_sanitized else 1
     while process.poll() is None:
         time.sleep(0.2)
+        if time.monotonic() - measured >= 1.0:
+            measured = time.monotonic()
+            verdict.machine(load.measure())
         now = time.monotonic()
         records = watch.read()
         for record in records:

@@ -4,7 +4,8 @@ import tavrik.shell
 import tavrik.base
 
 // The urgency of an available update, taken from Shell.upgradables by row
-// (through ShellData, which converts the list once for every cell). A long
+// (through ShellData, which converts the part the tables show once for
+// every cell). A long
 // text shows its first textLimit characters and "…", as the other package
 // cells do.
 MyTableDelegateContainer {
