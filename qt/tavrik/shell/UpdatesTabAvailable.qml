@@ -11,6 +11,9 @@ import "packagerows.js" as PackageRows
 UpdatesPackageTab {
     id: tab
 
+    // The table's rows, made of what Shell hands the tables.
+    readonly property var rows: PackageRows.upgradable(ShellData.upgradables)
+
     onIsCurrentChanged: {
         if (isCurrent) {
             console.debug("tab available")
@@ -31,7 +34,7 @@ UpdatesPackageTab {
         TableModelColumn { display: "lastChange" }
         TableModelColumn { display: "changelogAvailable" }
 
-        rows: PackageRows.upgradable(ShellData.upgradables)
+        rows: tab.rows
     }
     delegate: DelegateChooser {
         DelegateChoice {

@@ -11,6 +11,9 @@ import "packagerows.js" as PackageRows
 UpdatesPackageTab {
     id: tab
 
+    // The table's rows, made of what Shell hands the tables.
+    readonly property var rows: PackageRows.installed(ShellData.installed)
+
     onIsCurrentChanged: if (isCurrent) SwipeView.view.setCurrentPage(Gui.PageUpdatesInstalled)
     Component.onCompleted: ShellData.updatesTabInstalledIndex = SwipeView.index
 
@@ -25,7 +28,7 @@ UpdatesPackageTab {
         TableModelColumn { display: "description" }
         TableModelColumn { display: "name2" }
 
-        rows: PackageRows.installed(ShellData.installed)
+        rows: tab.rows
     }
     delegate: DelegateChooser {
         DelegateChoice {
