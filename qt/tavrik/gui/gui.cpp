@@ -142,22 +142,6 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
 
 QString Gui::escapedRichText(const QString& text) { return tavrik::richtext::escaped(text); }
 
-QVariantMap Gui::shownException(QVariantMap report)
-{
-    for (const QString key : {QStringLiteral("type"), QStringLiteral("text")}) {
-        const auto field = report.find(key);
-        if (field != report.end() && field->typeId() == QMetaType::QString)
-            *field = tavrik::cutText(field->toString());
-    }
-    const auto trace = report.find(QStringLiteral("trace"));
-    if (trace != report.end() && trace->typeId() == QMetaType::QVariantList) {
-        const QVariantList frames = trace->toList();
-        if (frames.size() > shownFrameLimit)
-            *trace = frames.mid(frames.size() - shownFrameLimit);
-    }
-    return report;
-}
-
 void Gui::postMessage(const QString& fullTitle, const QString& fullText, const QString& category)
 {
     const QString title = tavrik::richtext::gatedAuto(fullTitle);
@@ -172,9 +156,8 @@ void Gui::postMessage(const QString& fullTitle, const QString& fullText, const Q
     tavrik::deliverTo(this, [this, title, text, category] { Q_EMIT message(title, text, category, 0); });
 }
 
-void Gui::postException(const QVariantMap& fullError)
+void Gui::postException(const QVariantMap& error)
 {
-    const QVariantMap error = shownException(fullError);
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {

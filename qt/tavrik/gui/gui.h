@@ -119,11 +119,6 @@ public:
     double logicalDotsPerInch() const;
     void setLogicalDotsPerInch(double dpi);
 
-    // The traceback frames an exception's dialog lists: the innermost ones.
-    static constexpr qsizetype shownFrameLimit = 100;
-    // An exception report as its dialog and the log show it: type and text
-    // cut to tavrik::plainTextLimit, the last shownFrameLimit frames of its trace.
-    static QVariantMap shownException(QVariantMap report);
     // Plain text for a rich-text label (an exception's type and text): escaped,
     // its line breaks kept, bounded as the gate bounds rich text.
     Q_INVOKABLE static QString escapedRichText(const QString& text);
