@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <array>
@@ -141,6 +142,8 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
 }
 
 QString Gui::escapedRichText(const QString& text) { return tavrik::richtext::escaped(text); }
+
+bool Gui::isMarkup(const QString& text) { return Qt::mightBeRichText(text); }
 
 void Gui::postMessage(const QString& fullTitle, const QString& fullText, const QString& category)
 {

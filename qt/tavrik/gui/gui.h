@@ -122,6 +122,10 @@ public:
     // Plain text for a rich-text label (an exception's type and text): escaped,
     // its line breaks kept, bounded as the gate bounds rich text.
     Q_INVOKABLE static QString escapedRichText(const QString& text);
+    // Whether a text that passed the gate's automatic choice (a toast's) is
+    // markup: shown as rich text, which draws all the gate keeps (Qt's styled
+    // text leaves out a span's style); otherwise as plain text.
+    Q_INVOKABLE static bool isMarkup(const QString& text);
 
     void postMessage(const QString& title, const QString& text, const QString& category);
     void postException(const QVariantMap& error);
