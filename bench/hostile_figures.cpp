@@ -15,7 +15,8 @@
 std::vector<Figure> measureHostileControllers(const QString& program)
 {
     static const char* const modes[] = {"procfs_image", "symlink_swap",   "picture_bomb",      "status3_markup",
-                                        "huge_plain",   "style_block",    "ignore_sigterm",    "own_signal_handlers"};
+                                        "huge_plain",   "style_block",    "ignore_sigterm",    "own_signal_handlers",
+                                        "huge_frames",  "stacked_marks"};
     const QDir buildDir = QFileInfo(program).dir();
     std::vector<Figure> figures;
     for (const char* mode : modes) {
