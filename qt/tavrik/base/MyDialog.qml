@@ -149,6 +149,8 @@ Popup {
                 active: false
 
                 sourceComponent: Column {
+                    id: sectionColumn
+
                     objectName: "sectionColumn"
 
                     width: sectionLoader.width
@@ -159,7 +161,7 @@ Popup {
                         Label {
                             required property var modelData
 
-                            width: parent.width
+                            width: sectionColumn.width
                             wrapMode: Text.WordWrap
                             text: modelData
                             // Traceback lines come from outside: shown as they are, never as markup.
