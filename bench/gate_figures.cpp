@@ -2,10 +2,12 @@
 // bounds, laid out in a label like a dialog's text (450 pixels wide, rich
 // text, wrapped) and in a title's (styled text, three lines at most): the
 // time from setting the text until its height is known, and until the first
-// frame that shows it.
+// frame that shows it. The largest plain text with combining marks likewise,
+// in a plain label (450 pixels wide, wrapped).
 
 #include "figures.h"
 
+#include "core/textcut.h"
 #include "richtext/richtextgate.h"
 
 #include <QQmlComponent>
@@ -32,6 +34,19 @@ QString pieces(int count, const QString& open, const QString& close)
     return text;
 }
 
+// Letters, each with as many combining marks as a text keeps in a row, up
+// to the character bound.
+QString stackedMarks()
+{
+    QString text;
+    for (int letter = 0; text.size() + 1 + tavrik::combiningMarkLimit <= characterLimit; ++letter) {
+        text += QChar(u'a' + letter % 26);
+        for (int mark = 0; mark < tavrik::combiningMarkLimit; ++mark)
+            text += QChar(0x300 + mark);
+    }
+    return text;
+}
+
 std::vector<std::pair<QString, QString>> largestTexts()
 {
     QString tables;
@@ -55,6 +70,7 @@ std::vector<std::pair<QString, QString>> largestTexts()
         {QStringLiteral("nested lists"), lists + pieces(lineLimit - indentDepthLimit, QStringLiteral("<li>"), QString())},
         {QStringLiteral("largest font"), QStringLiteral("<p style=\"font-size:500px\">") + words.repeated(200)
                                              + QStringLiteral("</p>")},
+        {QStringLiteral("combining marks"), stackedMarks()},
     };
 }
 
@@ -69,6 +85,7 @@ std::vector<Figure> measureGatedLayout()
                       "  Text { objectName: 'body'; width: 450; wrapMode: Text.WordWrap; textFormat: Text.RichText }\n"
                       "  Text { objectName: 'title'; width: 450; wrapMode: Text.Wrap; maximumLineCount: 3;\n"
                       "         elide: Text.ElideRight; font.pointSize: 16 }\n"
+                      "  Text { objectName: 'plain'; width: 450; wrapMode: Text.Wrap; textFormat: Text.PlainText }\n"
                       "}\n",
                       QUrl());
     std::unique_ptr<QObject> root(component.create());
@@ -79,26 +96,30 @@ std::vector<Figure> measureGatedLayout()
     }
     window->grabWindow();
     std::vector<Figure> figures;
+    const auto measure = [&](const char* place, const QString& text, const QString& label) {
+        auto* item = window->findChild<QQuickItem*>(QLatin1String(place));
+        std::vector<double> layouts;
+        std::vector<double> frames;
+        for (int run = 0; run < 5; ++run) {
+            item->setProperty("text", QString());
+            window->grabWindow();
+            const std::int64_t start = monotonicNs();
+            item->setProperty("text", text);
+            (void)item->property("implicitHeight");
+            layouts.push_back((monotonicNs() - start) / 1e6);
+            window->grabWindow();
+            frames.push_back((monotonicNs() - start) / 1e6);
+        }
+        figures.push_back({label + QStringLiteral(", laid out"), median(layouts), 0, QStringLiteral("ms")});
+        figures.push_back({label + QStringLiteral(", first frame"), median(frames), 0, QStringLiteral("ms")});
+    };
     for (const auto& [shape, text] : largestTexts()) {
         const QString gated = tavrik::richtext::gated(text);
-        for (const char* place : {"body", "title"}) {
-            auto* item = window->findChild<QQuickItem*>(QLatin1String(place));
-            std::vector<double> layouts;
-            std::vector<double> frames;
-            for (int run = 0; run < 5; ++run) {
-                item->setProperty("text", QString());
-                window->grabWindow();
-                const std::int64_t start = monotonicNs();
-                item->setProperty("text", gated);
-                (void)item->property("implicitHeight");
-                layouts.push_back((monotonicNs() - start) / 1e6);
-                window->grabWindow();
-                frames.push_back((monotonicNs() - start) / 1e6);
-            }
-            const QString label = QStringLiteral("largest gated text, %1, in a dialog's %2").arg(shape, QLatin1String(place));
-            figures.push_back({label + QStringLiteral(", laid out"), median(layouts), 0, QStringLiteral("ms")});
-            figures.push_back({label + QStringLiteral(", first frame"), median(frames), 0, QStringLiteral("ms")});
-        }
+        for (const char* place : {"body", "title"})
+            measure(place, gated,
+                    QStringLiteral("largest gated text, %1, in a dialog's %2").arg(shape, QLatin1String(place)));
     }
+    measure("plain", tavrik::cutText(stackedMarks()),
+            QStringLiteral("largest plain text, combining marks, in a plain label"));
     return figures;
 }

@@ -28,7 +28,8 @@ constexpr Way ways[] = {
     {"procfs_image", true},           {"symlink_swap", true},          {"picture_bomb", true},
     {"picture_repeated_small", true}, {"picture_repeated_often", true}, {"picture_16bit", true},
     {"status3_markup", false},        {"huge_plain", false},           {"style_block", false},
-    {"ignore_sigterm", false},        {"own_signal_handlers", false},
+    {"ignore_sigterm", false},        {"own_signal_handlers", false},  {"huge_frames", false},
+    {"stacked_marks", false},
 };
 
 // An X server of its own that picks a free display; it ends with this object.

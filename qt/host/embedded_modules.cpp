@@ -77,6 +77,8 @@ void forwardException()
 {
     try {
         handle_py_exception(nullptr, -1, nullptr);
+    } catch (const py::error_already_set& error) {
+        logWarning("\nforward_exception failed with: %s\n\n", qPrintable(describedError(error)));
     } catch (const std::exception& error) {
         logWarning("\nforward_exception failed with: %s\n\n", error.what());
     } catch (...) {

@@ -196,16 +196,18 @@ Item {
 
         function test_exception_data() {
             return [
-                { tag: "with traceback", withTraceback: true, buttons: ["Traceback", "OK"] },
-                { tag: "without traceback", withTraceback: false, buttons: ["OK"] },
+                { tag: "with traceback", withTraceback: true, traceCut: false, buttons: ["Traceback", "OK"] },
+                { tag: "with outer frames left out", withTraceback: true, traceCut: true, buttons: ["Traceback", "OK"] },
+                { tag: "without traceback", withTraceback: false, traceCut: false, buttons: ["OK"] },
             ]
         }
 
         function test_exception(data) {
             BackendControl.captureMessages()
             BackendControl.postException({ type: "ValueError", text: "falscher Wert", root: "/opt",
-                                           withTraceback: data.withTraceback, trace: [frame()] })
+                                           withTraceback: data.withTraceback, trace: [frame()], traceCut: data.traceCut })
             const dialog = currentDialog()
+            compare(dialog.tracebackCut, data.traceCut)
             compare(shownText(titleLabel(dialog)), "ValueError")
             compare(shownText(dialog.textArea.label), "falscher Wert")
             compare(String(dialog.color), "#ff0000")

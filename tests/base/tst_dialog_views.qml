@@ -128,20 +128,29 @@ Item {
             compare(dialog.textArea.height, 100)
         }
 
-        function test_tracebackSection() {
-            const dialog = Dialogs.message("ValueError", "kaputt", "error", { traceback: frames() })
+        function test_tracebackSection_data() {
+            return [
+                { tag: "every frame", cut: false, cutLines: [] },
+                { tag: "outer frames left out", cut: true, cutLines: [["\u2026", Text.PlainText]] },
+            ]
+        }
+
+        // The section is made when it is first shown, not with the dialog:
+        // laying out long frames hidden stopped the GUI thread for seconds.
+        function test_tracebackSection(data) {
+            const dialog = Dialogs.message("ValueError", "kaputt", "error", { traceback: frames(), tracebackCut: data.cut })
             tryVerify(() => dialog.opened)
             compare(visibleButtonTexts(dialog.okButton.parent), ["Traceback", "OK"])
             const section = findChild(dialog.contentItem, "section")
             verify(!section.visible)
+            compare(findChild(dialog.contentItem, "sectionColumn"), null, "nothing of the section made yet")
             mouseClick(findChild(dialog.contentItem, "tracebackButton"))
             verify(section.visible)
-            compare(sectionTexts(dialog), [
-                ["Traceback (letzter Aufruf zum Schluss):", Text.PlainText],
+            compare(sectionTexts(dialog), [["Traceback (letzter Aufruf zum Schluss):", Text.PlainText]].concat(data.cutLines, [
                 ["Datei ctrl/a.py, Zeile 12, in Funktion main:\n  run()", Text.PlainText],
                 ["Datei /usr/lib/b.py, Zeile 3, in Funktion <module>", Text.PlainText],
                 ["Datei c.py, Zeile 7, in Funktion f:\n  x = '<b>fett</b>'", Text.PlainText],
-            ])
+            ]))
             mouseClick(findChild(dialog.contentItem, "tracebackButton"))
             verify(!section.visible)
         }
@@ -150,10 +159,10 @@ Item {
             const dialog = Dialogs.message("Titel", "Text", "info", { details: "Mehr dazu", traceback: frames(), time: "12:00" })
             tryVerify(() => dialog.opened)
             compare(visibleButtonTexts(dialog.okButton.parent), ["Details", "OK"])
-            compare(sectionTexts(dialog), [["Mehr dazu", Text.AutoText]])
             compare(findChild(dialog.contentItem, "timeLabel").text, "12:00")
             mouseClick(findChild(dialog.contentItem, "detailsButton"))
             verify(findChild(dialog.contentItem, "section").visible)
+            compare(sectionTexts(dialog), [["Mehr dazu", Text.AutoText]])
         }
 
         function test_messageShowsRichText() {

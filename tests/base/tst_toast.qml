@@ -133,6 +133,32 @@ Item {
             compare(label.x + label.width + 10, toast.width)
         }
 
+        // What the gate keeps of the controller's markup is drawn: a span's
+        // colour too, which Qt's styled text leaves out. A plain text stays plain.
+        function test_markupIsDrawnAsRichText() {
+            const label = findChild(toast.contentItem, "toastLabel")
+            BackendControl.toastNotify("<span style=\"color:#ff0000; font-size:40px\">MMMM</span>", Gui.IconInfo,
+                                       Gui.ColorTransparent, 10000)
+            compare(label.textFormat, Text.RichText)
+            tryVerify(() => toast.opened)
+            const redPixels = () => {
+                const image = grabImage(label)
+                let red = 0
+                for (let y = 0; y < image.height; y += 2) {
+                    for (let x = 0; x < image.width; x += 2) {
+                        const c = image.pixel(x, y)
+                        if (c.r > 0.8 && c.g < 0.3 && c.b < 0.3)
+                            ++red
+                    }
+                }
+                return red
+            }
+            tryVerify(() => redPixels() > 20, 2000, "the span is drawn red")
+            BackendControl.toastNotify("a < b & c", Gui.IconInfo, Gui.ColorTransparent, 10000)
+            compare(label.textFormat, Text.PlainText)
+            compare(toast.text, "a < b & c")
+        }
+
         function test_commonNotifyUsesTheWindowsToast() {
             Common.toast = toast
             Common.notify("Hinweis", { duration: 2000, color: "green" })

@@ -143,13 +143,14 @@ private Q_SLOTS:
     // What a controller puts on screen passes the rich-text gate: pictures
     // from procfs, a link that turns into a FIFO while questions name it,
     // picture bombs, a million tags in a status line, texts of millions of
-    // characters, huge fonts in styles. Each time the panel shows the next
-    // question, and SIGTERM ends it with 0, the window's geometry stored.
+    // characters, huge fonts in styles, exception reports with huge frames,
+    // stacked combining marks. Each time the panel shows the next question,
+    // and SIGTERM ends it with 0, the window's geometry stored.
     void gatedTexts_data()
     {
         QTest::addColumn<QString>("mode");
         for (const char* mode : {"procfs_image", "symlink_swap", "picture_bomb", "status3_markup", "huge_plain",
-                                 "style_block"})
+                                 "style_block", "huge_frames", "stacked_marks"})
             QTest::newRow(mode) << mode;
     }
 

@@ -1,4 +1,5 @@
 #include "pyhost.h"
+#include "py/exception_report.h"
 #include "py/types.h"
 #include "richtext/richtextgate.h"
 #include "tavrik/gui/gui.h"
@@ -312,7 +313,8 @@ private Q_SLOTS:
         QCOMPARE(report.value("type").toString(), QStringLiteral("TypeError"));
         QCOMPARE(report.value("text").toString(), QStringLiteral("Wort ").repeated(2000) + QChar(0x2026));
         const QVariantList frames = report.value("trace").toList();
-        QCOMPARE(frames.size(), Gui::shownFrameLimit);
+        QCOMPARE(frames.size(), tracebackFrameLimit);
+        QVERIFY(report.value("traceCut").toBool());
         // The outermost frame, the module's, is the one left out.
         QCOMPARE(frames.first().toMap().value("func").toString(), QStringLiteral("deep"));
     }

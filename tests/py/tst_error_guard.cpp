@@ -1,4 +1,6 @@
+#include "core/textcut.h"
 #include "py/error_guard.h"
+#include "py/exception_report.h"
 #include "pyhost.h"
 
 #include <QtTest>
@@ -72,6 +74,30 @@ private Q_SLOTS:
         QCOMPARE(reports[0].value("text").toString(), QStringLiteral("kaputt\nZeile %1 in testmodule").arg(guardLine()));
         QCOMPARE(reports[0].value("withTraceback").toBool(), true);
         QCOMPARE(reports[0].value("trace").toList().last().toMap().value("func").toString(), QStringLiteral("fail"));
+    }
+
+    // The critical line names the error as the binding library does, bounded
+    // as its report is: each name cut, the frames nearest to the one that
+    // raised and a line "…" for the others. The library's own line holds
+    // every name of every frame whole.
+    void criticalLineIsBounded()
+    {
+        PY_VERIFY(py.exec(R"(
+            space = {}
+            exec(compile('def deep(n):\n    return deep(n - 1) if n else {}[0]', 'n' * 100_000, 'exec'), space)
+            space['deep'].__code__ = space['deep'].__code__.replace(co_name='f' * 100_000)
+            t.guarded_call(lambda: space['deep'](149))
+        )"));
+        const QStringList critical = py.messages(QtCriticalMsg);
+        QCOMPARE(critical.size(), 1);
+        const QStringList lines = critical[0].split(u'\n');
+        QCOMPARE(lines.size(), 5 + int(tracebackFrameLimit));
+        QCOMPARE(lines.mid(0, 3), (QStringList{"py::error_already_set: KeyError: 0", "", "At:"}));
+        const qsizetype limit = tavrik::plainTextLimit;
+        const QString frame = "  " + QString(limit, u'n') + "…(2): " + QString(limit, u'f') + "…";
+        QCOMPARE(lines.mid(3, tracebackFrameLimit), QStringList(tracebackFrameLimit, frame));
+        QCOMPARE(lines.at(3 + tracebackFrameLimit), "  …");
+        QCOMPARE(lines.last(), QStringLiteral(" ./tests/py/testmodule %1").arg(guardLine()));
     }
 
     // The guard leaves no error behind: the next, unrelated Python call is untouched.

@@ -1,5 +1,8 @@
 #include "pyhost.h"
 
+#include "core/textcut.h"
+#include "py/exception_report.h"
+
 #include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -102,6 +105,87 @@ private Q_SLOTS:
         QCOMPARE(only.value("lineStr").toString(), QString());
         QCOMPARE(only.value("func").toString(), QStringLiteral("fail"));
         QCOMPARE(only.value("lineNo").toInt(), 2);
+    }
+
+    // A frame's texts are bounded as every plain text the panel shows: a
+    // function name of millions of characters took the GUI thread seconds to
+    // lay out. The paths derive from the bounded file name, bounded again.
+    void hugeFrameTextsAreCut_data()
+    {
+        QTest::addColumn<QString>("setup"); // defines fail()
+        QTest::addColumn<QVariantMap>("fields"); // of the frame that raised
+
+        const qsizetype limit = tavrik::plainTextLimit;
+        const QString cut = QStringLiteral("…");
+        QTest::newRow("function name") << "def fail():\n"
+                                          "    raise ValueError('x')\n"
+                                          "fail.__code__ = fail.__code__.replace(co_name='f' * 10_000_000)"
+                                       << QVariantMap{{"func", QString(limit, u'f') + cut}, {"lineStr", ""}};
+        const QString line = "def fail(): raise ValueError('x'); y = '" + QString(2'000'000, u'z') + "'";
+        QTest::newRow("source line") << "import lang\nfail = lang.fail"
+                                     << QVariantMap{{"lineStr", line.left(limit) + cut}, {"func", "fail"}};
+        const QString name = QString(limit - root().size() - 1, u'n') + cut;
+        QTest::newRow("file name") << "space = {}\n"
+                                      "exec(compile('def fail():\\n    raise ValueError(1)', 'n' * 10_000_000, 'exec'), space)\n"
+                                      "fail = space['fail']"
+                                   << QVariantMap{{"pathAbs", root() + "/" + name}, {"pathRel", name}, {"file", name},
+                                                  {"lineStr", ""}, {"func", "fail"}};
+    }
+
+    void hugeFrameTextsAreCut()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QVariantMap, fields);
+        py.writeFile("lang.py", "def fail(): raise ValueError('x'); y = '" + QString(2'000'000, u'z') + "'\n");
+        PY_VERIFY(py.exec(setup + "\nt.guarded_call(fail)"));
+        const QVariantList trace = onlyReport().value("trace").toList();
+        QCOMPARE(trace.size(), 1);
+        const QVariantMap raised = trace.at(0).toMap();
+        for (auto field = fields.cbegin(); field != fields.cend(); ++field)
+            QCOMPARE(raised.value(field.key()).toString(), field.value().toString());
+    }
+
+    // Type and text are bounded too.
+    void hugeTypeAndTextAreCut()
+    {
+        PY_VERIFY(py.exec("def fail():\n"
+                          "    raise type('T' * 100_000, (Exception,), {})('w' * 100_000)\n"
+                          "t.guarded_call(fail)"));
+        const QVariantMap report = onlyReport();
+        QCOMPARE(report.value("type").toString(), QString(tavrik::plainTextLimit, u'T') + "…");
+        QCOMPARE(report.value("text").toString(), QString(tavrik::plainTextLimit, u'w') + "…");
+    }
+
+    // A traceback keeps its innermost 100 frames and says when it left out
+    // outer ones.
+    void innermostFramesAreKept_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<QString>("outermostKept");
+        QTest::addColumn<bool>("cut");
+        QTest::newRow("100 frames") << 100 << "f0" << false;
+        QTest::newRow("101 frames") << 101 << "f1" << true;
+        QTest::newRow("150 frames") << 150 << "f50" << true;
+    }
+
+    void innermostFramesAreKept()
+    {
+        QFETCH(int, depth);
+        QFETCH(QString, outermostKept);
+        QFETCH(bool, cut);
+        // f0 calls f1 and so on; the last raises.
+        PY_VERIFY(py.exec(QStringLiteral("space = {}\n"
+                                         "source = ''.join(f'def f{i}():\\n    f{i + 1}()\\n' for i in range(%1))\n"
+                                         "source += 'def f%1():\\n    raise ValueError(\"tief\")\\n'\n"
+                                         "exec(compile(source, 'kette.py', 'exec'), space)\n"
+                                         "t.guarded_call(space['f0'])")
+                              .arg(depth - 1)));
+        const QVariantMap report = onlyReport();
+        const QVariantList trace = report.value("trace").toList();
+        QCOMPARE(trace.size(), std::min(depth, int(tracebackFrameLimit)));
+        QCOMPARE(trace.first().toMap().value("func").toString(), outermostKept);
+        QCOMPARE(trace.last().toMap().value("func").toString(), QStringLiteral("f%1").arg(depth - 1));
+        QCOMPARE(report.value("traceCut").toBool(), cut);
     }
 
     // Raised by the interpreter's C interface with no Python frame in between.

@@ -13,6 +13,8 @@ class TestRichTextGate : public QObject
     Q_OBJECT
 
     static QString repeated(const QString& piece, int count) { return piece.repeated(count); }
+    // `count` combining marks (acute accents unless another is named).
+    static QString marks(int count, char32_t mark = 0x301) { return QString::fromUcs4(&mark, 1).repeated(count); }
 
     // What Qt's rich text shows of a text, line breaks as "\n".
     static QString shown(const QString& html)
@@ -50,6 +52,19 @@ private Q_SLOTS:
         QTest::newRow("a reference without ;") << "&amp" << "&amp;amp";
         QTest::newRow("a reference beyond Unicode") << "&#1114112;&#xD800;" << "&amp;#1114112;&amp;#xD800;";
         QTest::newRow("a tag that never ends") << "<b x=\"1>y" << "&lt;b x=\"1&gt;y";
+
+        // At most 30 combining marks in a row, however they are written.
+        QTest::newRow("30 marks") << "a" + marks(30) << "a" + marks(30);
+        QTest::newRow("31 marks") << "a" + marks(31) << "a" + marks(30);
+        QTest::newRow("marks outside the BMP") << "a" + marks(31, 0x1d165) << "a" + marks(30, 0x1d165);
+        QTest::newRow("marks across tags") << "a<b>" + marks(20) + "</b><i>" + marks(20) + "</i>"
+                                           << "a<b>" + marks(20) + "</b><i>" + marks(10) + "</i>";
+        QTest::newRow("marks by reference") << "a" + repeated("&#769;", 20) + marks(5) + repeated("&#x301;", 20)
+                                            << "a" + repeated("&#769;", 20) + marks(5) + repeated("&#x301;", 5);
+        QTest::newRow("a joiner by name does not end a row") << "a" + marks(20) + "&zwnj;" + marks(20)
+                                                             << "a" + marks(20) + "&zwnj;" + marks(10);
+        QTest::newRow("separate rows each kept") << "a" + marks(30) + "b" + marks(30) + "&amp;" + marks(30)
+                                                 << "a" + marks(30) + "b" + marks(30) + "&amp;" + marks(30);
 
         // Dropped: with their content where it is none to show.
         QTest::newRow("style block") << "<style>p { font-size: 20000px }</style><p>x</p>" << "<p>x</p>";
@@ -206,6 +221,7 @@ private Q_SLOTS:
         QVERIFY(many.endsWith("z<br>z…"));
         QCOMPARE(many.count("<br>"), lineLimit);
         QCOMPARE(shown(escaped("<img src=\"x\"> &amp;")), "<img src=\"x\"> &amp;");
+        QCOMPARE(escaped("a" + marks(40) + "\nb" + marks(40)), "a" + marks(30) + "<br>b" + marks(30));
     }
 };
 

@@ -61,7 +61,7 @@ private Q_SLOTS:
     }
 
     // A single text longer than the limit keeps its start and a mark; it never
-    // ends in half a surrogate pair.
+    // ends in half a surrogate pair. Combining marks beyond 30 in a row go.
     void longTextIsCut_data()
     {
         QTest::addColumn<QString>("text");
@@ -73,6 +73,8 @@ private Q_SLOTS:
         const QString pair = QString::fromUtf8("\xF0\x9F\x8D\xBA"); // a beer mug, two UTF-16 units
         const QString split = QString(limit - 2, QLatin1Char('a')) + pair + QStringLiteral("zz");
         QTest::newRow("pair at the cut") << split << QString(limit - 2, QLatin1Char('a')) + QChar(0x2026);
+        const QString acute = QString(QChar(0x301));
+        QTest::newRow("stacked marks") << "a" + acute.repeated(limit) << "a" + acute.repeated(30);
     }
 
     void longTextIsCut()

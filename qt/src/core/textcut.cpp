@@ -1,13 +1,95 @@
 #include "core/textcut.h"
 
+#include <algorithm>
+
 namespace tavrik {
+
+namespace {
+
+enum class Stacking {
+    Mark,
+    Passed, // a format character: neither counts nor ends a row of marks
+    Base,
+};
+
+Stacking stackingOf(char32_t c)
+{
+    if (c < 0x300)
+        return c == 0xad ? Stacking::Passed : Stacking::Base;
+    if (QChar::combiningClass(c) != 0 || QChar::isMark(c))
+        return Stacking::Mark;
+    if (QChar::category(c) == QChar::Other_Format || (c >= 0x2060 && c <= 0x206f) || (c >= 0xfff0 && c <= 0xfff8)
+        || (c >= 0xe0000 && c <= 0xe0fff))
+        return Stacking::Passed;
+    return Stacking::Base;
+}
+
+} // namespace
+
+bool StackedMarks::keeps(char32_t c)
+{
+    switch (stackingOf(c)) {
+    case Stacking::Mark:
+        if (m_inRow >= combiningMarkLimit)
+            return false;
+        ++m_inRow;
+        return true;
+    case Stacking::Passed: return true;
+    case Stacking::Base: break;
+    }
+    m_inRow = 0;
+    return true;
+}
+
+QStringView StackedMarks::kept(QStringView text, QString& storage, qsizetype room)
+{
+    bool copying = false;
+    qsizetype kept = 0;
+    qsizetype i = 0;
+    while (i < text.size() && kept < room) {
+        qsizetype width = 1;
+        char32_t c = text.at(i).unicode();
+        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            width = 2;
+        }
+        if (keeps(c)) {
+            if (copying)
+                storage.append(text.mid(i, width));
+            kept += width;
+        } else if (!copying) {
+            copying = true;
+            storage = text.left(i).toString();
+        }
+        i += width;
+    }
+    return copying ? QStringView(storage) : text.left(i);
+}
+
+QString withoutStackedMarks(const QString& text)
+{
+    QString unstacked;
+    const QStringView kept = StackedMarks().kept(text, unstacked);
+    return kept.size() == text.size() ? text : unstacked;
+}
 
 QString cutText(const QString& text, qsizetype limit)
 {
-    if (text.size() <= limit)
-        return text;
-    const qsizetype cut = limit > 0 && text.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
-    return text.left(cut) + QChar(0x2026);
+    QString unstacked;
+    const QStringView kept = StackedMarks().kept(text, unstacked, std::min(limit, text.size()) + 1);
+    if (kept.size() <= limit)
+        return kept.size() == text.size() ? text : kept.toString();
+    const qsizetype cut = limit > 0 && kept.at(limit - 1).isHighSurrogate() ? limit - 1 : limit;
+    return kept.left(cut).toString() + QChar(0x2026);
+}
+
+bool exceedsLimit(const QString& text, qsizetype limit)
+{
+    if (text.size() > limit)
+        return true;
+    StackedMarks marks;
+    QString unused;
+    return marks.kept(text, unused).size() != text.size();
 }
 
 QString boundedForShow(const QString& text) { return cutText(text); }

@@ -30,11 +30,13 @@ void handleGuardedException(const char* file, int line, bool report)
         throw; // thread cancellation must go on unwinding
     } catch (pybind11::error_already_set& error) {
         // Taking the error has already cleared it in the interpreter.
-        logCritical("py::error_already_set: %s %s %d", error.what(), file, line);
+        logCritical("py::error_already_set: %s %s %d", qPrintable(describedError(error)), file, line);
         if (!report)
             return;
         try {
             handle_py_exception(&error, line, file);
+        } catch (const pybind11::error_already_set& failure) {
+            logCritical("std::exception während handle_py_exception(): %s", qPrintable(describedError(failure)));
         } catch (const std::exception& failure) {
             logCritical("std::exception während handle_py_exception(): %s", failure.what());
         } catch (...) {

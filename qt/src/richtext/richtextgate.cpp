@@ -181,6 +181,7 @@ private:
     void lineBreak();
 
     QString m_out;
+    StackedMarks m_marks;
     QList<const Element*> m_open;
     qsizetype m_shown = 0;
     int m_tags = 0;
@@ -250,8 +251,10 @@ void Rewriter::lineBreak()
     m_out += QLatin1String("<br>");
 }
 
-void Rewriter::text(QStringView run)
+void Rewriter::text(QStringView given)
 {
+    QString unstacked;
+    const QStringView run = m_marks.kept(given, unstacked, characterLimit - m_shown + 1);
     const bool inPre = openCount(Kind::Pre) > 0;
     qsizetype take = std::min(run.size(), characterLimit - m_shown);
     bool full = take < run.size();
@@ -279,6 +282,11 @@ void Rewriter::reference(QStringView reference)
         cut();
         return;
     }
+    // A name the gate does not know neither counts nor ends a row of marks:
+    // none of the names Qt knows stands for a mark.
+    const char32_t character = html::referencedCharacter(reference.mid(1, reference.size() - 2));
+    if (character != 0 && !m_marks.keeps(character))
+        return;
     ++m_shown;
     m_out += reference;
 }

@@ -65,10 +65,11 @@ ApplicationWindow {
 
         // Type and text come from Python: escaped, so they show literally. The
         // title label picks rich text only when it sees markup, so it gets a span.
+        // The report comes bounded (its texts and frames), and so does its log line.
         function onException(e) {
             console.log("onException: " + JSON.stringify(e))
             Dialogs.postMessage("<span>" + Gui.escapedRichText(e.type ?? "") + "</span>", Gui.escapedRichText(e.text ?? ""),
-                                "error", { traceback: e.withTraceback ? e.trace : null })
+                                "error", { traceback: e.withTraceback ? e.trace : null, tracebackCut: !!e.traceCut })
         }
     }
 

@@ -298,6 +298,7 @@ Item {
                     text: text,
                     details: options.details || "",
                     traceback: options.traceback || "",
+                    tracebackCut: !!options.tracebackCut,
                     time: options.time || ""
                 },
                 open: true

@@ -12,6 +12,8 @@ Popup {
     property string details: ""
     // A list of traceback frames (file, func, lineNo, lineStr, pathAbs, pathRel).
     property var traceback: null
+    // Whether outer frames were left out of the traceback: a line "…" above the frames says so.
+    property bool tracebackCut: false
     property alias color: titleLabel.fill
     property alias time: timeLabel.text
 
@@ -26,6 +28,16 @@ Popup {
 
     function reject() {
         close()
+    }
+
+    // What the section lists: the details, or the traceback's heading and frames.
+    function sectionLines() {
+        if (hasDetails)
+            return [details]
+        if (!hasTraceback)
+            return []
+        const heading = ["Traceback (letzter Aufruf zum Schluss):"].concat(tracebackCut ? ["\u2026"] : [])
+        return heading.concat(Array.from(traceback, frameText))
     }
 
     function frameText(frame) {
@@ -119,7 +131,7 @@ Popup {
             Layout.fillHeight: true
             Layout.preferredHeight: Math.min(200, contentHeight)
             contentWidth: width
-            contentHeight: sectionColumn.implicitHeight
+            contentHeight: sectionLoader.implicitHeight
             clip: true
             flickableDirection: Flickable.VerticalFlick
             interactive: contentHeight > height
@@ -128,39 +140,43 @@ Popup {
                 policy: section.interactive ? ScrollBar.AlwaysOn : ScrollBar.AlwaysOff
             }
 
-            Column {
-                id: sectionColumn
-
-                objectName: "sectionColumn"
+            // Made when it is first shown: laying out a traceback's frames
+            // costs what their texts cost, hidden or not.
+            Loader {
+                id: sectionLoader
 
                 width: section.width
+                active: false
 
-                Repeater {
-                    id: sectionLines
+                sourceComponent: Column {
+                    id: sectionColumn
 
-                    model: []
+                    objectName: "sectionColumn"
 
-                    Label {
-                        required property var modelData
-                        required property int index
+                    width: sectionLoader.width
 
-                        width: sectionColumn.width
-                        wrapMode: Text.WordWrap
-                        text: modelData
-                        // Traceback lines come from outside: shown as they are, never as markup.
-                        textFormat: dialog.hasDetails ? Text.AutoText : Text.PlainText
+                    Repeater {
+                        model: dialog.sectionLines()
+
+                        Label {
+                            required property var modelData
+
+                            width: sectionColumn.width
+                            wrapMode: Text.WordWrap
+                            text: modelData
+                            // Traceback lines come from outside: shown as they are, never as markup.
+                            textFormat: dialog.hasDetails ? Text.AutoText : Text.PlainText
+                        }
                     }
                 }
+            }
+
+            onVisibleChanged: {
+                if (visible)
+                    sectionLoader.active = true
             }
         }
     }
 
-    Component.onCompleted: {
-        if (hasDetails)
-            sectionLines.model = [details]
-        else if (hasTraceback)
-            sectionLines.model = ["Traceback (letzter Aufruf zum Schluss):"].concat(Array.from(traceback, frameText))
-    }
-
-    onClosed: sectionLines.model = []
+    onClosed: sectionLoader.active = false
 }

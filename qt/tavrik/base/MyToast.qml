@@ -20,18 +20,26 @@ Popup {
             imgUrl = iconUrl
         strip.color = options.color !== undefined ? options.color : "transparent"
         timer.interval = options.duration ? options.duration : 1000
-        label.text = text
+        show(text)
         open()
         timer.restart()
     }
 
     function warn(text, duration = 1000) {
-        label.text = text
+        show(text)
         strip.color = Common.colorWarning
         imgUrl = "qrc:/tavrik/base/img/exclamation-triangle.svg"
         open()
         timer.interval = duration
         timer.restart()
+    }
+
+    // Markup (what the rich-text gate let through) as rich text: Qt's styled
+    // text, the automatic choice, would leave out a span's colour. The format
+    // first, so that the text is laid out once.
+    function show(text) {
+        label.textFormat = Gui.isMarkup(text) ? Text.RichText : Text.PlainText
+        label.text = text
     }
 
     padding: 0
@@ -64,6 +72,8 @@ Popup {
             Label {
                 id: label
 
+                objectName: "toastLabel"
+                textFormat: Text.PlainText
                 Layout.rightMargin: 10
                 Layout.alignment: Qt.AlignVCenter
             }

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <array>
@@ -155,21 +156,7 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
 
 QString Gui::escapedRichText(const QString& text) { return tavrik::richtext::escaped(text); }
 
-QVariantMap Gui::shownException(QVariantMap report)
-{
-    for (const QString key : {QStringLiteral("type"), QStringLiteral("text")}) {
-        const auto field = report.find(key);
-        if (field != report.end() && field->typeId() == QMetaType::QString)
-            *field = tavrik::cutText(field->toString());
-    }
-    const auto trace = report.find(QStringLiteral("trace"));
-    if (trace != report.end() && trace->typeId() == QMetaType::QVariantList) {
-        const QVariantList frames = trace->toList();
-        if (frames.size() > shownFrameLimit)
-            *trace = frames.mid(frames.size() - shownFrameLimit);
-    }
-    return report;
-}
+bool Gui::isMarkup(const QString& text) { return Qt::mightBeRichText(text); }
 
 void Gui::postMessage(const QString& fullTitle, const QString& fullText, const QString& category)
 {
@@ -189,9 +176,8 @@ void Gui::postMessage(const QString& fullTitle, const QString& fullText, const Q
     tavrik::deliverTo(this, post);
 }
 
-void Gui::postException(const QVariantMap& fullError)
+void Gui::postException(const QVariantMap& error)
 {
-    const QVariantMap error = shownException(fullError);
     const auto post = [this, error] { Q_EMIT exception(error); };
     {
         QMutexLocker lock(&m_mutex);

@@ -122,14 +122,13 @@ public:
     double logicalDotsPerInch() const;
     void setLogicalDotsPerInch(double dpi);
 
-    // The traceback frames an exception's dialog lists: the innermost ones.
-    static constexpr qsizetype shownFrameLimit = 100;
-    // An exception report as its dialog and the log show it: type and text
-    // cut to tavrik::plainTextLimit, the last shownFrameLimit frames of its trace.
-    static QVariantMap shownException(QVariantMap report);
     // Plain text for a rich-text label (an exception's type and text): escaped,
     // its line breaks kept, bounded as the gate bounds rich text.
     Q_INVOKABLE static QString escapedRichText(const QString& text);
+    // Whether a text that passed the gate's automatic choice (a toast's) is
+    // markup: shown as rich text, which draws all the gate keeps (Qt's styled
+    // text leaves out a span's style); otherwise as plain text.
+    Q_INVOKABLE static bool isMarkup(const QString& text);
 
     // Messages, questions and exception reports wait until setReady: the
     // controller hears Ready before any dialog opens.

@@ -1,20 +1,18 @@
 #include "tavrik/shell/consolehistory.h"
 
+#include "core/textcut.h"
+
 #include <QMutexLocker>
 
 #include <algorithm>
 
 namespace {
 
+// The text without its stacked marks, and with its "…" within textLimit.
 QString limited(const QString& text)
 {
-    if (text.size() <= ConsoleHistory::textLimit)
-        return text;
-    qsizetype cut = ConsoleHistory::textLimit - 1;
-    // Not between the two halves of a surrogate pair.
-    if (text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return text.left(cut) + QChar(0x2026);
+    const QString kept = tavrik::withoutStackedMarks(text);
+    return kept.size() <= ConsoleHistory::textLimit ? kept : tavrik::cutText(kept, ConsoleHistory::textLimit - 1);
 }
 
 } // namespace
