@@ -53,6 +53,8 @@ BenchProcess runBenchProcess(const QString& program, const std::map<QString, QSt
     // A terminated process that has not ended within a minute will not.
     const int lastWaitMs = terminatedAt >= 0 ? std::min(msLeft(), 60'000) : msLeft();
     const bool ended = process.state() == QProcess::NotRunning || process.waitForFinished(lastWaitMs);
+    if (ended)
+        run.endedNs = monotonicNs();
     if (terminatedAt >= 0)
         run.terminatedNs = monotonicNs() - terminatedAt;
     if (!ended) {
@@ -65,6 +67,9 @@ BenchProcess runBenchProcess(const QString& program, const std::map<QString, QSt
     QFile settings(home.filePath(QStringLiteral("config/TavrikGmbH/Lavorix.ini")));
     if (settings.open(QIODevice::ReadOnly))
         run.settings = settings.readAll();
+    QFile commands(home.filePath(QStringLiteral("fake-commands.log")));
+    if (commands.open(QIODevice::ReadOnly))
+        run.commands = commands.readAll();
     return run;
 }
 

@@ -99,8 +99,12 @@ struct BenchProcess
     int exitCode = -1;
     bool finished = false;
     std::int64_t terminatedNs = -1;
-    // The program's settings file as it was left at the end.
+    // When it was seen to end.
+    std::int64_t endedNs = -1;
+    // The program's settings file as it was left at the end, and the fake
+    // system commands' log.
     QByteArray settings;
+    QByteArray commands;
 };
 BenchProcess runBenchProcess(const QString& program, const std::map<QString, QString>& variables,
                              const QString& errorLog, int timeoutMs, const QByteArray& terminateAt = {});

@@ -6,7 +6,10 @@
 // SIGTERM until the program has ended, its exit code and whether the window's
 // geometry was stored. The ways with pictures run on a virtual X display of
 // their own (Xvfb with GLX, as on the machine): offscreen, the pictures of a
-// text cost a flat amount whatever the text does with them.
+// text cost a flat amount whatever the text does with them. A controller that
+// ignores SIGCHLD confirms a power-off instead: the time from its
+// confirmation until the program has ended, the exit code, the geometry and
+// whether the command ran.
 
 #include "figures.h"
 
@@ -28,8 +31,9 @@ constexpr Way ways[] = {
     {"procfs_image", true},           {"symlink_swap", true},          {"picture_bomb", true},
     {"picture_repeated_small", true}, {"picture_repeated_often", true}, {"picture_16bit", true},
     {"status3_markup", false},        {"huge_plain", false},           {"style_block", false},
-    {"ignore_sigterm", false},        {"own_signal_handlers", false},  {"huge_frames", false},
-    {"stacked_marks", false},
+    {"ignore_sigterm", false},        {"own_signal_handlers", false},  {"fresh_signal_module", false},
+    {"index_signal", false},          {"faulthandler_sigterm", false}, {"libc_signal", false},
+    {"faulthandler_enable", false},   {"huge_frames", false},          {"stacked_marks", false},
 };
 
 // An X server of its own that picks a free display; it ends with this object.
@@ -72,6 +76,9 @@ private:
 std::vector<Figure> measureHostileControllers(const QString& program)
 {
     const QDir buildDir = QFileInfo(program).dir();
+    const auto geometryStored = [](const BenchProcess& panel) {
+        return panel.settings.contains("[window]") && panel.settings.contains("width=") ? 1.0 : 0.0;
+    };
     std::vector<Figure> figures;
     for (const Way& way : ways) {
         const QString name = QString::fromLatin1(way.mode);
@@ -105,8 +112,29 @@ std::vector<Figure> measureHostileControllers(const QString& program)
         figures.insert(figures.end(), printed.begin(), printed.end());
         figures.push_back({name + QStringLiteral(": SIGTERM to exit"), panel.terminatedNs / 1e6, 0, QStringLiteral("ms")});
         figures.push_back({name + QStringLiteral(": exit code"), double(panel.finished ? panel.exitCode : -1), 0, {}});
-        const bool stored = panel.settings.contains("[window]") && panel.settings.contains("width=");
-        figures.push_back({name + QStringLiteral(": window geometry stored"), stored ? 1.0 : 0.0, 0, {}});
+        figures.push_back({name + QStringLiteral(": window geometry stored"), geometryStored(panel), 0, {}});
     }
+
+    const QString poweroff = QStringLiteral("poweroff_sigchld_ignored");
+    std::printf("  %s ...\n", qPrintable(poweroff));
+    std::fflush(stdout);
+    const BenchProcess panel =
+        runBenchProcess(buildDir.filePath(QStringLiteral("lavorix")),
+                        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                         {QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_BENCH_HOSTILE_CONTROLLER_DIR)},
+                         {QStringLiteral("LAVORIX_HOSTILE_MODE"), poweroff},
+                         {QStringLiteral("LAVORIX_BENCH_HOSTILE"), QStringLiteral("1")}},
+                        buildDir.filePath(QStringLiteral("bench-hostile-%1.log").arg(poweroff)), 300'000, {});
+    const QByteArray confirmedLine("BENCH poweroff confirmed ");
+    const qsizetype confirmed = panel.output.indexOf(confirmedLine);
+    const std::int64_t confirmedNs =
+        confirmed < 0 ? -1 : panel.output.mid(confirmed + confirmedLine.size()).split('\n').first().toLongLong();
+    figures.push_back({poweroff + QStringLiteral(": confirmed to exit"),
+                       confirmedNs > 0 && panel.endedNs > 0 ? (panel.endedNs - confirmedNs) / 1e6 : -1, 0,
+                       QStringLiteral("ms")});
+    figures.push_back({poweroff + QStringLiteral(": exit code"), double(panel.finished ? panel.exitCode : -1), 0, {}});
+    figures.push_back({poweroff + QStringLiteral(": window geometry stored"), geometryStored(panel), 0, {}});
+    figures.push_back({poweroff + QStringLiteral(": command ran"),
+                       double(panel.commands.split('\n').count("poweroff ")), 0, {}});
     return figures;
 }

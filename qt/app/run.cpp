@@ -7,9 +7,9 @@
 #include "app/startup.h"
 #include "app/terminationsignals.h"
 #include "core/log.h"
+#include "core/panelsignals.h"
 #include "host/hoststop.h"
 #include "host/interpr_worker.h"
-#include "host/kept_signals.h"
 #include "richtext/textimageprovider.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
@@ -85,12 +85,11 @@ void reportInvalidArguments(const QString& error)
         QStringLiteral("warning"), 0);
 }
 
-// A termination signal ends the panel as closing its main window does: the
-// window stores its settings while it closes, then the event loop ends with 0
-// and the teardown stops the controller, the GPIO thread and the interpreter.
-void endOnSignal(int signal)
+// The panel ends as closing its main window does: the window stores its
+// settings while it closes, then the event loop ends with 0 and the teardown
+// stops what still runs (the controller, the GPIO thread, the interpreter).
+void closeWindowAndEnd()
 {
-    logInfo("%s empfangen: die Anwendung wird beendet", panelSignalName(signal));
     if (engine) {
         for (QObject* root : engine->rootObjects()) {
             if (auto* window = qobject_cast<QWindow*>(root))
@@ -98,6 +97,12 @@ void endOnSignal(int signal)
         }
     }
     QCoreApplication::exit(0);
+}
+
+void endOnSignal(int signal)
+{
+    logInfo("%s empfangen: die Anwendung wird beendet", panelSignalName(signal));
+    closeWindowAndEnd();
 }
 
 // The controller outlived the stop's bound and still runs Python on the
@@ -191,6 +196,8 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
         engine.get(), &QQmlApplicationEngine::objectCreationFailed, &app, [] { QCoreApplication::exit(-1); },
         Qt::QueuedConnection);
     engine->load(mainDocument);
+    // After a successful power-off or reboot command.
+    Gui::instance()->endPanel = closeWindowAndEnd;
     boundSizesByMainWindow();
     const QString argumentError = commandLine.parsed ? QString() : commandLine.parser.errorText();
     startup::reportReadyAfterFirstFrame(mainWindow(), [argumentError] {
@@ -205,6 +212,8 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
 
 int runPanel(int argc, char* argv[], const QUrl& mainDocument)
 {
+    // Before any other thread exists: each inherits its creator's mask.
+    blockPanelSignals();
     startup::createBackendSingletons();
     startup::installLogging();
     startup::connectExceptionReports();
@@ -231,7 +240,6 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         MemoryTrim::mapLargeBlocksAlone();
         const MemoryTrim memoryTrim(MemoryTrim::defaultInterval, MemoryTrim::defaultStep,
                                     collectJavaScriptGarbageSoon);
-        // Before the interpreter starts, so that Python leaves SIGINT alone.
         // A signal starts the stop's clock at once: the GUI thread may be
         // waiting for the controller in a blocking call.
         const TerminationSignals terminationSignals(endOnSignal, hoststop::begin, stopDeadline);
@@ -244,6 +252,7 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
             exitCode = loadAndRun(app, mainDocument, commandLine, bridge);
 
         TerminationSignals::shutdownBegun();
+        Gui::instance()->endPanel = nullptr;
         // The engine's teardown may still call the controller: it waits no
         // longer than the stop does.
         hoststop::begin();

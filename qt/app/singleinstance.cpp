@@ -1,6 +1,7 @@
 #include "app/singleinstance.h"
 
 #include "core/log.h"
+#include "core/panelsignals.h"
 
 #include <QLocalSocket>
 #include <QProcess>
@@ -24,6 +25,7 @@ bool askOverSocket()
 bool askWindowManager()
 {
     QProcess list;
+    unblockPanelSignalsInChild(list);
     list.start(QStringLiteral("wmctrl"), {QStringLiteral("-l")});
     list.waitForFinished(500);
     if (list.exitStatus() == QProcess::CrashExit) {
@@ -50,6 +52,7 @@ bool askWindowManager()
         return false;
     logInfoStream() << "Anscheinend läuft das Programm bereits. Es wird versucht das Fenster nach vorne zu bringen (wmctrl)";
     QProcess activate;
+    unblockPanelSignalsInChild(activate);
     activate.start(QStringLiteral("wmctrl"), {QStringLiteral("-a"), panelWindowTitle});
     activate.waitForFinished(30000);
     return true;

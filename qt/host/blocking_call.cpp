@@ -6,8 +6,8 @@
 
 namespace {
 
-// A termination signal's handler marks the stop but cannot wake the caller:
-// while no stop has begun, the caller looks this often.
+// A termination signal marks the stop on a thread that knows no call to
+// wake: while no stop has begun, the caller looks this often.
 constexpr std::chrono::milliseconds stopLookInterval{100};
 
 } // namespace

@@ -10,9 +10,7 @@ namespace {
 
 // Nanoseconds on the monotonic clock when the stop began; 0 while none has.
 std::atomic<std::int64_t> beganAt{0};
-static_assert(std::atomic<std::int64_t>::is_always_lock_free, "the signal handler writes it");
 
-// clock_gettime, unlike the chrono clocks, is async-signal-safe by definition.
 std::int64_t now() noexcept
 {
     timespec time{};

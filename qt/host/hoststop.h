@@ -12,8 +12,8 @@ namespace hoststop {
 
 inline constexpr std::chrono::seconds bound{10};
 
-// Marks the start of the stop; later calls keep the first mark.
-// Async-signal-safe: a termination signal's handler calls it.
+// Marks the start of the stop; later calls keep the first mark. Any thread
+// may call it: a termination signal's reading thread does.
 void begin() noexcept;
 // Forgets the mark: the stop has ended and no controller is left to wait for.
 void reset() noexcept;

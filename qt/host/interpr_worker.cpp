@@ -3,7 +3,6 @@
 #include "core/log.h"
 #include "host/blocking_call.h"
 #include "host/hoststop.h"
-#include "host/kept_signals.h"
 #include "py/error_guard.h"
 #include "tavrik/gui/gui.h"
 
@@ -25,14 +24,17 @@ PyWorker* _pyWorker = nullptr;
 namespace {
 
 // Installed in __main__ during the start: the interpreter's standard streams
-// go to the process's own through _std_redirects.
+// go to the process's own through _std_redirects. What writes to their
+// descriptors itself (faulthandler, a child process handed them) writes
+// to the process's own as it is.
 constexpr char redirectStreams[] = R"(
 import sys
 import _std_redirects
 
 class _StdxxxCatcher:
-    def __init__(self, write_function):
+    def __init__(self, write_function, descriptor):
         self._my_stream = write_function
+        self._descriptor = descriptor
 
     def write(self, s):
         self._my_stream(s)
@@ -40,8 +42,43 @@ class _StdxxxCatcher:
     def flush(self):
         pass
 
-sys.stdout = _StdxxxCatcher(_std_redirects.stdout_redirect)
-sys.stderr = _StdxxxCatcher(_std_redirects.stderr_redirect)
+    def fileno(self):
+        return self._descriptor
+
+sys.stdout = _StdxxxCatcher(_std_redirects.stdout_redirect, 1)
+sys.stderr = _StdxxxCatcher(_std_redirects.stderr_redirect, 2)
+)";
+
+// The panel's termination signals are blocked in every thread, the
+// interpreter's included, and unblocked in the processes they start.
+// Unblocking them through Python's signal module leaves them blocked (the
+// start of multiprocessing's resource tracker unblocks SIGINT and SIGTERM in
+// its thread). A child made by fork() gets them unblocked
+// (core/panelsignals.h); one made by vfork() or posix_spawn() would keep
+// them blocked: subprocess, and multiprocessing, which reads the same
+// switch, go by fork().
+constexpr char panelSignalsInPython[] = R"(
+import _signal
+import subprocess
+
+def _keeping_panel_signals(pthread_sigmask):
+    panel = frozenset({_signal.SIGHUP, _signal.SIGINT, _signal.SIGTERM})
+
+    def kept(how, mask, /):
+        mask = list(mask)
+        if how == _signal.SIG_UNBLOCK:
+            mask = [number for number in mask if number not in panel]
+        elif how == _signal.SIG_SETMASK:
+            mask += panel
+        return pthread_sigmask(how, mask)
+
+    kept.__name__ = pthread_sigmask.__name__
+    kept.__doc__ = pthread_sigmask.__doc__
+    return kept
+
+_signal.pthread_sigmask = _keeping_panel_signals(_signal.pthread_sigmask)
+subprocess._USE_VFORK = False
+subprocess._USE_POSIX_SPAWN = False
 )";
 
 constexpr char insertScriptDirectory[] =
@@ -74,6 +111,11 @@ void prependToSysPath(const std::vector<const char*>& directories)
 void redirectStandardStreams()
 {
     py::exec(redirectStreams, py::module_::import("__main__").attr("__dict__"));
+}
+
+void keepPanelSignalsInPython()
+{
+    py::exec(panelSignalsInPython, py::dict());
 }
 
 // With the interpreter lock held: the end of the interpreter, and the threads
@@ -314,10 +356,8 @@ bool PyWorker::startInterpreter()
     if (!streamsRedirected)
         return false;
 
-    bool signalsKept = false;
-    PY_ERROR_GUARD(keepPanelSignals(); signalsKept = true;)
-    if (!signalsKept)
-        return false;
+    // A failure is reported, and the start goes on.
+    PY_ERROR_GUARD(keepPanelSignalsInPython();)
 
     m_bridge->activity().set("der Import des Pakets '" + m_moduleName + "'");
     PY_ERROR_GUARD(m_module = py::module_::import(m_moduleName.c_str());)

@@ -1,8 +1,10 @@
 #include "panelscenario.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
@@ -12,8 +14,9 @@
 // all the same once the stop's bound of 10 s has passed, names what still
 // runs, stores its window's settings and ends with the code it would have had.
 // Nor does a controller that takes the termination signals for itself keep
-// them from ending it. The controller is the hostile fixture in the mode each
-// case names; each case runs as a test of its own.
+// them from ending it, nor one that ignores SIGCHLD a power-off. The
+// controller is the hostile fixture in the mode each case names; each case
+// runs as a test of its own.
 class TestControllerStop : public PanelScenario
 {
     Q_OBJECT
@@ -28,16 +31,37 @@ class TestControllerStop : public PanelScenario
         return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/TavrikGmbH/Lavorix.ini");
     }
 
-    // The program as shipped, offscreen, with the fixture controller in `mode`.
+    // SIGHUP, SIGINT and SIGTERM in a mask of /proc/<pid>/status.
+    static constexpr quint64 panelSignalBits = (1ull << (SIGHUP - 1)) | (1ull << (SIGINT - 1)) | (1ull << (SIGTERM - 1));
+    static bool blocksAll(quint64 mask) { return (mask & panelSignalBits) == panelSignalBits; }
+    static bool blocksNone(quint64 mask) { return (mask & panelSignalBits) == 0; }
+
+    // The SigBlk field of a status file.
+    static quint64 blockedMask(const QString& statusFile)
+    {
+        QFile status(statusFile);
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("SigBlk:"))
+                return line.mid(7).trimmed().toULongLong(nullptr, 16);
+        }
+        return 0;
+    }
+
+    // The program as shipped, offscreen, with the fixture controller in
+    // `mode` (and `pathFirst` first on PATH, if given).
     struct Lavorix
     {
         QProcess process;
         QByteArray err;
 
-        explicit Lavorix(const QString& mode)
+        explicit Lavorix(const QString& mode, const QString& pathFirst = {})
         {
             QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
             environment.insert(QStringLiteral("LAVORIX_HOSTILE_MODE"), mode);
+            if (!pathFirst.isEmpty())
+                environment.insert(QStringLiteral("PATH"), pathFirst + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
             process.setProcessEnvironment(environment);
             QObject::connect(&process, &QProcess::readyReadStandardError, &process,
                              [this] { err += process.readAllStandardError(); });
@@ -175,26 +199,40 @@ private Q_SLOTS:
                  qPrintable(panel.logTail()));
     }
 
-    // A controller that ignores SIGTERM, or sets a clean-up handler of its own
-    // for each of the panel's signals: each signal still ends the panel as
-    // closing its window does, the controller's handler never runs, and its
-    // change is logged once.
+    // However the controller takes the termination signals for itself
+    // (ignores SIGTERM through Python's signal module, a fresh _signal module,
+    // a number given as an object, the C library's signal(); handlers of its
+    // own; faulthandler), each still ends the panel as closing its window
+    // does, and the controller's handler never runs.
     void signalsStayThePanels_data()
     {
         QTest::addColumn<QString>("mode");
         QTest::addColumn<int>("signal");
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<QByteArray>("changed"); // the controller's line once it has changed them
+        QTest::addColumn<QByteArray>("taken");   // written only if the controller's handler ran
 
-        const QByteArray ignored("hostile: SIGTERM now <Handlers.SIG_IGN: 1>");
+        const QByteArray ignored("hostile: SIGTERM ignored");
         const QByteArray ownHandlers("hostile: own handlers set (_clean_up)");
-        QTest::newRow("ignored, SIGTERM") << "ignore_sigterm" << SIGTERM << QByteArray("SIGTERM") << ignored;
+        const QByteArray ownHandlerRan("hostile: own handler ran");
+        QTest::newRow("signal module, SIG_IGN")
+            << "ignore_sigterm" << SIGTERM << QByteArray("SIGTERM")
+            << QByteArray("hostile: SIGTERM now <Handlers.SIG_IGN: 1>") << QByteArray();
+        QTest::newRow("fresh _signal module") << "fresh_signal_module" << SIGTERM << QByteArray("SIGTERM") << ignored
+                                              << QByteArray();
+        QTest::newRow("number by __index__") << "index_signal" << SIGTERM << QByteArray("SIGTERM") << ignored
+                                             << QByteArray();
+        QTest::newRow("C library's signal()") << "libc_signal" << SIGTERM << QByteArray("SIGTERM") << ignored
+                                              << QByteArray();
+        QTest::newRow("faulthandler.register") << "faulthandler_sigterm" << SIGTERM << QByteArray("SIGTERM")
+                                               << QByteArray("hostile: SIGTERM caught")
+                                               << QByteArray("most recent call first");
         QTest::newRow("own handlers, SIGTERM") << "own_signal_handlers" << SIGTERM << QByteArray("SIGTERM")
-                                               << ownHandlers;
+                                               << ownHandlers << ownHandlerRan;
         QTest::newRow("own handlers, SIGINT") << "own_signal_handlers" << SIGINT << QByteArray("SIGINT")
-                                              << ownHandlers;
+                                              << ownHandlers << ownHandlerRan;
         QTest::newRow("own handlers, SIGHUP") << "own_signal_handlers" << SIGHUP << QByteArray("SIGHUP")
-                                              << ownHandlers;
+                                              << ownHandlers << ownHandlerRan;
     }
 
     void signalsStayThePanels()
@@ -203,6 +241,7 @@ private Q_SLOTS:
         QFETCH(int, signal);
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, changed);
+        QFETCH(QByteArray, taken);
         QFile::remove(settingsFile());
         Lavorix lavorix(mode);
         QVERIFY2(lavorix.logged(changed) && lavorix.logged("Interpreter mit Modul 'controller' initialisiert"),
@@ -215,14 +254,100 @@ private Q_SLOTS:
         QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
         QCOMPARE(lavorix.process.exitCode(), 0);
         QVERIFY2(lavorix.err.contains(name + " empfangen: die Anwendung wird beendet"), lavorix.err.constData());
-        const QByteArrayList told = lavorix.lines("Der Controller ändert den Handler für");
-        QCOMPARE(told.size(), 1);
-        QVERIFY2(told.first().contains("[WARN ]") && told.first().contains("Der Controller ändert den Handler für SIGTERM"),
-                 told.first().constData());
-        QVERIFY2(lavorix.lines("hostile: own handler ran").isEmpty(), lavorix.err.constData());
+        if (!taken.isEmpty())
+            QVERIFY2(!lavorix.err.contains(taken), lavorix.err.constData());
         // Neither the stop's bound nor the fallback for a GUI thread that never returns.
         QVERIFY2(lavorix.lines("[CRIT ]").isEmpty(), lavorix.err.constData());
         QVERIFY2(lavorix.err.contains("hostile: the interpreter ends"), lavorix.err.constData());
+        const QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
+    }
+
+    // The termination signals are blocked in every thread of the panel, the
+    // controller's threads included, and every process the controller starts
+    // starts with them unblocked, as from a shell.
+    void signalMasks()
+    {
+        Lavorix lavorix(QStringLiteral("child_processes"));
+        QVERIFY2(lavorix.logged("hostile: threads run")
+                     && lavorix.logged("Interpreter mit Modul 'controller' initialisiert"),
+                 lavorix.err.constData());
+
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(lavorix.process.processId()));
+        const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        QVERIFY(threads.size() > 3);
+        for (const QString& thread : threads) {
+            const quint64 mask = blockedMask(tasks.filePath(thread + QStringLiteral("/status")));
+            QVERIFY2(blocksAll(mask), qPrintable(QStringLiteral("thread %1 blocks %2").arg(thread).arg(mask, 0, 16)));
+        }
+        for (const char* way : {"Popen", "Popen without close_fds", "os.fork"}) {
+            const QByteArrayList reported = lavorix.lines(QByteArray("hostile: child by ") + way + " blocks ");
+            QCOMPARE(reported.size(), 1);
+            const QByteArray mask = reported.first().mid(reported.first().lastIndexOf(' ') + 1);
+            QVERIFY2(blocksNone(mask.toULongLong(nullptr, 16)), reported.first().constData());
+        }
+
+        QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
+        QCOMPARE(lavorix.process.exitCode(), 0);
+    }
+
+    // faulthandler.enable() in init, as many programs start: init succeeds,
+    // and what is written to the descriptors of sys.stderr and sys.stdout
+    // reaches the program's standard error and output.
+    void faulthandlerInInit()
+    {
+        Lavorix lavorix(QStringLiteral("faulthandler_enable"));
+        QVERIFY2(lavorix.logged("hostile: faulthandler enabled: True")
+                     && lavorix.logged("Interpreter mit Modul 'controller' initialisiert"),
+                 lavorix.err.constData());
+        QVERIFY2(QRegularExpression(QStringLiteral("\n  File \"[^\"]*/faulthandler_enable\\.py\", line \\d+ in init\n"))
+                     .match(QString::fromUtf8(lavorix.err))
+                     .hasMatch(),
+                 lavorix.err.constData());
+
+        QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
+        QCOMPARE(lavorix.process.exitCode(), 0);
+        QVERIFY(lavorix.process.readAllStandardOutput().contains("hostile: written to the standard output's descriptor\n"));
+        QVERIFY2(lavorix.lines("[CRIT ]").isEmpty(), lavorix.err.constData());
+    }
+
+    // A controller that ignores SIGCHLD (against zombies) and whose power-off
+    // is confirmed: the command's exit code still comes back, so the panel
+    // ends with 0 as closing its window does, the window's settings stored.
+    // The command starts with the termination signals unblocked.
+    void poweroffWhileTheControllerIgnoresChildren()
+    {
+        QFile::remove(settingsFile());
+        const QString commandLog = qEnvironmentVariable("LAVORIX_FAKE_LOG");
+        QFile::remove(commandLog);
+        QTemporaryDir bin;
+        QFile poweroff(bin.filePath(QStringLiteral("poweroff")));
+        QVERIFY(poweroff.open(QIODevice::WriteOnly));
+        // Not a shell script: dash clears the mask it starts with, bash changes it while it waits.
+        poweroff.write("#!/usr/bin/python3\n"
+                       "import os\n"
+                       "mask = next(line.split()[1] for line in open('/proc/self/status') if line.startswith('SigBlk:'))\n"
+                       "open(os.environ['LAVORIX_FAKE_LOG'], 'a').write(f'poweroff {mask}\\n')\n");
+        poweroff.close();
+        poweroff.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        Lavorix lavorix(QStringLiteral("poweroff_sigchld_ignored"), bin.path());
+        QVERIFY2(lavorix.logged("hostile: SIGCHLD ignored"), lavorix.err.constData());
+
+        QVERIFY2(lavorix.process.waitForFinished(startMs + boundMs + marginMs), lavorix.err.constData());
+        lavorix.err += lavorix.process.readAllStandardError();
+
+        QVERIFY2(lavorix.err.contains("hostile: power-off confirmed"), lavorix.err.constData());
+        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lavorix.process.exitCode(), 0);
+        QVERIFY2(!lavorix.err.contains("Fehlercode"), lavorix.err.constData());
+        QVERIFY2(lavorix.err.contains("hostile: the interpreter ends"), lavorix.err.constData());
+        QFile commands(commandLog);
+        QVERIFY(commands.open(QIODevice::ReadOnly));
+        // Beside the window manager's list, which the panel asks for.
+        QByteArrayList ran = commands.readAll().trimmed().split('\n');
+        ran.removeIf([](const QByteArray& command) { return !command.startsWith("poweroff "); });
+        QCOMPARE(ran.size(), 1);
+        QVERIFY2(blocksNone(ran.first().mid(9).toULongLong(nullptr, 16)), ran.first().constData());
         const QSettings stored(settingsFile(), QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
     }

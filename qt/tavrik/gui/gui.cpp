@@ -1,13 +1,14 @@
 #include "tavrik/gui/gui.h"
+#include "core/panelsignals.h"
 #include "richtext/richtextgate.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTextDocument>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 
 Gui::Gui()
 {
@@ -248,6 +249,29 @@ void Gui::toastNotifyFromPy(const QString& fullText, IconEnum icon, ColorEnum co
 
 void Gui::deleteWarnings() { Q_EMIT _toPyQVar(DeleteWarnings, QVariant()); }
 
+namespace {
+
+// A controller that set SIGCHLD to be ignored (against zombies) has the
+// kernel reap every child as it ends, and a command's exit code is lost
+// (waiting for it fails): such a disposition goes back to the default.
+void waitForChildrenAgain()
+{
+    struct sigaction action = {};
+    if (sigaction(SIGCHLD, nullptr, &action) != 0)
+        return;
+    const bool ignored = action.sa_handler == SIG_IGN;
+    if (!ignored && !(action.sa_flags & SA_NOCLDWAIT))
+        return;
+    if (ignored) {
+        action.sa_handler = SIG_DFL;
+        action.sa_flags &= ~SA_SIGINFO;
+    }
+    action.sa_flags &= ~SA_NOCLDWAIT;
+    sigaction(SIGCHLD, &action, nullptr);
+}
+
+} // namespace
+
 void Gui::poweroff() { runPowerCommand(QStringLiteral("poweroff"), QStringLiteral("Poweroff")); }
 
 void Gui::reboot() { runPowerCommand(QStringLiteral("reboot"), QStringLiteral("Reboot")); }
@@ -257,9 +281,20 @@ void Gui::runPowerCommand(const QString& command, const QString& title)
     // The controller and the GPIO thread end in their normal order first.
     if (stopInterpreter)
         stopInterpreter();
-    const int result = QProcess::execute(command, {});
+    waitForChildrenAgain();
+    const int result = executeCommand(command);
     if (result == 0) {
-        QCoreApplication::quit();
+        // Later, from the event loop: this may run inside a handler of the
+        // window that closes.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (endPanel)
+                    endPanel();
+                else
+                    QCoreApplication::quit();
+            },
+            Qt::QueuedConnection);
         return;
     }
     Q_EMIT message(title, QStringLiteral("'%1' hat den Fehlercode %2 zurückgegeben").arg(command, QString::number(result)),

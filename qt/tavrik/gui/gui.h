@@ -146,9 +146,12 @@ public:
     void toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color, int duration);
 
     // Set by start-up: the interpreter host, and how power-off and reboot stop
-    // it before their command (this module does not link the host).
+    // it before their command (this module does not link the host); how the
+    // panel ends once their command has succeeded (without, the event loop
+    // just ends).
     Bridge* bridge = nullptr;
     std::function<void()> stopInterpreter;
+    std::function<void()> endPanel;
 
     Q_INVOKABLE void deleteWarnings();
     Q_INVOKABLE void poweroff();
