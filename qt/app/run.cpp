@@ -10,6 +10,7 @@
 #include "core/panelsignals.h"
 #include "host/hoststop.h"
 #include "host/interpr_worker.h"
+#include "richtext/richtextgate.h"
 #include "richtext/textimageprovider.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
@@ -225,6 +226,9 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
     int exitCode = 0;
     {
         QApplication app(argc, argv);
+        // Texts from the controller pass the rich-text gate on the thread
+        // that hands them over, never here.
+        tavrik::richtext::forbidThread(app.thread());
         const startup::SplitArguments arguments = startup::splitArguments(QCoreApplication::arguments());
         CommandLine commandLine(arguments.qt);
         const bool stubMode = commandLine.parser.isSet(commandLine.makeStubs);

@@ -1,7 +1,9 @@
 #include "core/textcut.h"
 #include "richtext/richtextgate.h"
 
+#include <QProcess>
 #include <QTextDocument>
+#include <QThread>
 #include <QtTest>
 
 using namespace tavrik::richtext;
@@ -222,6 +224,31 @@ private Q_SLOTS:
         QCOMPARE(many.count("<br>"), lineLimit);
         QCOMPARE(shown(escaped("<img src=\"x\"> &amp;")), "<img src=\"x\"> &amp;");
         QCOMPARE(escaped("a" + marks(40) + "\nb" + marks(40)), "a" + marks(30) + "<br>b" + marks(30));
+    }
+
+    // A debug build stops at the gate on the thread start-up forbids (the GUI
+    // thread): the program checks itself, run once more with this alone.
+    void forbiddenThreadAsserts()
+    {
+        if (qEnvironmentVariableIsSet("LAVORIX_GATE_ON_FORBIDDEN_THREAD")) {
+            forbidThread(QThread::currentThread());
+            escaped("escaping reads no file: allowed");
+            gated("<b>x</b>");
+            QFAIL("the gate ran on the forbidden thread");
+        }
+#ifdef QT_NO_DEBUG
+        QSKIP("a build without assertions");
+#else
+        QProcess self;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LAVORIX_GATE_ON_FORBIDDEN_THREAD", "1");
+        self.setProcessEnvironment(environment);
+        self.start(QCoreApplication::applicationFilePath(), {"forbiddenThreadAsserts"});
+        QVERIFY(self.waitForFinished(60'000));
+        QCOMPARE(self.exitStatus(), QProcess::CrashExit);
+        QVERIFY2(self.readAllStandardError().contains("never open a file the controller names"),
+                 "the assertion names why");
+#endif
     }
 };
 

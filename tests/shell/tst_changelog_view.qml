@@ -115,10 +115,10 @@ Item {
                                             date: "<br>", urgencyStr: "<font color=\"blue\">high</font>",
                                             changes: [markup] }])
             const entry = parts(blocks()[0])
-            const escaped = "&lt;b&gt;fett&lt;/b&gt; &amp; &#39;x&#39; &lt;img src=&quot;file:///etc/hostname&quot;&gt;"
+            const escaped = "&lt;b&gt;fett&lt;/b&gt; &amp; 'x' &lt;img src=\"file:///etc/hostname\"&gt;"
             compare(entry.heading.text, "<b>" + escaped + "</b> / &lt;i&gt;d&lt;/i&gt; - &amp;amp; - &lt;br&gt; - "
                                         + "Dringlichkeit: <font color=\"" + Shell.colorUrgencyOther + "\">"
-                                        + "&lt;font color=&quot;blue&quot;&gt;high&lt;/font&gt;</font>")
+                                        + "&lt;font color=\"blue\"&gt;high&lt;/font&gt;</font>")
             compare(entry.changes, [["1: ", markup]])
             // The escaped text draws exactly the characters typed; so does the change.
             plainReference.text = markup

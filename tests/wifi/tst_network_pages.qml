@@ -370,7 +370,7 @@ Item {
                 ["<b>wg1</b>: 10.30.0.1", true],
                 ["<b>usb0</b>: 172.16.0.2", false],
                 ["<b>wg2</b> (ethernet): 10.40.0.1", false],
-                ["<b>wg&lt;i&gt;3&lt;/i&gt;</b> (&lt;u&gt;wireguard&lt;/u&gt;): &lt;img src=&#39;file:///etc/hostname&#39;&gt;",
+                ["<b>wg&lt;i&gt;3&lt;/i&gt;</b> (&lt;u&gt;wireguard&lt;/u&gt;): &lt;img src='file:///etc/hostname'&gt;",
                  true],
             ])
             const tricky = findChild(test.page.ipsList[5], "restartButton")

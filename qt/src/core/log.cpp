@@ -1,5 +1,7 @@
 #include "core/log.h"
 
+#include "core/textcut.h"
+
 #include <QDateTime>
 #include <QMessageLogger>
 
@@ -127,9 +129,7 @@ void writeLine(SharedLine& shared, StandardStream stream, QByteArray line)
 
 QString repeatedText(const RecentEntry& entry)
 {
-    constexpr qsizetype shown = 200;
-    const QString message = entry.message.size() <= shown ? entry.message : entry.message.left(shown) + QChar(0x2026);
-    return QStringLiteral("%1× wiederholt: %2").arg(QString::number(entry.repeats), message);
+    return QStringLiteral("%1× wiederholt: %2").arg(QString::number(entry.repeats), tavrik::cutText(entry.message, 200));
 }
 
 QByteArray ownLine(QtMsgType type, const QMessageLogContext& context, const QString& message, qint64 elapsedMs)

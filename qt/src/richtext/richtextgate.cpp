@@ -7,8 +7,10 @@
 
 #include <QSet>
 #include <QTextDocument>
+#include <QThread>
 #include <QUrl>
 
+#include <atomic>
 #include <cmath>
 
 namespace tavrik::richtext {
@@ -571,10 +573,29 @@ std::optional<QString> Rewriter::image(const QList<html::Attribute>& given)
 
 } // namespace
 
-QString gated(const QString& text) { return Rewriter().rich(text); }
+namespace {
+
+std::atomic<const QThread*> forbiddenThread{nullptr};
+
+void assertAllowedThread()
+{
+    Q_ASSERT_X(QThread::currentThread() != forbiddenThread.load(), "tavrik::richtext",
+               "the rich-text gate runs on the GUI thread, which must never open a file the controller names");
+}
+
+} // namespace
+
+void forbidThread(const QThread* thread) { forbiddenThread = thread; }
+
+QString gated(const QString& text)
+{
+    assertAllowedThread();
+    return Rewriter().rich(text);
+}
 
 QString gatedAuto(const QString& text)
 {
+    assertAllowedThread();
     if (!Qt::mightBeRichText(text))
         return cutText(text);
     const QString rewritten = gated(text);

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QThread;
+
 // The one way a text from outside reaches Qt's rich text: parsed once and
 // written again in a bounded subset. Tags, attributes and style properties
 // are on an allow-list (what a controller formats with and Qt draws cheaply);
@@ -20,6 +22,12 @@ inline constexpr int cellLimit = 64;                 // table cells
 inline constexpr int tableDepthLimit = 3;
 inline constexpr int indentDepthLimit = 8; // lists and quotes inside each other
 inline constexpr int nestingLimit = 32;    // elements inside each other
+
+// The thread the gate must never run on: the GUI thread, which must never
+// open a file the controller names (the gate reads the pictures a text
+// names). Start-up sets it; in a debug build a call of gated() or
+// gatedAuto() there asserts.
+void forbidThread(const QThread* thread);
 
 // `text` read as rich text, through the gate.
 QString gated(const QString& text);

@@ -22,15 +22,15 @@ Item {
     readonly property Component yesNoComp: Component { MyYesNoDialog {} }
     readonly property Component msgComp: Component { MyDialog {} }
 
-    readonly property bool popupActive: priv.count > 0
+    readonly property bool popupActive: priv.entries.length > 0
 
     QtObject {
         id: priv
 
         // The stack, oldest first: one entry (see newEntry) for each dialog
-        // and popup; the last one is the topmost.
+        // and popup; the last one is the topmost. After each change in place
+        // it is assigned to itself, which tells what binds to it.
         property var entries: []
-        property int count: 0
         property int nextAutoId: -1
         // name -> Component usable for questions. Without a prototype, so that
         // a name such as "__proto__" or "toString" is a key like any other; not
@@ -46,7 +46,8 @@ Item {
         // one is passed by when the current dialog is closed; `listed` is
         // false once it is off the stack. Read as an array, an entry is the
         // pair [its dialog, or itself while it waits; description] that
-        // getOpenDialogById hands out.
+        // getOpenDialogById hands out (callers index what it returns as the
+        // pair [object, description]): the getters 0 and 1.
         function newEntry(id, description, dialog, request) {
             const entry = {
                 id: id,
@@ -107,7 +108,7 @@ Item {
 
         function add(entry) {
             entries.push(entry)
-            count = entries.length
+            entries = entries
             settleLater()
             return entry
         }
@@ -133,13 +134,13 @@ Item {
             if (destroyDialog && entry.dialog && typeof entry.dialog.destroy === "function")
                 entry.dialog.destroy()
             entries.splice(entries.lastIndexOf(entry), 1)
+            entries = entries
             entry.listed = false
             settleLater()
             reportRemoval(entry.key, accepted, value)
         }
 
         function reportRemoval(key, accepted, value) {
-            count = entries.length
             const answer = { a: accepted }
             if (value !== undefined)
                 answer.v = value
@@ -362,9 +363,10 @@ Item {
         }
     }
 
+    // Outside text for a place that shows markup: as written (the rich-text
+    // gate's escaping, its line breaks kept and its length bounded).
     function escapeHtml(text) {
-        return String(text).replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;")
-            .replace(/"/g, "&quot;").replace(/'/g, "&#39;")
+        return Gui.escapedRichText(String(text))
     }
 
     function colorFromCategory(category, defaultColor = "gray") {

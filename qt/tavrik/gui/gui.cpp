@@ -53,7 +53,7 @@ bool Gui::setStatus3(const QString& text)
     if (status3() == kept)
         return false;
     // The gate reads the pictures the text names: not under the lock.
-    const QString shown = tavrik::richtext::gatedAuto(text);
+    const QString shown = shownRichText(text, RichText::AutoMarkup);
     QMutexLocker lock(&m_mutex);
     if (m_status3 == kept)
         return false;
@@ -155,14 +155,22 @@ void Gui::scaleSizes(double factor, bool fromDefaults)
     tavrik::lockedWrite(this, m_mutex, m_itemsScaleFactor, itemsScale, &Gui::itemsScaleFactorChanged);
 }
 
-QString Gui::escapedRichText(const QString& text) { return tavrik::richtext::escaped(text); }
+QString Gui::shownRichText(const QString& text, RichText kind)
+{
+    switch (kind) {
+    case RichText::Markup: return tavrik::richtext::gated(text);
+    case RichText::AutoMarkup: return tavrik::richtext::gatedAuto(text);
+    case RichText::Plain: break;
+    }
+    return tavrik::richtext::escaped(text);
+}
 
 bool Gui::isMarkup(const QString& text) { return Qt::mightBeRichText(text); }
 
 void Gui::postMessage(const QString& fullTitle, const QString& fullText, const QString& category)
 {
-    const QString title = tavrik::richtext::gatedAuto(fullTitle);
-    const QString text = tavrik::richtext::gated(fullText);
+    const QString title = shownRichText(fullTitle, RichText::AutoMarkup);
+    const QString text = shownRichText(fullText, RichText::Markup);
     const auto post = [this, title, text, category] { Q_EMIT message(title, text, category, 0); };
     {
         QMutexLocker lock(&m_mutex);
@@ -223,7 +231,8 @@ void Gui::setReady()
 void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, const QVariantMap& options)
 {
     // The options' texts (the buttons') are plain and bounded like every other.
-    const auto post = [this, title = tavrik::richtext::gatedAuto(fullTitle), text = tavrik::richtext::gated(fullText),
+    const auto post = [this, title = shownRichText(fullTitle, RichText::AutoMarkup),
+                       text = shownRichText(fullText, RichText::Markup),
                        options = tavrik::boundedForShow(options)] { Q_EMIT question(title, text, QVariant(options)); };
     {
         QMutexLocker lock(&m_mutex);
@@ -237,7 +246,7 @@ void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, cons
 
 void Gui::toastNotifyFromPy(const QString& fullText, IconEnum icon, ColorEnum color, int duration)
 {
-    const QString text = tavrik::richtext::gatedAuto(fullText);
+    const QString text = shownRichText(fullText, RichText::AutoMarkup);
     QVariant iconUrl;
     switch (icon) {
     case IconSaved: iconUrl = QStringLiteral("qrc:/tavrik/base/img/save.svg"); break;
@@ -245,6 +254,13 @@ void Gui::toastNotifyFromPy(const QString& fullText, IconEnum icon, ColorEnum co
     case IconInfo: iconUrl = QStringLiteral("qrc:/tavrik/base/img/info-circle.svg"); break;
     }
     tavrik::deliverTo(this, [=] { Q_EMIT toastNotify(text, iconUrl, color, duration); });
+}
+
+void Gui::toastWarnFromPy(const QString& fullText, int duration)
+{
+    tavrik::deliverTo(this, [this, text = shownRichText(fullText, RichText::AutoMarkup), duration] {
+        Q_EMIT toastWarn(text, duration);
+    });
 }
 
 void Gui::deleteWarnings() { Q_EMIT _toPyQVar(DeleteWarnings, QVariant()); }

@@ -122,9 +122,18 @@ public:
     double logicalDotsPerInch() const;
     void setLogicalDotsPerInch(double dpi);
 
-    // Plain text for a rich-text label (an exception's type and text): escaped,
-    // its line breaks kept, bounded as the gate bounds rich text.
-    Q_INVOKABLE static QString escapedRichText(const QString& text);
+    // How a text from the controller is shown in a rich-text item.
+    enum class RichText
+    {
+        Markup,     // read as markup (a dialog's body)
+        AutoMarkup, // read as markup where it looks like it, else plain and cut (titles, toasts, status3)
+        Plain,      // shown as written: escaped, its line breaks kept (an exception's type and text)
+    };
+    // The one way a text from the controller reaches a rich-text item: through
+    // the rich-text gate, bounded as it bounds rich text. Markup is read off
+    // the GUI thread only: the gate opens the files its pictures name.
+    static QString shownRichText(const QString& text, RichText kind);
+    Q_INVOKABLE static QString escapedRichText(const QString& text) { return shownRichText(text, RichText::Plain); }
     // Whether a text that passed the gate's automatic choice (a toast's) is
     // markup: shown as rich text, which draws all the gate keeps (Qt's styled
     // text leaves out a span's style); otherwise as plain text.
@@ -144,6 +153,7 @@ public:
 
     void questionFromPy(const QString& title, const QString& text, const QVariantMap& options);
     void toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color, int duration);
+    void toastWarnFromPy(const QString& text, int duration);
 
     // Set by start-up: the interpreter host, and how power-off and reboot stop
     // it before their command (this module does not link the host); how the

@@ -1,7 +1,6 @@
 #include "py/binding.h"
 #include "py/submodules.h"
 #include "py/types.h"
-#include "richtext/richtextgate.h"
 #include "tavrik/gui/gui.h"
 
 #include <climits>
@@ -201,15 +200,9 @@ void initGuiPyModule(py::module_& module)
              py::arg("icon_enum"),
              py::arg_v("color_enum", Gui::ColorTransparent, "ColorEnum.Transparent"), py::arg("duration") = 1000,
              readsImages)
-        .def(
-            "toast_warn",
-            [](Gui& gui, const QString& text, int duration) {
-                tavrik::deliverTo(&gui, [&gui, text = tavrik::richtext::gatedAuto(text), duration] {
-                    Q_EMIT gui.toastWarn(text, duration);
-                });
-            },
-            "shows a short warning at the window's top left for `duration` ms (rich text)", py::arg("text"),
-            py::arg("duration") = 1000, readsImages)
+        .def("toast_warn", &Gui::toastWarnFromPy,
+             "shows a short warning at the window's top left for `duration` ms (rich text)", py::arg("text"),
+             py::arg("duration") = 1000, readsImages)
         .def("set_warnings_dialog_data", emitter(&Gui::setWarningsDialogData),
              "accepted and ignored: no page of this panel shows a warnings dialog", py::arg("count"), py::arg("title"),
              py::arg("text"), py::arg("yes_txt"))
