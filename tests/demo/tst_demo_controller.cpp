@@ -717,6 +717,19 @@ private Q_SLOTS:
         QCOMPARE(messages.count(), 1);
         QCOMPARE(messages.at(0).at(2).toString(), QStringLiteral("warning"));
         PY_VERIFY(py.exec(QStringLiteral("Sensor.%1(%2)\n").arg(apply).arg(restingReading)));
+
+        // In simulation the window's slider sets the shown value alone: what
+        // it shows is the reading that is calibrated.
+        PY_VERIFY(py.exec("from tavrik.simulator import Simulator\nSimulator.enabled = True"));
+        const double slid = restingReading / 2;
+        sensors->requestValueChange(pressure ? SensorEnums::SensorP : SensorEnums::SensorLw, QJSValue(slid));
+        QCOMPARE(shown(), slid);
+        PY_VERIFY(py.exec(send.arg("OffsetSet")));
+        QCOMPARE(offset(), slid);
+        QCOMPARE(shown(), 0.0);
+        PY_VERIFY(py.exec(send.arg("OffsetReset")));
+        QCOMPARE(shown(), slid);
+        PY_VERIFY(py.exec(QStringLiteral("Sensor.%1(%2)\n").arg(apply).arg(restingReading)));
     }
 };
 

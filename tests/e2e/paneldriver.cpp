@@ -105,7 +105,7 @@ void PanelDriver::stop()
 {
     m_probe.abort();
     if (m_panel.state() != QProcess::NotRunning) {
-        // The interpreter owns SIGINT; SIGTERM ends the panel as a shutdown does.
+        // SIGTERM ends the panel as closing its window does.
         m_panel.terminate();
         if (!m_panel.waitForFinished(scaled(20000))) {
             m_panel.kill();
