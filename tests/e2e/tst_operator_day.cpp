@@ -9,11 +9,19 @@
 #include <QSettings>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
+
 // An operator's day at the panel, in order: the program as shipped with the
 // demo controller behind a recorder, on a virtual X display of its own, driven
 // only by pointer and keys through the X server. Every step checks what the
 // controller received and what the panel shows; pictures of every page in
-// both themes land in the build folder.
+// both themes land in the build folder, and so do pictures of what the
+// controller posts: a message with markup and a picture, a question with
+// buttons of its own, an exception report with its traceback, a toast.
 
 class TestOperatorDay : public PanelScenario
 {
@@ -204,6 +212,246 @@ class TestOperatorDay : public PanelScenario
             return false;
         }
         return true;
+    }
+
+    // --- what the controller posts -------------------------------------------------------------
+
+    // The recording controller's picture (fixtures/recording/controller/posted.py):
+    // 120 x 60 pixels, its upper 20 rows foam, the rest beer, drawn at 96 x 48.
+    static constexpr QRgb foam = qRgb(0xeb, 0xd9, 0xa4);
+    static constexpr QRgb beer = qRgb(0xd9, 0x90, 0x1a);
+    static constexpr int foamDrawn = 96 * 16;
+    static constexpr int beerDrawn = 96 * 32;
+    // Its question's id and colour, its toast's word's colour.
+    static constexpr int questionId = 31;
+    static constexpr const char* questionColour = "#6a1b9a";
+    static constexpr QRgb toastColour = qRgb(0x43, 0xa0, 0x47);
+
+    // Asks the recording controller to post something: one line to the FIFO
+    // it reads beside its record.
+    bool post(const QString& request)
+    {
+        const QByteArray fifo = QDir::current().filePath("requests.fifo").toLocal8Bit();
+        const QByteArray line = request.toUtf8() + '\n';
+        const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const bool written = fd >= 0 && ::write(fd, line.constData(), line.size()) == line.size();
+        const int error = errno;
+        if (fd >= 0)
+            ::close(fd);
+        if (!written)
+            why = QStringLiteral("cannot ask the controller for '%1' through %2: %3")
+                      .arg(request, QString::fromLocal8Bit(fifo), QString::fromLocal8Bit(std::strerror(error)));
+        return written;
+    }
+
+    // Pixels of `picture` in `area` within `tolerance` of `colour` in each channel.
+    static int pixelsOf(const QImage& picture, QRgb colour, const QRect& area, int tolerance = 0)
+    {
+        const auto near = [tolerance](int a, int b) { return qAbs(a - b) <= tolerance; };
+        int found = 0;
+        const QRect inside = area.intersected(picture.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                const QRgb p = picture.pixel(x, y);
+                found += near(qRed(p), qRed(colour)) && near(qGreen(p), qGreen(colour))
+                    && near(qBlue(p), qBlue(colour));
+            }
+        }
+        return found;
+    }
+
+    // A picture of the page at rest once `drawn` finds in it what it looks
+    // for (a picture in a text is decoded after the text is laid out);
+    // `drawn` returns what is missing, empty when nothing is.
+    bool shotShowing(const QString& page, const QString& theme,
+                     const std::function<QString(const QImage&)>& drawn)
+    {
+        QString missing;
+        const bool shows = PanelDriver::until(
+            [&] {
+                QImage picture;
+                if (!shot(page, theme)
+                    || !picture.load(QDir(shots).filePath(QStringLiteral("%1-%2.png").arg(page, theme)))) {
+                    missing = why;
+                    return false;
+                }
+                missing = drawn(picture);
+                return missing.isEmpty();
+            },
+            shownMs);
+        if (!shows)
+            why = QStringLiteral("the picture %1-%2 does not show what it should: %3").arg(page, theme, missing);
+        return shows;
+    }
+
+    // The operator touches a button of the dialog on top; the controller
+    // hears that the dialog stack is empty again, and the pages take touches.
+    bool dialogClosedBy(const QString& button)
+    {
+        panel.mark();
+        return clickText(button, true)
+            && received("gui_value_from_cpp", "GuiEnum.DialogData",
+                        [](const QJsonValue& payload) {
+                            const QJsonObject report = payload.toObject();
+                            return report.contains("current") && report.value("current").isNull();
+                        })
+            && pagesUncovered();
+    }
+
+    // What the controller posts, each pictured on the automatic page and
+    // closed again by the operator.
+    bool controllersDialogs(const QString& theme)
+    {
+        if (!openTab("Automatik") || !waitFor("startStopButton", [](const Item&) { return true; }))
+            return false;
+
+        // A message with markup and a picture drawn at the size the text gives.
+        if (!post("message")
+            || !waitFor(
+                "dialogTitle",
+                [](const Item& i) {
+                    return i.shows("Reinigung abgeschlossen") && i.shows("Keg 17") && i.shows("bald nachfüllen");
+                },
+                nullptr, {}, "parent"))
+            return false;
+        const auto glassDrawn = [](const QImage& picture) {
+            QStringList wrong;
+            for (const auto& [colour, part, drawn] :
+                 {std::tuple {foam, "foam", foamDrawn}, std::tuple {beer, "beer", beerDrawn}}) {
+                // At its own 120 x 60 pixels each part would cover half as much again.
+                const int found = pixelsOf(picture, colour, picture.rect());
+                if (found < drawn * 3 / 4 || found > drawn)
+                    wrong << QStringLiteral("its %1 covers %2 pixels instead of about %3")
+                                 .arg(part)
+                                 .arg(found)
+                                 .arg(drawn);
+            }
+            return wrong.isEmpty() ? QString() : "the message's picture: " + wrong.join(", ");
+        };
+        if (!shotShowing("dialog-nachricht", theme, glassDrawn) || !dialogClosedBy("OK"))
+            return false;
+
+        // A question with buttons and a colour of its own; "Nach dem Keg" says no.
+        Item title;
+        if (!post("question")
+            || !waitFor(
+                "dialogTitle", [](const Item& i) { return i.shows("Säuretank fast leer"); }, &title, {"fill"})
+            || !dialogShows("Jetzt nachfüllen") || !dialogShows("Nach dem Keg"))
+            return false;
+        if (title.props.value("fill").toString() != questionColour) {
+            why = QStringLiteral("the question's title bar is %1 instead of %2")
+                      .arg(title.props.value("fill").toString(), questionColour);
+            return false;
+        }
+        const QString answer = QString::number(questionId);
+        if (!shot("dialog-frage", theme) || !dialogClosedBy("Nach dem Keg")
+            || !received("gui_value_from_cpp", "GuiEnum.DialogData", [&](const QJsonValue& payload) {
+                   return payload.toObject().value(answer).toObject() == QJsonObject {{"a", false}};
+               }))
+            return false;
+
+        // An exception report: the traceback is made when the operator opens it.
+        if (!post("exception")
+            || !waitFor(
+                "dialogTitle",
+                [](const Item& i) { return i.shows("ValueError") && i.shows("Leitwertsonde 2 antwortet nicht"); },
+                nullptr, {}, "parent")
+            || !dialogShows("Traceback"))
+            return false;
+        if (!panel.find("sectionColumn").isEmpty()) {
+            why = "the traceback was laid out before the operator opened it";
+            return false;
+        }
+        if (!clickText("Traceback", true)
+            || !waitFor("sectionColumn", [](const Item& i) {
+                   // Innermost call last, with its source line.
+                   const QString shown = i.texts.join('\n');
+                   const qsizetype dose = shown.indexOf("in Funktion _dose");
+                   const qsizetype probe = shown.indexOf("in Funktion _conductivity");
+                   return shown.startsWith("Traceback (letzter Aufruf zum Schluss):") && dose > 0 && probe > dose
+                       && shown.contains("raise ValueError(");
+               }))
+            return false;
+        if (!shot("dialog-traceback", theme) || !dialogClosedBy("OK"))
+            return false;
+
+        // A toast with a coloured word: drawn as rich text, the word in its colour.
+        Item toast;
+        if (!post(QStringLiteral("toast %1").arg(PanelDriver::scaled(10000)))
+            || !waitFor(
+                "toastLabel", [](const Item& i) { return i.shows("sauber") && !i.markup.isEmpty(); }, &toast))
+            return false;
+        const auto wordColoured = [&](const QImage& picture) {
+            return pixelsOf(picture, toastColour, toast.rect, 8) > 50
+                ? QString()
+                : QStringLiteral("the toast's word is not drawn in its colour");
+        };
+        if (!shotShowing("toast", theme, wordColoured))
+            return false;
+        // It closes by itself.
+        const bool gone = PanelDriver::until(
+            [&] {
+                const QJsonArray overlay = panel.ask({{"overlay", true}}).value("overlay").toArray();
+                return std::none_of(overlay.begin(), overlay.end(),
+                                    [](const QJsonValue& kind) { return kind.toString().startsWith("MyToast"); });
+            },
+            PanelDriver::scaled(20000));
+        if (!gone)
+            why = "the toast did not close by itself";
+        return gone;
+    }
+
+    // --- pages pictured in both themes -----------------------------------------------------------
+
+    // A changelog opened from the available packages, pictured and left again.
+    bool changelogOpened(const QString& theme)
+    {
+        if (!clickText("Verfügbar"))
+            return false;
+        panel.mark();
+        return clickText("Changelog") && received("shell_action_from_cpp", "ShellActionEnum.Changelog")
+            && waitFor("changelogHeading", [](const Item& i) { return !i.text.isEmpty(); })
+            && shot("updates-changelog", theme) && click("backButton")
+            && waitFor("updatesView", [](const Item&) { return true; });
+    }
+
+    // On the network page: a scan, "Verbinden" in the row of `ssid` and the
+    // passphrase typed into the login page, which masks it; pictured.
+    bool wlanLoginTyped(const QString& ssid, const QString& passphrase, const QString& theme)
+    {
+        panel.mark();
+        if (!click("scanButton") || !received("wifi_action_from_cpp", "WifiActionEnum.Scan"))
+            return false;
+        Item label;
+        if (!waitFor(
+                "ssidLabel", [&](const Item& i) { return i.text == ssid; }, &label))
+            return false;
+
+        // The row's button is the one level with its name.
+        Item connect;
+        if (!waitFor(
+                "lineButton", [&](const Item& i) { return qAbs(i.centre.y() - label.centre.y()) < 10; }, &connect))
+            return false;
+        if (connect.text != "Verbinden") {
+            why = QStringLiteral("the button in the row of %1 says '%2'").arg(ssid, connect.text);
+            return false;
+        }
+        panel.mark();
+        if (!panel.click(connect.centre)
+            || !received("wifi_action_from_cpp", "WifiActionEnum.Login",
+                         [&](const QJsonValue& payload) { return payload == ssid; })
+            || !waitShows("loginTitle", "Passwort für: " + ssid) || !click("pskField") || !panel.type(passphrase))
+            return false;
+        // Masked while typed: one mask character per typed one.
+        Item field;
+        if (!waitFor(
+                "pskField", [&](const Item& i) { return i.text.size() == passphrase.size(); }, &field))
+            return false;
+        if (field.text.contains(passphrase.left(4))) {
+            why = "the passphrase shows: " + field.text;
+            return false;
+        }
+        return shot("wlan-anmeldung", theme);
     }
 
 private Q_SLOTS:
@@ -445,50 +693,15 @@ private Q_SLOTS:
         STEP(click("searchButton"));
         STEP(received("shell_action_from_cpp", "ShellActionEnum.Update"));
         STEP(waitShows("updatesLabel", "3"));
-        STEP(clickText("Verfügbar"));
-        panel.mark();
-        STEP(clickText("Changelog"));
-        STEP(received("shell_action_from_cpp", "ShellActionEnum.Changelog"));
-        Item heading;
-        STEP(waitFor(
-            "changelogHeading", [](const Item& i) { return !i.text.isEmpty(); }, &heading));
-        STEP(shot("updates-changelog", "dunkel"));
-        STEP(click("backButton"));
-        STEP(waitFor("updatesView", [](const Item&) { return true; }));
+        STEP(changelogOpened("dunkel"));
     }
 
     void aWlanScannedJoinedAndLeft()
     {
         STEP(openSection("Netzwerk"));
-        panel.mark();
-        STEP(click("scanButton"));
-        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Scan"));
         const QString ssid = QStringLiteral("Gaststube");
-        Item label;
-        STEP(waitFor(
-            "ssidLabel", [&](const Item& i) { return i.text == ssid; }, &label));
-
-        // The row's button is the one level with its name.
-        Item connect;
-        STEP(waitFor(
-            "lineButton", [&](const Item& i) { return qAbs(i.centre.y() - label.centre.y()) < 10; }, &connect));
-        QCOMPARE(connect.text, "Verbinden");
-        panel.mark();
-        QVERIFY(panel.click(connect.centre));
-        STEP(received("wifi_action_from_cpp", "WifiActionEnum.Login",
-                      [&](const QJsonValue& payload) { return payload == ssid; }));
-        STEP(waitShows("loginTitle", "Passwort für: " + ssid));
-
         const QString passphrase = QStringLiteral("Zapfhahn-2026");
-        STEP(click("pskField"));
-        QVERIFY(panel.type(passphrase));
-        // Masked while typed: one mask character per typed one.
-        STEP(waitFor("pskField", [&](const Item& i) { return i.text.size() == passphrase.size(); }));
-        Item field;
-        STEP(waitFor(
-            "pskField", [](const Item&) { return true; }, &field));
-        QVERIFY2(!field.text.contains("Zapfhahn"), qPrintable(field.text));
-        STEP(shot("wlan-anmeldung", "dunkel"));
+        STEP(wlanLoginTyped(ssid, passphrase, "dunkel"));
 
         panel.mark();
         STEP(click("loginConnectButton"));
@@ -516,6 +729,8 @@ private Q_SLOTS:
         QVERIFY(!log.readAll().contains(passphrase.toUtf8()));
     }
 
+    void theControllersDialogsInTheDarkTheme() { STEP(controllersDialogs("dunkel")); }
+
     void theThemeSwitchedToLight()
     {
         STEP(click("themeButton"));
@@ -531,6 +746,22 @@ private Q_SLOTS:
                      shownMs),
                  qPrintable(stored.value("window/dark").toString()));
         STEP(tour("hell"));
+    }
+
+    void theControllersDialogsInTheLightTheme() { STEP(controllersDialogs("hell")); }
+
+    void aChangelogAndAWlanLoginInTheLightTheme()
+    {
+        STEP(openSection("Updates"));
+        STEP(changelogOpened("hell"));
+
+        // The operator leaves the login page without joining: nothing is sent.
+        STEP(openSection("Netzwerk"));
+        STEP(wlanLoginTyped("Lager", "Kuehlraum-9", "hell"));
+        panel.mark();
+        STEP(click("loginBackButton"));
+        STEP(waitFor("scanButton", [](const Item&) { return true; }));
+        QCOMPARE(count("wifi_action_from_cpp", "WifiActionEnum.Connect"), 0);
     }
 
     // The simulator window opens beside the panel, hiding nothing, and a
