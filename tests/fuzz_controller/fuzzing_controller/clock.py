@@ -82,7 +82,4 @@ def fields(own):
     one that began before the probe, or for the lock."""
     if not own or (own[0] < 0.05 and not own[2]):
         return {}
-    record = {"controller": round(own[0], 1), "entry_calls": own[2]}
-    if own[1] >= 0.05:
-        record["held"] = round(own[1], 1)
-    return record
+    return {"controller": round(own[0], 1), "entry_calls": own[2]}

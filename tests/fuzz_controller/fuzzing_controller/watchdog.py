@@ -131,6 +131,8 @@ class Watchdog:
         self.dialog_open = False
         self.clock_at_post = (0.0, 0.0, 0)
         self.clock_at_open = (0.0, 0.0, 0)
+        # The controller's seconds holding the interpreter lock at the last record.
+        self.held_at_record = 0.0
         self.ready = threading.Event()
         self.opened = threading.Event()
         self.expected = None
@@ -358,6 +360,12 @@ class Watchdog:
         if posted is not None:
             record["pending"] = round((time.monotonic() - posted) * 1000.0, 1)
         record.update(fields(own))
+        # The lock held since the last record: this thread cannot write while
+        # it is held, so a hold lands whole in the record after it.
+        held = self.controller_totals()[1]
+        if held - self.held_at_record >= 0.00005:
+            record["held"] = round((held - self.held_at_record) * 1000.0, 1)
+        self.held_at_record = held
         if shapes:
             shape, count = shapes.most_common(1)[0]
             record["top"] = [shape.decode("utf-8", "replace"), count]
