@@ -151,7 +151,9 @@ private Q_SLOTS:
     }
 
     // Threads that are daemons keep nothing waiting: the interpreter is
-    // finalised (its exit functions run) and nothing is left running.
+    // finalised (its exit functions run) and nothing is left running. One
+    // that comes back into Python while it ends is ended by Python, also
+    // from inside the panel's code with the interpreter lock let go.
     void daemonThreadsLetTheInterpreterEnd()
     {
         Lavorix lavorix(QStringLiteral("daemon_threads"));

@@ -32,6 +32,25 @@ public:
     using pybind11::set::set;
 };
 
+// The interpreter lock let go around a bound call
+// (`pybind11::call_guard<tavrik::py_binding::InterpreterLetGo>`), for work
+// that takes long without Python. A daemon thread of the controller that
+// comes back while the interpreter is being finalised is ended by Python as
+// it takes the lock again: pthread_exit unwinds the thread from here. So,
+// unlike pybind11's own guard, this one lets that unwinding through
+// (pybind11's guard is noexcept, and the process ended in std::terminate).
+class InterpreterLetGo
+{
+public:
+    InterpreterLetGo() : m_state(PyEval_SaveThread()) {}
+    ~InterpreterLetGo() noexcept(false) { PyEval_RestoreThread(m_state); }
+    InterpreterLetGo(const InterpreterLetGo&) = delete;
+    InterpreterLetGo& operator=(const InterpreterLetGo&) = delete;
+
+private:
+    PyThreadState* m_state;
+};
+
 } // namespace tavrik::py_binding
 
 namespace pybind11::detail {

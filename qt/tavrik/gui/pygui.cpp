@@ -160,7 +160,7 @@ void initGuiPyModule(py::module_& module)
         module, "GuiClass", "The panel as a whole: page, status lines, sizes, dialogs and toasts.");
     // The rich-text gate reads the images a text names: the controller's
     // other threads go on meanwhile.
-    const py::call_guard<py::gil_scoped_release> readsImages;
+    const py::call_guard<tavrik::py_binding::InterpreterLetGo> readsImages;
     gui.def_property("page", &Gui::page, setter(&Gui::setPage),
                      "the page on screen as the panel reports it; set it to show a page (see PageEnum)")
         .def_property("indicate_scrollable", &Gui::indicateScrollable, setter(&Gui::setIndicateScrollable),
