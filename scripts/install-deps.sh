@@ -27,8 +27,9 @@ TARGET_LIBS=(
 SHARED=(fonts-dejavu-core bootstrap-icons pybind11-dev)
 # A virtual display for the tests.
 DISPLAY_TOOLS=(xvfb xauth)
-# The whole-panel scenario's X tools and the sanitizer builds' compiler.
-TEST_TOOLS=(x11-apps x11-utils xdotool clang libclang-rt-14-dev)
+# The whole-panel scenario's X tools, the sanitizer builds' compiler and the
+# linker of the test programs.
+TEST_TOOLS=(x11-apps x11-utils xdotool clang libclang-rt-14-dev lld)
 
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
