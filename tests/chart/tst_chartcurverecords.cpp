@@ -654,20 +654,35 @@ private Q_SLOTS:
             QCOMPARE(axis.endValue(labels[i]), double(i + 1));
     }
 
-    // A hundred thousand names: the axis reaches to the last, the first thousand are labelled.
+    // A hundred thousand names: the axis reaches to the last, the first
+    // thousand are labelled and the rest is one category "…" up to the end.
+    // A name "…" among the labelled ones keeps its own label.
     void categoryLabelsOfAHugeList()
     {
         QStringList names;
         for (int i = 0; i < 100000; ++i)
             names.append(QStringLiteral("Schritt %1").arg(i + 1));
+        names[1] = QStringLiteral("…");
         QCategoryAxis axis;
         ChartAxes::setCategoriesLabels(&axis, names, false);
         QCOMPARE(axis.max(), 100000.0);
-        QCOMPARE(axis.count(), int(ChartAxes::categoryLimit));
-        QCOMPARE(axis.categoriesLabels().last(), QStringLiteral("Schritt 1000"));
+        QStringList labels = axis.categoriesLabels();
+        QCOMPARE(labels.size(), int(ChartAxes::categoryLimit) + 1);
+        QCOMPARE(labels[1], QStringLiteral("…"));
+        QCOMPARE(labels[ChartAxes::categoryLimit - 1], QStringLiteral("Schritt 1000"));
         QCOMPARE(axis.endValue(QStringLiteral("Schritt 1000")), 1000.0);
+        QTextDocument rest;
+        rest.setHtml(labels.last());
+        QCOMPARE(rest.toPlainText(), QStringLiteral("…"));
+        QCOMPARE(axis.endValue(labels.last()), 100000.0);
         ChartAxes::setCategoriesLabels(&axis, names, true);
-        QCOMPARE(axis.categoriesLabels().last(), QStringLiteral("1000"));
+        labels = axis.categoriesLabels();
+        QCOMPARE(labels[ChartAxes::categoryLimit - 1], QStringLiteral("1000"));
+        QCOMPARE(labels.last(), QStringLiteral("…"));
+        QCOMPARE(axis.endValue(labels.last()), 100000.0);
+        // A list within the limit has no such category.
+        ChartAxes::setCategoriesLabels(&axis, names.mid(0, ChartAxes::categoryLimit), false);
+        QCOMPARE(axis.count(), int(ChartAxes::categoryLimit));
     }
 
     // An axis takes the line colour for its line, the grid colour for its

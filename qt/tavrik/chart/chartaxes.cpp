@@ -45,6 +45,13 @@ void ChartAxes::setCategoriesLabels(QCategoryAxis* axis, const QStringList& name
         used.insert(label);
         axis->append(label, double(i + 1));
     }
+    // The unlabelled rest, up to n, is one category "…": the cut shows.
+    if (labelled < names.size()) {
+        QString rest(QChar(0x2026));
+        if (used.contains(rest))
+            rest += QStringLiteral("<!--rest-->");
+        axis->append(rest, double(names.size()));
+    }
 }
 
 void ChartAxes::setAxisColors(QAbstractAxis* axis, const QColor& line, const QColor& grid, const QColor& label)

@@ -26,8 +26,9 @@ public:
 
     // Labels the categories 1..n with the names, or with their numbers; every
     // category gets its own label, the names shown exactly as written. The
-    // axis reaches to n, but only the first categoryLimit get a label: the
-    // axis adds each in linear time, and each is an item of the scene.
+    // axis reaches to n, but only the first categoryLimit get a label (the
+    // axis adds each in linear time, and each is an item of the scene); the
+    // rest up to n is one category "…".
     Q_INVOKABLE static void setCategoriesLabels(QCategoryAxis* axis, const QStringList& names, bool shortLabels);
     static constexpr qsizetype categoryLimit = 1000;
     // The rich text that shows `text` as written on one line.
