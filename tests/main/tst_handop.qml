@@ -198,6 +198,21 @@ Item {
             verify(cut.visible)
             compare(cut.text, "\u2026")
             tryVerify(() => cut.y > buttons()[99].y, 1000, "below the last button")
+            // Only the buttons in view have a shadow's layer, wherever the page is scrolled.
+            const flick = page.flickable
+            const inView = b => b.y + b.height > flick.contentY && b.y < flick.contentY + flick.height
+            const rows = keep => buttons().map((b, i) => keep(b) ? i : -1).filter(i => i >= 0)
+            const layered = () => rows(b => b.background.layer.enabled)
+            for (const end of [0, 1]) {
+                flick.contentY = end * (flick.contentHeight - flick.height)
+                verify(layered().length > 0)
+                compare(layered(), rows(b => inView(b) && b.enabled), "at the " + (end ? "end" : "top"))
+                verify(layered().length < 30, layered().length)
+            }
+            stack.currentIndex = 0
+            compare(layered(), [], "the page hidden")
+            stack.currentIndex = 1
+            flick.contentY = 0
             showOutputs(["mvKalt"])
             compare(buttons().map(b => b.text), ["Wasser kalt"])
             verify(!cut.visible)

@@ -51,7 +51,12 @@ TavrikFlickable {
         model: page.shownDouts
 
         TavrikDOutButton {
+            id: doutButton
+
             required property DOut modelData
+            // Whether any of the button lies in the page's view.
+            readonly property bool inView: page.visible && y + height > page.flickable.contentY
+                                           && y < page.flickable.contentY + page.flickable.height
 
             objectName: "doutButton_" + modelData.name
             dOut: modelData
@@ -59,6 +64,16 @@ TavrikFlickable {
             // The heater only with manual heating and never during a run; every
             // other output also during a run.
             enabled: modelData !== Actuator.heat1 || (Actuator.manualHeatingEnabled && !Auto_.active)
+
+            // The shadow of a button is a layer of its own, larger than the
+            // button, each a few MiB: only the buttons in view keep theirs, so
+            // a long list of outputs costs what the window shows.
+            Binding {
+                target: doutButton.background.layer
+                property: "enabled"
+                value: false
+                when: !doutButton.inView
+            }
         }
     }
 
