@@ -34,6 +34,7 @@ constexpr Way ways[] = {
     {"ignore_sigterm", false},        {"own_signal_handlers", false},  {"fresh_signal_module", false},
     {"index_signal", false},          {"faulthandler_sigterm", false}, {"libc_signal", false},
     {"faulthandler_enable", false},   {"huge_frames", false},          {"stacked_marks", false},
+    {"many_outputs", true},
 };
 
 // An X server of its own that picks a free display; it ends with this object.
