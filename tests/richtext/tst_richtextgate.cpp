@@ -243,10 +243,12 @@ private Q_SLOTS:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("LAVORIX_GATE_ON_FORBIDDEN_THREAD", "1");
         self.setProcessEnvironment(environment);
+        // Qt Test writes the assertion into its log, on standard output.
+        self.setProcessChannelMode(QProcess::MergedChannels);
         self.start(QCoreApplication::applicationFilePath(), {"forbiddenThreadAsserts"});
         QVERIFY(self.waitForFinished(60'000));
         QCOMPARE(self.exitStatus(), QProcess::CrashExit);
-        QVERIFY2(self.readAllStandardError().contains("never open a file the controller names"),
+        QVERIFY2(self.readAll().contains("never open a file the controller names"),
                  "the assertion names why");
 #endif
     }
