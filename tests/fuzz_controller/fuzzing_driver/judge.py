@@ -87,7 +87,10 @@ class MachineLoad:
         wall, cpu = time.monotonic(), time.process_time()
         while time.process_time() - cpu < self.PIECE_S:
             sum(range(1000))
-        self.ratios = (self.ratios + [(time.monotonic() - wall) / max(time.process_time() - cpu, 1e-6)])[-self.WINDOW:]
+        elapsed, used = time.monotonic() - wall, time.process_time() - cpu
+        # A piece never takes less than its CPU time: a ratio below 1 is only
+        # the two clocks read one after the other.
+        self.ratios = (self.ratios + [max(1.0, elapsed / max(used, 1e-6))])[-self.WINDOW:]
         return self.slowdown()
 
     def slowdown(self):
