@@ -1,5 +1,7 @@
 #include "app/memorytrim.h"
 
+#include "support/sanitizer.h"
+
 #include <QtTest>
 
 #include <atomic>
@@ -10,19 +12,6 @@
 namespace {
 
 constexpr qint64 mib = 1024 * 1024;
-
-// A sanitizer's allocator keeps what is freed in quarantine, out of malloc's reach.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitizerAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool sanitizerAllocator = true;
-#else
-constexpr bool sanitizerAllocator = false;
-#endif
-#else
-constexpr bool sanitizerAllocator = false;
-#endif
 
 // About `total` bytes in small blocks, of which one in `kept` stays allocated:
 // the free memory lies between blocks in use, where only a trim gives it back.

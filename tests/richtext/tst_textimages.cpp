@@ -2,6 +2,8 @@
 #include "richtext/textimageprovider.h"
 #include "richtext/textimages.h"
 
+#include "support/sanitizer.h"
+
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -16,23 +18,6 @@
 #include <unistd.h>
 
 using tavrik::TextImages;
-
-namespace {
-
-// A sanitizer's allocator keeps what is freed in quarantine, resident.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr bool sanitizerAllocator = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-constexpr bool sanitizerAllocator = true;
-#else
-constexpr bool sanitizerAllocator = false;
-#endif
-#else
-constexpr bool sanitizerAllocator = false;
-#endif
-
-} // namespace
 
 // The pictures a text from outside may show: read by the gate itself,
 // judged on what was opened, bounded by their header before any decoding,
