@@ -164,56 +164,55 @@ def check(qt_root, graph):
         if floor_of(included) == floor_of(includer):
             sideways.setdefault((includer, included), where)
 
-    files = includes = 0
-    for path in sorted(set(tree.files(SOURCE_SUFFIXES))):
-        includer = tree.owner(path)
-        files += 1
-        with open(path, encoding="utf-8", errors="replace") as source:
-            lines = source.readlines()
-        for number, line in enumerate(lines, 1):
-            match = INCLUDE.match(line)
-            if not match:
-                continue
-            quoted = match.group(1) is not None
-            name = match.group(1) if quoted else match.group(2)
-            target = tree.resolve(path, name, quoted)
-            if target is None and not quoted:
-                continue  # a system or library header
-            includes += 1
-            shown_name = f'"{name}"' if quoted else f"<{name}>"
-            where = f"{tree.shown(path)}:{number}: #include {shown_name}"
-            if includer is None:
-                faults.append(f"{where}: no CMake target builds the folder of {tree.shown(path)}")
-                continue
-            if target is None:
-                faults.append(f"{where}: found neither below qt/ nor among the generated headers")
-                continue
-            included = tree.owner(target)
-            if included is None:
-                faults.append(f"{where}: {tree.shown(target)} belongs to no folder of targets")
-                continue
-            reached(path, where, includer, included, "includes")
+    files = 0
 
-    for path in sorted(set(tree.files(QML_SUFFIXES))):
-        importer = tree.owner(path)
-        files += 1
-        with open(path, encoding="utf-8", errors="replace") as source:
-            lines = source.readlines()
-        for number, line in enumerate(lines, 1):
-            match = IMPORT.match(line)
-            if not match:
-                continue
-            includes += 1
-            uri = match.group(1)
-            where = f"{tree.shown(path)}:{number}: import {uri}"
-            if importer is None:
-                faults.append(f"{where}: no CMake target builds the folder of {tree.shown(path)}")
-                continue
-            imported = tree.module_folder(uri)
-            if imported is None:
-                faults.append(f"{where}: no folder of targets below qt/ is that module")
-                continue
-            reached(path, where, importer, imported, "imports")
+    def matches(suffixes, pattern):
+        """Each line of the files with these suffixes that matches: the file,
+        the folder of targets it belongs to, its line number and the match."""
+        nonlocal files
+        for path in sorted(set(tree.files(suffixes))):
+            owner = tree.owner(path)
+            files += 1
+            with open(path, encoding="utf-8", errors="replace") as source:
+                for number, line in enumerate(source, 1):
+                    match = pattern.match(line)
+                    if match:
+                        yield path, owner, number, match
+
+    includes = 0
+    for path, includer, number, match in matches(SOURCE_SUFFIXES, INCLUDE):
+        quoted = match.group(1) is not None
+        name = match.group(1) if quoted else match.group(2)
+        target = tree.resolve(path, name, quoted)
+        if target is None and not quoted:
+            continue  # a system or library header
+        includes += 1
+        shown_name = f'"{name}"' if quoted else f"<{name}>"
+        where = f"{tree.shown(path)}:{number}: #include {shown_name}"
+        if includer is None:
+            faults.append(f"{where}: no CMake target builds the folder of {tree.shown(path)}")
+            continue
+        if target is None:
+            faults.append(f"{where}: found neither below qt/ nor among the generated headers")
+            continue
+        included = tree.owner(target)
+        if included is None:
+            faults.append(f"{where}: {tree.shown(target)} belongs to no folder of targets")
+            continue
+        reached(path, where, includer, included, "includes")
+
+    for path, importer, number, match in matches(QML_SUFFIXES, IMPORT):
+        includes += 1
+        uri = match.group(1)
+        where = f"{tree.shown(path)}:{number}: import {uri}"
+        if importer is None:
+            faults.append(f"{where}: no CMake target builds the folder of {tree.shown(path)}")
+            continue
+        imported = tree.module_folder(uri)
+        if imported is None:
+            faults.append(f"{where}: no folder of targets below qt/ is that module")
+            continue
+        reached(path, where, importer, imported, "imports")
 
     for (first, second), where in sorted(sideways.items()):
         if first < second and (second, first) in sideways:
