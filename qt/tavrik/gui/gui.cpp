@@ -171,30 +171,20 @@ void Gui::postMessage(const QString& fullTitle, const QString& fullText, const Q
 {
     const QString title = shownRichText(fullTitle, RichText::AutoMarkup);
     const QString text = shownRichText(fullText, RichText::Markup);
-    const auto post = [this, title, text, category] { Q_EMIT message(title, text, category, 0); };
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_ready) {
-            if (m_reportingReady)
-                m_held.append(post);
-            else
-                m_pendingMessages.enqueue({title, text, category});
-            return;
-        }
-    }
-    tavrik::deliverTo(this, post);
+    showOrHold(m_pendingMessages, [this, title, text, category] { Q_EMIT message(title, text, category, 0); });
 }
 
 void Gui::postException(const QVariantMap& error)
 {
-    const auto post = [this, error] { Q_EMIT exception(error); };
+    showOrHold(m_pendingExceptions, [this, error] { Q_EMIT exception(error); });
+}
+
+void Gui::showOrHold(Posts& beforeReady, const std::function<void()>& post)
+{
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {
-            if (m_reportingReady)
-                m_held.append(post);
-            else
-                m_pendingExceptions.append(error);
+            (m_reportingReady ? m_held : beforeReady).append(post);
             return;
         }
     }
@@ -209,9 +199,9 @@ void Gui::beginReady()
 
 void Gui::setReady()
 {
-    QQueue<PendingMessage> messages;
-    QList<QVariantMap> exceptions;
-    QList<std::function<void()>> held;
+    Posts messages;
+    Posts exceptions;
+    Posts held;
     {
         QMutexLocker lock(&m_mutex);
         m_ready = true;
@@ -220,28 +210,17 @@ void Gui::setReady()
         held.swap(m_held);
     }
     // Outside the lock: the handlers open dialogs and may call the controller.
-    for (const PendingMessage& pending : std::as_const(messages))
-        Q_EMIT message(pending.title, pending.text, pending.category, 0);
-    for (const QVariantMap& error : std::as_const(exceptions))
-        Q_EMIT exception(error);
-    for (const std::function<void()>& post : std::as_const(held))
-        post();
+    for (const Posts* posts : {&messages, &exceptions, &held})
+        for (const std::function<void()>& post : *posts)
+            post();
 }
 
 void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, const QVariantMap& options)
 {
     // The options' texts (the buttons') are plain and bounded like every other.
-    const auto post = [this, title = shownRichText(fullTitle, RichText::AutoMarkup),
-                       text = shownRichText(fullText, RichText::Markup),
-                       options = tavrik::boundedForShow(options)] { Q_EMIT question(title, text, QVariant(options)); };
-    {
-        QMutexLocker lock(&m_mutex);
-        if (!m_ready) {
-            m_held.append(post);
-            return;
-        }
-    }
-    tavrik::deliverTo(this, post);
+    showOrHold(m_held, [this, title = shownRichText(fullTitle, RichText::AutoMarkup),
+                        text = shownRichText(fullText, RichText::Markup),
+                        options = tavrik::boundedForShow(options)] { Q_EMIT question(title, text, QVariant(options)); });
 }
 
 void Gui::toastNotifyFromPy(const QString& fullText, IconEnum icon, ColorEnum color, int duration)

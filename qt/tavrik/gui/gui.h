@@ -4,7 +4,6 @@
 
 #include <QJSValue>
 #include <QList>
-#include <QQueue>
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
@@ -13,14 +12,6 @@
 #include <functional>
 
 class Bridge;
-
-// One message held back until the user interface is loaded.
-struct PendingMessage
-{
-    QString title;
-    QString text;
-    QString category;
-};
 
 // A size of the whole interface with its constant default: its setter refuses
 // what draws nothing or cannot fit the window (`refused`: refusedFontSize or
@@ -211,8 +202,15 @@ private:
     double m_logicalDpi = 0;
     bool m_ready = false;
     bool m_reportingReady = false;
-    QQueue<PendingMessage> m_pendingMessages;
-    QList<QVariantMap> m_pendingExceptions;
-    // Questions posted before Ready, and all posts while it is reported.
-    QList<std::function<void()>> m_held;
+    // What waits for setReady, shown in this order: the messages and the
+    // exception reports posted before Ready is reported, then the questions
+    // posted before and everything posted while it is reported.
+    using Posts = QList<std::function<void()>>;
+    Posts m_pendingMessages;
+    Posts m_pendingExceptions;
+    Posts m_held;
+
+    // Shows `post` now, or holds it until setReady: in `beforeReady` until
+    // Ready is reported, from then on behind everything.
+    void showOrHold(Posts& beforeReady, const std::function<void()>& post);
 };
