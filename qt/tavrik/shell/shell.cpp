@@ -16,6 +16,8 @@ bool Shell::setPackages(Packages& packages, const QList<QVariantMap>& rows, void
 {
     // The tables' part is taken here, on the writer's thread, not on the GUI thread.
     const QList<QVariantMap> stored = tavrik::boundedForShow(rows);
+    if (tavrik::lockedRead(m_mutex, packages.rows) == stored)
+        return false;
     QList<QVariantMap> shown = tavrik::shownpackages::shown(stored, packages.keys);
     QMutexLocker lock(&m_mutex);
     if (packages.rows == stored)
