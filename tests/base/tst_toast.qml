@@ -34,6 +34,10 @@ Item {
         readonly property string info: "qrc:/tavrik/base/img/info-circle.svg"
         readonly property string triangle: "qrc:/tavrik/base/img/exclamation-triangle.svg"
 
+        function initTestCase() {
+            Common.w1 = Qt.binding(() => root.width)
+        }
+
         function cleanup() {
             toast.close()
             tryVerify(() => !toast.visible)
@@ -129,8 +133,58 @@ Item {
             fuzzyCompare(icon.width, 80 / 1.5, 1)
             compare(icon.x, 10)
             compare(toast.width, toast.contentItem.implicitWidth)
-            const label = toast.contentItem.children[1].children[1]
-            compare(label.x + label.width + 10, toast.width)
+            const label = findChild(toast.contentItem, "toastLabel")
+            fuzzyCompare(label.mapToItem(toast.contentItem, label.width, 0).x + 10, toast.width, 1)
+        }
+
+        // One line, no wider than the window: what does not fit ends in "…"
+        // (plain text elides; rich text is cut after its first line and, where
+        // the width cuts it, shows a "…" of its own). What fits is unchanged.
+        function test_longTextsAreCutVisibly_data() {
+            const words = "Wort ".repeat(300)
+            return [
+                { tag: "short plain", text: "Gespeichert", shown: "Gespeichert", cut: false },
+                { tag: "short markup", text: "<b>Kurz</b>", shown: "Kurz", cut: false },
+                { tag: "markup of one paragraph", text: "<p>Nur <i>ein</i> Absatz</p>", shown: "Nur ein Absatz", cut: false },
+                { tag: "plain wider than the window", text: words, plainCut: true },
+                { tag: "plain of two lines", text: "Erste Zeile\nZweite Zeile", plainCut: true, hidden: "Zweite" },
+                { tag: "markup wider than the window", text: "<b>Lang</b> " + words, wideCut: true },
+                { tag: "markup with a line break", text: "<b>Erste</b><br>Zweite", shown: "Erste\u2026", hidden: "Zweite" },
+                { tag: "markup of two paragraphs", text: "<p>Erste</p><p>Zweite</p>", shown: "Erste\u2026", hidden: "Zweite" },
+                { tag: "a list", text: "<ul><li>Erste</li><li>Zweite</li></ul>", shown: "Erste\u2026", hidden: "Zweite" },
+                { tag: "pre", text: "<pre>Erste\nZweite</pre>", shown: "Erste\u2026", hidden: "Zweite" },
+                { tag: "a wide first line of many", text: "<b>" + words + "</b><br>Zweite", wideCut: true, hidden: "Zweite" },
+            ]
+        }
+
+        function test_longTextsAreCutVisibly(data) {
+            const label = findChild(toast.contentItem, "toastLabel")
+            const cutSign = findChild(toast.contentItem, "toastCut")
+            BackendControl.toastNotify(data.text, Gui.IconInfo, Gui.ColorTransparent, 10000)
+            tryVerify(() => toast.opened)
+            verify(toast.width <= root.width, "no wider than the window: " + toast.width)
+            verify(label.lineCount <= 1 && label.height < 2 * cutSign.implicitHeight, "one line")
+            const plainShown = () => label.textFormat === Text.RichText
+                ? label.text.replace(/<[^>]*>/g, "").replace(/&[^;]*;/g, " ").trim() : label.text
+            if (data.hidden)
+                verify(!plainShown().includes(data.hidden) || label.truncated, "the second line is left out")
+            if (data.plainCut) {
+                compare(label.textFormat, Text.PlainText)
+                verify(label.truncated, "elided with …")
+                compare(toast.text, data.text, "the text is kept whole; the label elides it")
+            } else if (data.wideCut) {
+                compare(toast.width, root.width)
+                verify(cutSign.visible, "a … at the right end")
+                const right = cutSign.mapToItem(toast.contentItem, cutSign.width, 0).x
+                verify(right <= toast.width, "the … inside the toast: " + right)
+            } else {
+                compare(plainShown(), data.shown)
+                if (label.textFormat === Text.PlainText)
+                    verify(!label.truncated)
+                verify(!cutSign.visible)
+                compare(toast.width, toast.contentItem.implicitWidth)
+                verify(toast.width < root.width)
+            }
         }
 
         // What the gate keeps of the controller's markup is drawn: a span's
