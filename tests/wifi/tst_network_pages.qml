@@ -216,6 +216,16 @@ Item {
             compare(Array.from(item("scanColumn").children).filter(row => row.visible).length, 8)
         }
 
+        // A name from the air may hold line breaks: the row shows one line, cut with "…".
+        function test_scanRowNameOfSeveralLines() {
+            press(item("scanButton"))
+            controller(() => BackendControl.setWifiScanResults({ "Erste\nZweite\nDritte": { quality: 30 } }))
+            const label = findChild(test.page.wifiList[0], "ssidLabel")
+            compare(label.text, "Erste\nZweite\nDritte")
+            compare(label.lineCount, 1)
+            verify(label.truncated)
+        }
+
         // 20 000 networks while the current one has a name of 100 000
         // characters: the current name is read once, not once per network
         // (each read makes a new string; 4 GB in all, seconds of the GUI thread).

@@ -27,7 +27,8 @@ TavrikBox {
     }
 
     // The product name is the operator's own text: shown as typed, never as
-    // markup, on one line; one wider than the box ends in an ellipsis.
+    // markup, on one line; one wider than the box, or with a line break,
+    // ends in an ellipsis.
     Label {
         id: productLabel
 
@@ -35,6 +36,7 @@ TavrikBox {
 
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
+        maximumLineCount: 1
         elide: Text.ElideRight
         Layout.fillWidth: true
     }

@@ -41,6 +41,8 @@ Rectangle {
             Layout.fillWidth: true
             Layout.leftMargin: 5
             font.pointSize: 12
+            // One line: a name with line breaks shows its first, ending in "…".
+            maximumLineCount: 1
             elide: Text.ElideRight
             textFormat: Text.PlainText
             text: "essid"
