@@ -1,6 +1,7 @@
 #include "host/interpr_worker.h"
 
 #include "core/log.h"
+#include "core/panelsignals.h"
 #include "host/blocking_call.h"
 #include "host/hoststop.h"
 #include "py/error_guard.h"
@@ -306,6 +307,9 @@ bool PyWorker::initInterpreter()
     }
     if (m_bridge->makeStubs())
         qputenv("TAVRIK_MAKE_PY_STUBS", "1");
+    // Signals other than the panel's reach this thread and the threads the
+    // interpreter starts, as the only thread of a plain python3.
+    unblockOtherSignals();
 
     m_bridge->activity().set("der Start des Interpreters");
     try {
