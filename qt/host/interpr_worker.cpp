@@ -54,10 +54,10 @@ sys.stderr = _StdxxxCatcher(_std_redirects.stderr_redirect, 2)
 // interpreter's included, and unblocked in the processes they start.
 // Unblocking them through Python's signal module leaves them blocked (the
 // start of multiprocessing's resource tracker unblocks SIGINT and SIGTERM in
-// its thread). A child made by fork() gets them unblocked
-// (core/panelsignals.h); one made by vfork() or posix_spawn() would keep
-// them blocked: subprocess, and multiprocessing, which reads the same
-// switch, go by fork().
+// its thread). A child made by fork() gets them unblocked, and so does one
+// made by posix_spawn() (core/panelsignals.h, core/childsignals.cpp); one
+// made by vfork() would keep them blocked: subprocess, and multiprocessing,
+// which reads the same switch, go by fork() where they would take vfork().
 constexpr char panelSignalsInPython[] = R"(
 import _signal
 import subprocess
@@ -79,7 +79,6 @@ def _keeping_panel_signals(pthread_sigmask):
 
 _signal.pthread_sigmask = _keeping_panel_signals(_signal.pthread_sigmask)
 subprocess._USE_VFORK = False
-subprocess._USE_POSIX_SPAWN = False
 )";
 
 constexpr char insertScriptDirectory[] =
