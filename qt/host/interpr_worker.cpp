@@ -13,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 
 #include <chrono>
 #include <stdexcept>
@@ -154,6 +155,17 @@ void callEntryFunction(const py::object& function, const py::tuple& arguments)
     Py_DECREF(result);
 }
 
+// The interpreter's program (its sys.executable) is what multiprocessing
+// starts for "spawn" and "forkserver".
+void warnIfNoInterpreterProgram(const QString& program)
+{
+    if (program.isEmpty() || QFileInfo(program).isExecutable())
+        return;
+    logWarning("Python-Interpreter %s (sys.executable) nicht gefunden: multiprocessing kann mit 'spawn' und "
+               "'forkserver' keine Prozesse starten",
+               qUtf8Printable(program));
+}
+
 } // namespace
 
 void initializeInterpreter(const QStringList& arguments)
@@ -220,6 +232,7 @@ bool Bridge::startInterpreter()
     auto* worker = new PyWorker(this);
     m_worker = worker;
     logInfoStream() << "TAVRIK_PY_DIR:" << controllerPythonDirectory;
+    warnIfNoInterpreterProgram(m_interpreterArguments.value(0));
     worker->prependPythonPath(controllerPythonDirectory);
     worker->setModuleName("controller");
     worker->moveToThread(m_thread.get());
