@@ -85,6 +85,9 @@ std::vector<Figure> measureFloods(const QString& program);
 // text the rich-text gate lets through.
 std::vector<Figure> measureHostileControllers(const QString& program);
 std::vector<Figure> measureGatedLayout();
+// Signals and children under the hostile controller beside a plain python3
+// running the same functions (the floor).
+std::vector<Figure> measureSignalRoutes(const QString& program);
 
 // One run of a bench process: `program` in a fresh folder of its own (its
 // own settings and fake commands' log, the fake system commands first on

@@ -112,8 +112,15 @@ int main(int argc, char* argv[])
         std::vector<Figure> hostile = measureGatedLayout();
         const std::vector<Figure> controllers = measureHostileControllers(QCoreApplication::applicationFilePath());
         hostile.insert(hostile.end(), controllers.begin(), controllers.end());
+        const std::vector<Figure> signalRoutes = measureSignalRoutes(QCoreApplication::applicationFilePath());
+        hostile.insert(hostile.end(), signalRoutes.begin(), signalRoutes.end());
         printTable(hostile);
         return controllers.empty() ? 1 : 0;
+    }
+    if (only == "signals") {
+        const std::vector<Figure> signalRoutes = measureSignalRoutes(QCoreApplication::applicationFilePath());
+        printTable(signalRoutes);
+        return signalRoutes.empty() ? 1 : 0;
     }
     if (only == "chart") {
         const std::vector<Figure> charts = measureCharts(QCoreApplication::applicationFilePath());
@@ -180,6 +187,12 @@ int main(int argc, char* argv[])
         return 1;
     }
     figures.insert(figures.end() - 1, hostile.begin(), hostile.end());
+    const std::vector<Figure> signalRoutes = measureSignalRoutes(QCoreApplication::applicationFilePath());
+    if (signalRoutes.empty()) {
+        std::fprintf(stderr, "Signals and children could not be measured: see bench-hostile-signal_figures.log\n");
+        return 1;
+    }
+    figures.insert(figures.end() - 1, signalRoutes.begin(), signalRoutes.end());
 
     printTable(figures);
     const QString json = QDir(buildDir).filePath(QStringLiteral("bench.json"));

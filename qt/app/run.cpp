@@ -213,8 +213,10 @@ int loadAndRun(QApplication& app, const QUrl& mainDocument, const CommandLine& c
 
 int runPanel(int argc, char* argv[], const QUrl& mainDocument)
 {
-    // Before any other thread exists: each inherits its creator's mask.
+    // Before any other thread exists: each inherits its creator's mask. The
+    // interpreter's thread unblocks the other signals again.
     blockPanelSignals();
+    blockOtherSignals();
     startup::createBackendSingletons();
     startup::installLogging();
     startup::connectExceptionReports();

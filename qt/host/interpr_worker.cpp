@@ -1,6 +1,7 @@
 #include "host/interpr_worker.h"
 
 #include "core/log.h"
+#include "core/panelsignals.h"
 #include "host/blocking_call.h"
 #include "host/hoststop.h"
 #include "py/error_guard.h"
@@ -12,6 +13,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QFileInfo>
 
 #include <chrono>
 #include <stdexcept>
@@ -53,10 +55,10 @@ sys.stderr = _StdxxxCatcher(_std_redirects.stderr_redirect, 2)
 // interpreter's included, and unblocked in the processes they start.
 // Unblocking them through Python's signal module leaves them blocked (the
 // start of multiprocessing's resource tracker unblocks SIGINT and SIGTERM in
-// its thread). A child made by fork() gets them unblocked
-// (core/panelsignals.h); one made by vfork() or posix_spawn() would keep
-// them blocked: subprocess, and multiprocessing, which reads the same
-// switch, go by fork().
+// its thread). A child made by fork() gets them unblocked, and so does one
+// made by posix_spawn() (core/panelsignals.h, core/childsignals.cpp); one
+// made by vfork() would keep them blocked: subprocess, and multiprocessing,
+// which reads the same switch, go by fork() where they would take vfork().
 constexpr char panelSignalsInPython[] = R"(
 import _signal
 import subprocess
@@ -78,7 +80,6 @@ def _keeping_panel_signals(pthread_sigmask):
 
 _signal.pthread_sigmask = _keeping_panel_signals(_signal.pthread_sigmask)
 subprocess._USE_VFORK = False
-subprocess._USE_POSIX_SPAWN = False
 )";
 
 constexpr char insertScriptDirectory[] =
@@ -154,6 +155,17 @@ void callEntryFunction(const py::object& function, const py::tuple& arguments)
     Py_DECREF(result);
 }
 
+// The interpreter's program (its sys.executable) is what multiprocessing
+// starts for "spawn" and "forkserver".
+void warnIfNoInterpreterProgram(const QString& program)
+{
+    if (program.isEmpty() || QFileInfo(program).isExecutable())
+        return;
+    logWarning("Python-Interpreter %s (sys.executable) nicht gefunden: multiprocessing kann mit 'spawn' und "
+               "'forkserver' keine Prozesse starten",
+               qUtf8Printable(program));
+}
+
 } // namespace
 
 void initializeInterpreter(const QStringList& arguments)
@@ -220,6 +232,7 @@ bool Bridge::startInterpreter()
     auto* worker = new PyWorker(this);
     m_worker = worker;
     logInfoStream() << "TAVRIK_PY_DIR:" << controllerPythonDirectory;
+    warnIfNoInterpreterProgram(m_interpreterArguments.value(0));
     worker->prependPythonPath(controllerPythonDirectory);
     worker->setModuleName("controller");
     worker->moveToThread(m_thread.get());
@@ -306,6 +319,9 @@ bool PyWorker::initInterpreter()
     }
     if (m_bridge->makeStubs())
         qputenv("TAVRIK_MAKE_PY_STUBS", "1");
+    // Signals other than the panel's reach this thread and the threads the
+    // interpreter starts, as the only thread of a plain python3.
+    unblockOtherSignals();
 
     m_bridge->activity().set("der Start des Interpreters");
     try {

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <csignal>
 
 // A controller that keeps the interpreter from ending (a thread that is no
@@ -36,17 +37,54 @@ class TestControllerStop : public PanelScenario
     static bool blocksAll(quint64 mask) { return (mask & panelSignalBits) == panelSignalBits; }
     static bool blocksNone(quint64 mask) { return (mask & panelSignalBits) == 0; }
 
-    // The SigBlk field of a status file.
-    static quint64 blockedMask(const QString& statusFile)
+    // A mask field (SigBlk, SigIgn) of a status file.
+    static quint64 statusMask(const QString& statusFile, const QByteArray& field = "SigBlk")
     {
         QFile status(statusFile);
         if (!status.open(QIODevice::ReadOnly))
             return 0;
         for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("SigBlk:"))
-                return line.mid(7).trimmed().toULongLong(nullptr, 16);
+            if (line.startsWith(field + ':'))
+                return line.mid(field.size() + 1).trimmed().toULongLong(nullptr, 16);
         }
         return 0;
+    }
+    static quint64 blockedMask(const QString& statusFile) { return statusMask(statusFile); }
+
+    // The signals that are the interpreter's: all but the panel's three, those
+    // of a fault, SIGPIPE, SIGXFSZ, SIGKILL, SIGSTOP and glibc's own two.
+    static quint64 otherSignalBits()
+    {
+        quint64 bits = 0;
+        for (int signal = 1; signal < 32; ++signal)
+            bits |= 1ull << (signal - 1);
+        for (const int kept : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT, SIGPIPE, SIGXFSZ, SIGKILL,
+                               SIGSTOP, SIGHUP, SIGINT, SIGTERM})
+            bits &= ~(1ull << (kept - 1));
+        for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal)
+            bits |= 1ull << (signal - 1);
+        return bits;
+    }
+
+    // The fixture's helper alone in a plain python3: what it prints for `what`.
+    static QByteArray plainPython(const QString& what)
+    {
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {qEnvironmentVariable("PYTHONPATH") + QStringLiteral("/controller/signal_routes.py"), what});
+        if (!python.waitForFinished(startMs) || python.exitCode() != 0)
+            return "failed: " + python.readAllStandardError();
+        return python.readAllStandardOutput();
+    }
+
+    // The line of `text` that starts with `start` (after a log line's tag), without it.
+    static QByteArray lineAfter(const QByteArray& text, const QByteArray& start)
+    {
+        const qsizetype at = text.indexOf(start);
+        if (at < 0)
+            return {};
+        const qsizetype end = text.indexOf('\n', at);
+        return text.mid(at + start.size(), end < 0 ? -1 : end - at - start.size());
     }
 
     // The program as shipped, offscreen, with the fixture controller in
@@ -79,6 +117,19 @@ class TestControllerStop : public PanelScenario
         bool logged(const QByteArray& line)
         {
             return QTest::qWaitFor([&] { return err.contains(line); }, startMs);
+        }
+
+        // The controller has logged a whole line that starts with `start`; false
+        // at once when the program has ended without it.
+        bool loggedLine(const QByteArray& start)
+        {
+            const auto whole = [&] {
+                const qsizetype at = err.indexOf(start);
+                return at >= 0 && err.indexOf('\n', at) > at;
+            };
+            QTest::qWaitFor([&] { return whole() || process.state() == QProcess::NotRunning; }, startMs);
+            err += process.readAllStandardError();
+            return whole();
         }
 
         // Sends the signal and waits for the end: the milliseconds it took, or -1.
@@ -278,9 +329,23 @@ private Q_SLOTS:
         const QDir tasks(QStringLiteral("/proc/%1/task").arg(lavorix.process.processId()));
         const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QVERIFY(threads.size() > 3);
+        // The other signals: blocked in the panel's threads, not in the
+        // interpreter's (the worker and the controller's "idle"), beyond what
+        // this test itself was started with.
+        const QStringList interpreterThreads =
+            QString::fromLatin1(lineAfter(lavorix.err, "hostile: interpreter threads ")).split(QLatin1Char(' '));
+        QCOMPARE(interpreterThreads.size(), 2);
+        const quint64 others = otherSignalBits() & ~statusMask(QStringLiteral("/proc/self/status"));
         for (const QString& thread : threads) {
             const quint64 mask = blockedMask(tasks.filePath(thread + QStringLiteral("/status")));
-            QVERIFY2(blocksAll(mask), qPrintable(QStringLiteral("thread %1 blocks %2").arg(thread).arg(mask, 0, 16)));
+            QFile comm(tasks.filePath(thread + QStringLiteral("/comm")));
+            const QString name = comm.open(QIODevice::ReadOnly) ? QString::fromUtf8(comm.readAll().trimmed()) : QString();
+            const QString what = QStringLiteral("thread %1 (%2) blocks %3").arg(thread, name).arg(mask, 0, 16);
+            QVERIFY2(blocksAll(mask), qPrintable(what));
+            if (interpreterThreads.contains(thread))
+                QVERIFY2((mask & others) == 0, qPrintable(what));
+            else
+                QVERIFY2((mask & others) == others, qPrintable(what));
         }
         for (const char* way : {"Popen", "Popen without close_fds", "os.fork"}) {
             const QByteArrayList reported = lavorix.lines(QByteArray("hostile: child by ") + way + " blocks ");
@@ -291,6 +356,84 @@ private Q_SLOTS:
 
         QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
         QCOMPARE(lavorix.process.exitCode(), 0);
+    }
+
+    // Other signals are the interpreter's, as in a plain python3 running the
+    // same function: a SIGALRM timeout cuts a sleep in init and in an entry
+    // function, and a signal the controller blocks, sends to its own process
+    // and waits for is taken by it, not by a thread of the panel's.
+    void otherSignalsAsInPlainPython_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("function"); // what the fixture's helper runs in a plain python3
+        QTest::addColumn<QByteArray>("line");  // the start of the line both write
+
+        QTest::newRow("SIGALRM in init") << "itimer_init" << "itimer" << QByteArray("itimer cut after ");
+        QTest::newRow("SIGALRM in an entry function") << "itimer_entry" << "itimer" << QByteArray("itimer cut after ");
+        QTest::newRow("sigtimedwait for its own SIGUSR1") << "own_signal_wait" << "own_signal" << QByteArray("own signal ");
+    }
+
+    void otherSignalsAsInPlainPython()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QString, function);
+        QFETCH(QByteArray, line);
+        const QByteArray plain = lineAfter(plainPython(function), line);
+        QVERIFY2(!plain.isEmpty(), qPrintable(function));
+        Lavorix lavorix(mode);
+        QVERIFY2(lavorix.loggedLine("hostile: " + line), lavorix.err.constData());
+
+        const QByteArray inPanel = lineAfter(lavorix.err, "hostile: " + line);
+        qInfo("%s: panel %s, plain python3 %s", qPrintable(mode), inPanel.constData(), plain.constData());
+        if (function == QStringLiteral("itimer"))
+            QVERIFY2(std::abs(inPanel.split(' ').first().toDouble() - plain.split(' ').first().toDouble()) <= 0.1,
+                     inPanel.constData());
+        else
+            QCOMPARE(inPanel, plain);
+        QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
+        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lavorix.process.exitCode(), 0);
+    }
+
+    // Each route of the standard library starts its child with the mask and
+    // the ignored signals a plain python3 gives it: the panel's three
+    // unblocked (the caller's own setsigmask kept), nothing the panel ignores
+    // ignored. One run of the panel and of a plain python3 serves every row.
+    void childrenAsFromPlainPython_data()
+    {
+        QTest::addColumn<QByteArray>("route");
+        for (const char* route :
+             {"subprocess.run", "subprocess.run without close_fds", "os.system", "os.system with exec", "os.popen",
+              "os.posix_spawn", "os.posix_spawnp", "os.posix_spawn with setsigmask", "os.spawnv",
+              "multiprocessing fork", "multiprocessing forkserver", "multiprocessing spawn", "pty.fork", "os.fork"})
+            QTest::newRow(route) << QByteArray(route);
+    }
+
+    void childrenAsFromPlainPython()
+    {
+        QFETCH(QByteArray, route);
+        static QByteArray plain;
+        static QByteArray panel;
+        if (panel.isEmpty()) {
+            plain = plainPython(QStringLiteral("children"));
+            Lavorix lavorix(QStringLiteral("child_routes"));
+            QVERIFY2(lavorix.logged("hostile: children reported"), lavorix.err.constData());
+            QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
+            QCOMPARE(lavorix.process.exitCode(), 0);
+            panel = lavorix.err;
+        }
+        const QByteArray start = "child by " + route + ": ";
+        const QByteArrayList inPanel = lineAfter(panel, "hostile: " + start).split(' ');
+        const QByteArrayList fromPlain = lineAfter(plain, start).split(' ');
+        qInfo("panel: %s; plain python3: %s", inPanel.join(' ').constData(), fromPlain.join(' ').constData());
+        QVERIFY2(inPanel.size() == 4 && inPanel[0] == "SigBlk" && inPanel[2] == "SigIgn", panel.constData());
+        QVERIFY2(fromPlain.size() == 4, plain.constData());
+        QVERIFY(blocksNone(inPanel[1].toULongLong(nullptr, 16)));
+        QCOMPARE(inPanel[1], fromPlain[1]);
+        // What this test was started with ignored stays so or not by the way
+        // subprocess starts (vfork() resets it, fork() does not).
+        const quint64 inherited = statusMask(QStringLiteral("/proc/self/status"), "SigIgn");
+        QCOMPARE(inPanel[3].toULongLong(nullptr, 16) & ~inherited, fromPlain[3].toULongLong(nullptr, 16) & ~inherited);
     }
 
     // faulthandler.enable() in init, as many programs start: init succeeds,

@@ -8,9 +8,12 @@
 #include <QtTest>
 
 #include <chrono>
+#include <csignal>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <pthread.h>
 #include <stdexcept>
 #include <thread>
 
@@ -138,6 +141,39 @@ private Q_SLOTS:
             QVERIFY(call.thread != QThread::currentThread());
             QCOMPARE(call.priority, QThread::TimeCriticalPriority);
         }
+    }
+
+    // Registered from a thread that has the other signals unblocked (the
+    // interpreter's): the GPIO thread blocks them all the same, fault signals
+    // not, and the registering thread's mask stays as it was.
+    void theThreadBlocksTheInterpretersSignals()
+    {
+        struct Seen
+        {
+            QMutex mutex;
+            std::optional<sigset_t> mask;
+        };
+        auto seen = std::make_shared<Seen>();
+        GPIO::instance()->addEventDetect(17, tavrik::FALLING, [seen](unsigned int, bool) {
+            sigset_t mask;
+            pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+            QMutexLocker lock(&seen->mutex);
+            seen->mask = mask;
+        });
+        QTRY_VERIFY(lineState(chipPath, 17).requested);
+        QVERIFY(inject(17));
+        QTRY_VERIFY([&] {
+            QMutexLocker lock(&seen->mutex);
+            return seen->mask.has_value();
+        }());
+
+        QMutexLocker lock(&seen->mutex);
+        for (const int signal : {SIGALRM, SIGUSR1, SIGCHLD, SIGRTMIN})
+            QCOMPARE(sigismember(&*seen->mask, signal), 1);
+        QCOMPARE(sigismember(&*seen->mask, SIGSEGV), 0);
+        sigset_t here;
+        pthread_sigmask(SIG_BLOCK, nullptr, &here);
+        QCOMPARE(sigismember(&here, SIGALRM), 0);
     }
 
     void registrationsWhileRunningAreApplied()

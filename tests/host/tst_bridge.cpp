@@ -42,6 +42,11 @@ private Q_SLOTS:
         QVERIFY(logged(QtInfoMsg).contains(QStringLiteral("TAVRIK_PY_DIR: /opt/tavrik/lx/py")));
         QVERIFY(logged(QtDebugMsg).contains(QStringLiteral("Interpreter mit Modul 'controller' initialisiert")));
         QCOMPARE(logged(QtCriticalMsg), QStringList());
+        // The interpreter's program (sys.executable) is not installed here: named once.
+        QCOMPARE(logged(QtWarningMsg).count(QStringLiteral(
+                     "Python-Interpreter /opt/tavrik/lx/py/venv/bin/python3 (sys.executable) nicht gefunden: "
+                     "multiprocessing kann mit 'spawn' und 'forkserver' keine Prozesse starten")),
+                 1);
         QVERIFY(releaseReports().isEmpty());
 
         // A second start is refused while the worker lives.

@@ -1,6 +1,7 @@
 #include "tavrik/gpio/gpio.h"
 
 #include "core/log.h"
+#include "core/panelsignals.h"
 #include "tavrik/gpio/gpioworker.h"
 
 using tavrik::detail::GPIOWorker;
@@ -40,6 +41,9 @@ void GPIO::startWorker(unsigned int line, tavrik::Edge edge, const tavrik::gpio_
     m_worker->addEventDetect(line, edge, callback);
     m_worker->moveToThread(&m_thread);
     connect(&m_thread, &QThread::started, m_worker.get(), &GPIOWorker::startLoop);
+    // Started from a controller's call on an interpreter's thread: the
+    // signals that are the interpreter's stay blocked in it all the same.
+    const OtherSignalsBlocked panelThread;
     m_thread.start(QThread::TimeCriticalPriority);
 }
 
