@@ -33,7 +33,7 @@ for signal in INT TERM HUP; do
 done
 while kill -0 "$panel" 2>/dev/null; do
   sleep 5 || true
-  xwd -root -silent -display "$display" 2>/dev/null | python3 "$root/scripts/xwd2png.py" "$shot.tmp" \
+  xwd -root -silent -display "$display" 2>/dev/null | python3 "$root/scripts/xwd2png.py" "$shot.tmp" 2>/dev/null \
     && mv "$shot.tmp" "$shot" || true
 done
 status=0
