@@ -470,7 +470,9 @@ private Q_SLOTS:
     void displayServerEnds()
     {
         qputenv("LAVORIX_HOSTILE_MODE", "daemon_threads");
-        QVERIFY(launchPanel(QSize(1340, 1200), true));
+        // The window is up and drawn: a display that ends while the window is
+        // being made takes the graphics library down first.
+        QVERIFY(startPanel(QSize(1340, 1200), true, QStringLiteral("hostile: daemon_threads")));
         QVERIFY2(PanelDriver::until([&] { return panel.log().contains("hostile: daemon threads run"); }, startMs),
                  qPrintable(panel.logTail()));
 
