@@ -17,7 +17,8 @@ bool printedLineStarting(const QByteArray& output, const QByteArray& start)
 } // namespace
 
 BenchProcess runBenchProcess(const QString& program, const std::map<QString, QString>& variables,
-                             const QString& errorLog, int timeoutMs, const QByteArray& terminateAt)
+                             const QString& errorLog, int timeoutMs, const QByteArray& terminateAt, int delayMs,
+                             const std::function<void()>& act)
 {
     QTemporaryDir home;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -40,14 +41,20 @@ BenchProcess runBenchProcess(const QString& program, const std::map<QString, QSt
     const std::int64_t deadline = run.startedNs + std::int64_t(timeoutMs) * 1'000'000;
     const auto msLeft = [deadline] { return int(std::max<std::int64_t>(0, (deadline - monotonicNs()) / 1'000'000)); };
     std::int64_t terminatedAt = -1;
+    std::int64_t seenAt = -1;
     // Polled only while the output is watched for the line to terminate at.
     while (!terminateAt.isEmpty() && terminatedAt < 0 && !process.waitForFinished(std::min(20, msLeft()))) {
         if (process.state() == QProcess::NotRunning || msLeft() == 0)
             break;
         run.output += process.readAllStandardOutput();
-        if (printedLineStarting(run.output, terminateAt)) {
+        if (seenAt < 0 && printedLineStarting(run.output, terminateAt))
+            seenAt = monotonicNs();
+        if (seenAt >= 0 && monotonicNs() - seenAt >= std::int64_t(delayMs) * 1'000'000) {
             terminatedAt = monotonicNs();
-            process.terminate();
+            if (act)
+                act();
+            else
+                process.terminate();
         }
     }
     // A terminated process that has not ended within a minute will not.
@@ -62,7 +69,7 @@ BenchProcess runBenchProcess(const QString& program, const std::map<QString, QSt
         process.waitForFinished();
     }
     run.output += process.readAllStandardOutput();
-    run.exitCode = ended ? process.exitCode() : -1;
+    run.exitCode = ended && process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     run.finished = ended;
     QFile settings(home.filePath(QStringLiteral("config/TavrikGmbH/Lavorix.ini")));
     if (settings.open(QIODevice::ReadOnly))

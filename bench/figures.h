@@ -83,6 +83,9 @@ std::vector<Figure> measureChartWindow(QQuickWindow* window, const ChartWindowPr
 std::vector<Figure> measureFloods(const QString& program);
 // The program under hostile controllers, one way at a time, and the largest
 // text the rich-text gate lets through.
+// A power command that takes 30 s, SIGTERM 3 s into it; the display server
+// ended under the panel (LAVORIX_BENCH_ONLY=surroundings alone).
+std::vector<Figure> measureSurroundings(const QString& program);
 std::vector<Figure> measureHostileControllers(const QString& program);
 std::vector<Figure> measureGatedLayout();
 // Signals and children under the hostile controller beside a plain python3
@@ -109,8 +112,10 @@ struct BenchProcess
     QByteArray settings;
     QByteArray commands;
 };
+// `delayMs` after that line, and with `act` given, `act` runs instead of SIGTERM.
 BenchProcess runBenchProcess(const QString& program, const std::map<QString, QString>& variables,
-                             const QString& errorLog, int timeoutMs, const QByteArray& terminateAt = {});
+                             const QString& errorLog, int timeoutMs, const QByteArray& terminateAt = {},
+                             int delayMs = 0, const std::function<void()>& act = {});
 // The figures a process printed as "BENCH figure <name>|<value>|<floor>|<unit>".
 std::vector<Figure> printedFigures(const QByteArray& output);
 

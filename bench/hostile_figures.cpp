@@ -9,7 +9,12 @@
 // text cost a flat amount whatever the text does with them. A controller that
 // ignores SIGCHLD confirms a power-off instead: the time from its
 // confirmation until the program has ended, the exit code, the geometry and
-// whether the command ran.
+// whether the command ran. The same with a power command that takes 30 s,
+// SIGTERM 3 s into it: the time until the program has ended (goal: 2 s), the
+// exit code (0), the geometry and whether the command was left running. Last
+// the display server ended under the panel: the time until the program has
+// ended (goal: the stop's bound, 10 s), the exit code (1, no crash) and the
+// geometry.
 
 #include "figures.h"
 
@@ -17,6 +22,7 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -66,6 +72,12 @@ public:
     }
     // ":<n>", or empty when the server did not start.
     QString name() const { return m_name; }
+    // Ends the server now, under whatever still uses it.
+    void end()
+    {
+        m_server.terminate();
+        m_server.waitForFinished(5000);
+    }
 
 private:
     QProcess m_server;
@@ -137,5 +149,66 @@ std::vector<Figure> measureHostileControllers(const QString& program)
     figures.push_back({poweroff + QStringLiteral(": window geometry stored"), geometryStored(panel), 0, {}});
     figures.push_back({poweroff + QStringLiteral(": command ran"),
                        double(panel.commands.split('\n').count("poweroff ")), 0, {}});
+
+    const std::vector<Figure> surroundings = measureSurroundings(program);
+    figures.insert(figures.end(), surroundings.begin(), surroundings.end());
+    return figures;
+}
+
+std::vector<Figure> measureSurroundings(const QString& program)
+{
+    const QDir buildDir = QFileInfo(program).dir();
+    const auto geometryStored = [](const BenchProcess& panel) {
+        return panel.settings.contains("[window]") && panel.settings.contains("width=") ? 1.0 : 0.0;
+    };
+    std::vector<Figure> figures;
+    const QString poweroff = QStringLiteral("poweroff_sigchld_ignored");
+    const QByteArray confirmedLine("BENCH poweroff confirmed ");
+
+    const QString slow = QStringLiteral("slow power command");
+    std::printf("  %s ...\n", qPrintable(slow));
+    std::fflush(stdout);
+    const BenchProcess slowPanel =
+        runBenchProcess(buildDir.filePath(QStringLiteral("lavorix")),
+                        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen")},
+                         {QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_BENCH_HOSTILE_CONTROLLER_DIR)},
+                         {QStringLiteral("LAVORIX_HOSTILE_MODE"), poweroff},
+                         {QStringLiteral("LAVORIX_FAKE_POWEROFF_SECONDS"), QStringLiteral("30")}},
+                        buildDir.filePath(QStringLiteral("bench-hostile-slow-poweroff.log")), 300'000, confirmedLine,
+                        3000);
+    // The command is left to the system; here it ends with the measurement.
+    const QByteArray runsLine("poweroff runs ");
+    const qsizetype runs = slowPanel.commands.indexOf(runsLine);
+    const pid_t command = runs < 0 ? 0 : pid_t(slowPanel.commands.mid(runs + runsLine.size()).split('\n').first().toInt());
+    const bool commandLeftRunning = command > 0 && ::kill(command, 0) == 0;
+    if (command > 0)
+        ::kill(command, SIGKILL);
+    figures.push_back({slow + QStringLiteral(": SIGTERM 3 s in to exit"), slowPanel.terminatedNs / 1e6, 0,
+                       QStringLiteral("ms")});
+    figures.push_back({slow + QStringLiteral(": exit code"), double(slowPanel.finished ? slowPanel.exitCode : -1), 0, {}});
+    figures.push_back({slow + QStringLiteral(": window geometry stored"), geometryStored(slowPanel), 0, {}});
+    figures.push_back({slow + QStringLiteral(": command left running"), commandLeftRunning ? 1.0 : 0.0, 0, {}});
+
+    const QString displayEnds = QStringLiteral("display server ended");
+    std::printf("  %s (Xvfb) ...\n", qPrintable(displayEnds));
+    std::fflush(stdout);
+    VirtualDisplay display;
+    if (display.name().isEmpty()) {
+        std::fprintf(stderr, "Xvfb did not start: '%s' is not measured\n", qPrintable(displayEnds));
+        return figures;
+    }
+    const BenchProcess orphaned =
+        runBenchProcess(buildDir.filePath(QStringLiteral("lavorix")),
+                        {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb")},
+                         {QStringLiteral("DISPLAY"), display.name()},
+                         {QStringLiteral("PYTHONPATH"), QStringLiteral(LAVORIX_BENCH_HOSTILE_CONTROLLER_DIR)},
+                         {QStringLiteral("LAVORIX_HOSTILE_MODE"), QStringLiteral("display_ends")}},
+                        buildDir.filePath(QStringLiteral("bench-hostile-display-ends.log")), 300'000,
+                        QByteArrayLiteral("BENCH ready"), 0, [&display] { display.end(); });
+    figures.push_back({displayEnds + QStringLiteral(": to exit"), orphaned.terminatedNs / 1e6, 0, QStringLiteral("ms")});
+    // A crash shows as -1.
+    figures.push_back({displayEnds + QStringLiteral(": exit code"), double(orphaned.finished ? orphaned.exitCode : -1),
+                       0, {}});
+    figures.push_back({displayEnds + QStringLiteral(": window geometry stored"), geometryStored(orphaned), 0, {}});
     return figures;
 }

@@ -7,7 +7,8 @@
 // LAVORIX_BENCH_ONLY=floods the panel under the flooding controller alone,
 // with LAVORIX_BENCH_ONLY=chart the chart page alone, with
 // LAVORIX_BENCH_ONLY=hostile the largest gated texts and the panel under
-// hostile controllers alone.
+// hostile controllers alone, with LAVORIX_BENCH_ONLY=surroundings a slow
+// power command and the display server ended under the panel alone.
 
 #include "figures.h"
 
@@ -121,6 +122,11 @@ int main(int argc, char* argv[])
         const std::vector<Figure> signalRoutes = measureSignalRoutes(QCoreApplication::applicationFilePath());
         printTable(signalRoutes);
         return signalRoutes.empty() ? 1 : 0;
+    }
+    if (only == "surroundings") {
+        const std::vector<Figure> surroundings = measureSurroundings(QCoreApplication::applicationFilePath());
+        printTable(surroundings);
+        return surroundings.empty() ? 1 : 0;
     }
     if (only == "chart") {
         const std::vector<Figure> charts = measureCharts(QCoreApplication::applicationFilePath());

@@ -1,5 +1,6 @@
 #include "app/run.h"
 
+#include "app/displayloss.h"
 #include "app/hostconnections.h"
 #include "app/memorytrim.h"
 #include "app/networkguard.h"
@@ -156,6 +157,7 @@ void boundSizesByMainWindow()
     QQuickWindow* window = mainWindow();
     if (!window)
         return;
+    displayloss::watchWindow(window);
     Gui::instance()->setWindowHeight(window->height());
     QObject::connect(window, &QWindow::heightChanged, Gui::instance(),
                      [](int height) { Gui::instance()->setWindowHeight(height); });
@@ -254,9 +256,14 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         Bridge bridge(arguments.interpreter, stubMode);
         bridge.setAbandonedWorkerHandler([&exitCode] { endWithWorkerRunning(exitCode); });
         startup::attachInterpreterHost(&bridge);
+        displayloss::setControllerStop([&bridge] { bridge.stopInterpreter(); });
         if (!stubMode)
             exitCode = loadAndRun(app, mainDocument, commandLine, bridge);
 
+        // The teardown stops the controller itself.
+        displayloss::setControllerStop(nullptr);
+        if (!stubMode)
+            logInfo("Die Anwendung wird beendet (Code %d)", exitCode);
         TerminationSignals::shutdownBegun();
         Gui::instance()->endPanel = nullptr;
         // The engine's teardown may still call the controller: it waits no

@@ -1,6 +1,7 @@
 #include "app/startup.h"
 
 #include "app/backends.h"
+#include "app/displayloss.h"
 #include "core/firstframe.h"
 #include "core/log.h"
 #include "tavrik/gui/gui.h"
@@ -27,7 +28,7 @@ void createBackendSingletons()
 void installLogging()
 {
     logTimer.start();
-    qInstallMessageHandler(messageHandler);
+    qInstallMessageHandler(displayloss::messageHandler);
     std::setbuf(stdout, nullptr);
     std::setbuf(stderr, nullptr);
 }

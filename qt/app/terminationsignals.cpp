@@ -17,7 +17,10 @@
 
 namespace {
 
-std::atomic<bool> shuttingDown{false};
+// A signal began the stop: the next one ends the process at once.
+std::atomic<bool> signalBeganStop{false};
+// The stop was begun otherwise (the window closed): signals let it go on.
+std::atomic<bool> stopBegunOtherwise{false};
 
 // By the signal's default action, whatever anyone set for it: the process
 // ends as if the signal had never been blocked.
@@ -48,7 +51,8 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, std::f
                                        std::chrono::milliseconds deadline, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal)), m_onFirst(std::move(onFirst)), m_deadline(deadline)
 {
-    shuttingDown = false;
+    signalBeganStop = false;
+    stopBegunOtherwise = false;
     const sigset_t set = panelSignalSet();
     m_signalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     m_endFd = eventfd(0, EFD_CLOEXEC);
@@ -72,7 +76,7 @@ TerminationSignals::~TerminationSignals()
         close(m_endFd);
 }
 
-void TerminationSignals::shutdownBegun() { shuttingDown = true; }
+void TerminationSignals::shutdownBegun() { stopBegunOtherwise = true; }
 
 void TerminationSignals::readSignals()
 {
@@ -98,13 +102,26 @@ void TerminationSignals::readSignals()
         signalfd_siginfo info{};
         while (read(m_signalFd, &info, sizeof info) == ssize_t(sizeof info)) {
             const int signal = int(info.ssi_signo);
-            if (shuttingDown.exchange(true))
+            if (signalBeganStop) {
+                logWarning("%s empfangen, während ein Signal die Anwendung schon beendet: sie endet sofort durch "
+                           "das Signal",
+                           panelSignalName(signal));
+                writeLogRepeats();
                 endAtOnce(signal);
+            }
+            const bool letStopGoOn = stopBegunOtherwise;
+            if (letStopGoOn)
+                logInfo("%s empfangen: die Anwendung wird schon beendet", panelSignalName(signal));
+            else
+                signalBeganStop = true;
+            if (taken)
+                continue;
             taken = signal;
             deadlineAt = monotonicMs() + m_deadline.count();
             if (m_onFirst)
                 m_onFirst();
-            QMetaObject::invokeMethod(this, [this, signal] { m_onSignal(signal); }, Qt::QueuedConnection);
+            if (!letStopGoOn)
+                QMetaObject::invokeMethod(this, [this, signal] { m_onSignal(signal); }, Qt::QueuedConnection);
         }
     }
 }

@@ -14,9 +14,10 @@
 // signal file descriptor, so no handler or disposition that anyone in the
 // process sets takes them. That thread calls `onFirst` at once (if given),
 // whatever the object's thread is waiting for, and hands the signal over to
-// the object's thread, which calls `onSignal` with it. Once a signal has been
-// taken, or shutdownBegun() has been called, the next one ends the process at
-// once through the signal's default action.
+// the object's thread, which calls `onSignal` with it. Once a signal has
+// begun the stop, the next one ends the process at once through the signal's
+// default action. A stop begun otherwise (shutdownBegun()) goes on whatever
+// signals come: none of them is taken as the second.
 //
 // The orderly shutdown needs the object's thread back in its event loop. A
 // thread that never comes back cannot run it: `deadline` after the first
@@ -36,7 +37,9 @@ public:
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
 
-    // From now on a signal ends the process at once: the orderly shutdown runs.
+    // The orderly shutdown runs, begun without a signal: a signal from now on
+    // lets it go on (the program ends as it would have), unless a signal
+    // began the stop before.
     static void shutdownBegun();
 
 private:

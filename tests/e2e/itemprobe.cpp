@@ -319,6 +319,7 @@ void ItemProbe::serve(QLocalSocket* peer)
             if (request.contains("serial"))
                 reply.insert("serial", request.value("serial"));
             peer->write(QJsonDocument(reply).toJson(QJsonDocument::Compact) + '\n');
+            peer->flush();
         }
     });
 }
@@ -428,6 +429,19 @@ QJsonObject ItemProbe::answer(const QJsonObject& request)
 #else
         return {{"heap", QJsonValue()}};
 #endif
+    }
+    if (request.contains("close")) {
+        // As the window manager's close button does; after the answer has left.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                for (QQuickWindow* window : quickWindows()) {
+                    if (window->isVisible() && window->title() != QLatin1String("Simulator"))
+                        window->close();
+                }
+            },
+            Qt::QueuedConnection);
+        return {{"closing", true}};
     }
     return {{"error", "unknown request"}};
 }

@@ -121,6 +121,22 @@ void PanelDriver::stop()
     }
 }
 
+void PanelDriver::sendSignal(int signal)
+{
+    if (m_panel.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_panel.processId()), signal);
+}
+
+void PanelDriver::endDisplay()
+{
+    m_probe.abort();
+    m_xvfb.terminate();
+    if (!m_xvfb.waitForFinished(5000)) {
+        m_xvfb.kill();
+        m_xvfb.waitForFinished();
+    }
+}
+
 std::optional<int> PanelDriver::terminate(int ms)
 {
     m_probe.abort();

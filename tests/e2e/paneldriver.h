@@ -64,6 +64,12 @@ public:
     // end by itself within `ms` (it is killed then) or crashed.
     std::optional<int> terminate(int ms);
     bool running() const { return m_panel.state() == QProcess::Running; }
+    // Sends the signal to the panel and returns at once.
+    void sendSignal(int signal);
+    // Ends the X server under the running panel.
+    void endDisplay();
+    // Whether the panel ended by a signal (after waitForExit).
+    bool endedBySignal() const { return m_panel.exitStatus() == QProcess::CrashExit; }
     qint64 pid() const { return m_panel.processId(); }
     // Waits until the panel has ended by itself: its exit code, or nothing
     // when it crashed or still runs after `ms`.

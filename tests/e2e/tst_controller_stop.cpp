@@ -497,6 +497,145 @@ private Q_SLOTS:
         QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
     }
 
+    // A power command that takes its time (30 s): the window stays drawn
+    // meanwhile, and SIGTERM while it runs ends the panel with 0, the window
+    // stored, the command left running. A command that fails is logged with
+    // its result and leaves the panel running.
+    void powerCommand_data()
+    {
+        QTest::addColumn<QByteArray>("seconds"); // how long the fake command takes
+        QTest::addColumn<QByteArray>("exitCode"); // the fake command's exit code
+        QTest::addColumn<QByteArray>("logged"); // the line once the command has ended, if it has
+
+        QTest::newRow("slow, SIGTERM while it runs") << QByteArray("30") << QByteArray("0") << QByteArray();
+        QTest::newRow("fails") << QByteArray() << QByteArray("3")
+                               << QByteArray("Befehl 'poweroff' hat den Fehlercode 3 zurückgegeben");
+    }
+
+    void powerCommand()
+    {
+        QFETCH(QByteArray, seconds);
+        QFETCH(QByteArray, exitCode);
+        QFETCH(QByteArray, logged);
+        QFile::remove(settingsFile());
+        const QString commandLog = qEnvironmentVariable("LAVORIX_FAKE_LOG");
+        QFile::remove(commandLog);
+        qputenv("LAVORIX_FAKE_POWEROFF_SECONDS", seconds);
+        qputenv("LAVORIX_FAKE_EXIT_POWEROFF", exitCode);
+        Lavorix lavorix(QStringLiteral("poweroff_sigchld_ignored"));
+        qunsetenv("LAVORIX_FAKE_POWEROFF_SECONDS");
+        qunsetenv("LAVORIX_FAKE_EXIT_POWEROFF");
+        QVERIFY2(lavorix.logged("Befehl 'poweroff' läuft"), lavorix.err.constData());
+        if (!logged.isEmpty()) {
+            QVERIFY2(lavorix.logged(logged), lavorix.err.constData());
+            QVERIFY2(lavorix.lines(logged).first().startsWith("[WARN ]"), lavorix.err.constData());
+        }
+
+        const qint64 ms = lavorix.terminate();
+
+        QVERIFY2(ms >= 0, lavorix.err.constData());
+        qInfo("ended %lld ms after SIGTERM", static_cast<long long>(ms));
+        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(lavorix.process.exitCode(), 0);
+        QVERIFY2(lavorix.err.contains("SIGTERM empfangen: die Anwendung wird beendet"), lavorix.err.constData());
+        QVERIFY2(lavorix.lines("[CRIT ]").isEmpty(), lavorix.err.constData());
+        const QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
+        QFile commands(commandLog);
+        QVERIFY(commands.open(QIODevice::ReadOnly));
+        const QByteArray ran = commands.readAll();
+        const qsizetype runs = ran.indexOf("poweroff runs ");
+        if (seconds.isEmpty())
+            return;
+        // Still running: the panel ended before it and left it to the system.
+        QVERIFY2(runs >= 0, ran.constData());
+        const pid_t command = pid_t(ran.mid(runs + 14).split('\n').first().toInt());
+        QVERIFY(command > 0);
+        QCOMPARE(::kill(command, 0), 0);
+        ::kill(command, SIGKILL);
+        QVERIFY2(!lavorix.err.contains("Befehl 'poweroff' hat"), lavorix.err.constData());
+    }
+
+    // A signal during a stop begun otherwise (the window closed) lets the
+    // stop go on: the program ends as it would have, with 0. A second
+    // signal during a stop that a signal began ends it at once by that
+    // signal, with a line. The controller keeps the stop waiting for its
+    // bound, so the signal comes while it goes on.
+    void signalDuringAStop_data()
+    {
+        QTest::addColumn<bool>("closeFirst"); // the stop begins with the window's close, else with SIGTERM
+        QTest::addColumn<int>("exitCode"); // -1: ended by SIGTERM
+        QTest::addColumn<QByteArray>("logged");
+
+        QTest::newRow("SIGTERM after the window's close")
+            << true << 0 << QByteArray("SIGTERM empfangen: die Anwendung wird schon beendet");
+        QTest::newRow("SIGTERM after SIGTERM")
+            << false << -1
+            << QByteArray("SIGTERM empfangen, während ein Signal die Anwendung schon beendet: sie endet sofort");
+    }
+
+    void signalDuringAStop()
+    {
+        QFETCH(bool, closeFirst);
+        QFETCH(int, exitCode);
+        QFETCH(QByteArray, logged);
+        qputenv("LAVORIX_HOSTILE_MODE", "endless_thread");
+        QVERIFY(launchPanel(QSize(1340, 1200), true));
+        QVERIFY2(PanelDriver::until([&] { return panel.log().contains("hostile: endless-worker runs"); }, startMs),
+                 qPrintable(panel.logTail()));
+
+        if (closeFirst)
+            QVERIFY(panel.ask({{"close", true}}).contains("closing"));
+        else
+            panel.sendSignal(SIGTERM);
+        QVERIFY2(PanelDriver::until([&] { return panel.log().contains("Die Anwendung wird beendet (Code 0)"); },
+                                    startMs),
+                 qPrintable(panel.logTail()));
+        panel.sendSignal(SIGTERM);
+
+        const std::optional<int> ended = panel.waitForExit(boundMs + marginMs);
+        QVERIFY2(!panel.running(), qPrintable(panel.logTail()));
+        if (exitCode < 0) {
+            QVERIFY(!ended.has_value());
+            QVERIFY(panel.endedBySignal());
+        } else {
+            QCOMPARE(ended, std::optional<int>(exitCode));
+        }
+        QVERIFY2(panel.log().contains(QString::fromUtf8(logged)), qPrintable(panel.logTail()));
+        // The window stored its geometry as it closed: a first start stores it here.
+        const QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("window/y")).toInt(), 70);
+    }
+
+    // The display server ends under the running panel: the panel ends with 1,
+    // without a crash, after a critical line naming the display, with the
+    // window's geometry stored and the controller stopped.
+    void displayServerEnds()
+    {
+        qputenv("LAVORIX_HOSTILE_MODE", "daemon_threads");
+        // The window is up and drawn: a display that ends while the window is
+        // being made takes the graphics library down first.
+        QVERIFY(startPanel(QSize(1340, 1200), true, QStringLiteral("hostile: daemon_threads")));
+        QVERIFY2(PanelDriver::until([&] { return panel.log().contains("hostile: daemon threads run"); }, startMs),
+                 qPrintable(panel.logTail()));
+
+        panel.endDisplay();
+
+        const std::optional<int> exitCode = panel.waitForExit(boundMs + marginMs);
+        QVERIFY2(exitCode.has_value(), qPrintable(panel.logTail()));
+        QCOMPARE(*exitCode, 1);
+        const QString log = panel.log();
+        QVERIFY2(log.contains(QStringLiteral("[CRIT ]")) && log.contains(QStringLiteral("Die Verbindung zum Display '%1' "
+                                                                                       "ist abgebrochen")
+                                                                            .arg(panel.display())),
+                 qPrintable(panel.logTail()));
+        QVERIFY2(log.contains(QStringLiteral("hostile: the interpreter ends")), qPrintable(panel.logTail()));
+        QVERIFY2(!log.contains(QStringLiteral("[][")), qPrintable(panel.logTail()));
+        const QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
+        QCOMPARE(stored.value(QStringLiteral("window/y")).toInt(), 70);
+    }
+
     void cleanup() { stopPanel(); }
 };
 

@@ -392,8 +392,9 @@ private Q_SLOTS:
         qputenv("LAVORIX_FAKE_EXIT_POWEROFF", "1");
         QSignalSpy message(Gui::instance(), &Gui::message);
         Gui::instance()->poweroff();
+        // The command's result comes through the event loop.
+        QTRY_COMPARE(message.count(), 1);
         QCOMPARE(fakeCommands(), (QStringList{"bridge stopped", "poweroff "}));
-        QCOMPARE(message.count(), 1);
         QCOMPARE(message.first(), (QVariantList{"Poweroff", "'poweroff' hat den Fehlercode 1 zurückgegeben", "error", 0}));
         QVERIFY(!_pyWorker);
         QVERIFY(!Py_IsInitialized());
@@ -412,7 +413,7 @@ private Q_SLOTS:
         QSignalSpy message(Gui::instance(), &Gui::message);
         Gui::instance()->reboot();
         qputenv("PATH", path);
-        QCOMPARE(message.count(), 1);
+        QTRY_COMPARE(message.count(), 1);
         QCOMPARE(message.first(), (QVariantList{"Reboot", "'reboot' hat den Fehlercode -2 zurückgegeben", "error", 0}));
         QCOMPARE(fakeCommands(), QStringList{"bridge stopped"});
     }

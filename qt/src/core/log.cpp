@@ -2,12 +2,12 @@
 
 #include "core/textcut.h"
 
-#include <QDateTime>
 #include <QMessageLogger>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <mutex>
 #include <optional>
 #include <unistd.h>
@@ -132,10 +132,23 @@ QString repeatedText(const RecentEntry& entry)
     return QStringLiteral("%1× wiederholt: %2").arg(QString::number(entry.repeats), tavrik::cutText(entry.message, 200));
 }
 
+// "yyyy-MM-dd HH:mm:ss" from the C library alone: lines written while the
+// program ends come after Qt's date and locale data may be gone.
+QString localDateTime()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm local{};
+    char text[32];
+    if (!localtime_r(&now.tv_sec, &local))
+        return QString();
+    const size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    return QString::fromLatin1(text, qsizetype(length));
+}
+
 QByteArray ownLine(QtMsgType type, const QMessageLogContext& context, const QString& message, qint64 elapsedMs)
 {
-    const QString dateTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    return formatLogLine(type, context, message, elapsedMs, dateTime).toLocal8Bit();
+    return formatLogLine(type, context, message, elapsedMs, localDateTime()).toLocal8Bit();
 }
 
 // With the shared line's lock held: writes how often each entry whose second

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <csignal>
+#include <functional>
 
 class QProcess;
 
@@ -64,7 +65,12 @@ void unblockPanelSignals() noexcept;
 // signals and the others unblocked, as from a shell.
 void unblockPanelSignalsInChild(QProcess& process);
 
-// QProcess::execute (the command's output forwarded; −2 when it cannot be
-// started, −1 when it crashed, else its exit code), the child with the
-// panel's signals unblocked.
-int executeCommand(const QString& program, const QStringList& arguments = {});
+class QObject;
+
+// Starts the program without waiting for it, its output forwarded and the
+// panel's signals unblocked in the child. Once it has ended, `finished` gets,
+// on `context`'s thread, what QProcess::execute would return: its exit code,
+// −2 when it could not be started, −1 when it crashed. A program still running
+// when the panel ends is left to run: its QProcess is never destroyed before.
+void startCommand(const QString& program, const QStringList& arguments, QObject* context,
+                  const std::function<void(int result)>& finished);

@@ -277,21 +277,28 @@ void Gui::runPowerCommand(const QString& command, const QString& title)
     if (stopInterpreter)
         stopInterpreter();
     waitForChildrenAgain();
-    const int result = executeCommand(command);
+    // The window stays drawn while the command runs; a termination signal
+    // meanwhile ends the panel and leaves the command to the system.
+    logInfo("Befehl '%s' läuft", qPrintable(command));
+    startCommand(command, {}, this, [this, command, title](int result) { powerCommandEnded(command, title, result); });
+}
+
+void Gui::powerCommandEnded(const QString& command, const QString& title, int result)
+{
     if (result == 0) {
-        // Later, from the event loop: this may run inside a handler of the
-        // window that closes.
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (endPanel)
-                    endPanel();
-                else
-                    QCoreApplication::quit();
-            },
-            Qt::QueuedConnection);
+        logInfo("Befehl '%s' erfolgreich beendet: die Anwendung wird beendet", qPrintable(command));
+        if (endPanel)
+            endPanel();
+        else
+            QCoreApplication::quit();
         return;
     }
+    if (result == -2)
+        logWarning("Befehl '%s' konnte nicht gestartet werden (Fehlercode -2)", qPrintable(command));
+    else if (result == -1)
+        logWarning("Befehl '%s' ist abgestürzt (Fehlercode -1)", qPrintable(command));
+    else
+        logWarning("Befehl '%s' hat den Fehlercode %d zurückgegeben", qPrintable(command), result);
     Q_EMIT message(title, QStringLiteral("'%1' hat den Fehlercode %2 zurückgegeben").arg(command, QString::number(result)),
                    QStringLiteral("error"), 0);
 }

@@ -192,6 +192,8 @@ private:
     bool refusedFontSize(double points) const;
     bool refusedItemSize(int pixels) const;
     void runPowerCommand(const QString& command, const QString& title);
+    // Its result: 0 ends the panel, anything else is shown to the operator.
+    void powerCommandEnded(const QString& command, const QString& title, int result);
 
     QString m_title;
     bool m_fullscreen = false;
