@@ -74,6 +74,10 @@ Popup {
 
                 objectName: "toastLabel"
                 textFormat: Text.PlainText
+
+                TextPictures {
+                    text: label.text
+                }
                 Layout.rightMargin: 10
                 Layout.alignment: Qt.AlignVCenter
             }
