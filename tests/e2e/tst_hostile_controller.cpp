@@ -168,34 +168,57 @@ private Q_SLOTS:
         QCOMPARE(stored.value("window/width").toInt(), 720);
     }
 
-    // One picture of 4000 × 4000 pixels named 48 times in a message, each
-    // drawn at 40 × 40, on a real X display: every occurrence is a texture of
-    // the picture as decoded, so each is decoded at 40 × 40 and the message
-    // holds what 48 small pictures do, not 48 large ones.
+    // One picture named many times in a message that follows a question, on
+    // a real X display: every occurrence is a texture of the picture as
+    // decoded, so each is decoded at the size it is drawn and the message
+    // holds what that many small pictures do. A 4000 × 4000 picture named 48
+    // times at 40 × 40 would hold 61 MiB an occurrence decoded whole; a small
+    // one drawn at 300 sizes is 300 pictures of their own, each drawn.
+    void repeatedPictureDrawnSmall_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<qint64>("greyAtLeast"); // each occurrence whole but for its edges
+        // What the panel may grow by while it shows them; 0: not measured.
+        QTest::addColumn<qint64>("grownAtMostKiB");
+        QTest::newRow("48 times at one size")
+            << "picture_repeated_shown" << "Oft gezeigt" << qint64(48 * 38 * 38) << qint64(64 * 1024);
+        qint64 insides = 0;
+        for (int height = 10; height < 20; ++height) {
+            for (int width = 10; width < 40; ++width)
+                insides += (width - 2) * (height - 2);
+        }
+        QTest::newRow("at 300 sizes after a question")
+            << "picture_repeated_sizes" << "In vielen Größen" << insides << qint64(0);
+    }
+
     void repeatedPictureDrawnSmall()
     {
-        QVERIFY(start("picture_repeated_shown"));
+        QFETCH(QString, mode);
+        QFETCH(QString, title);
+        QFETCH(qint64, greyAtLeast);
+        QFETCH(qint64, grownAtMostKiB);
+        QVERIFY(start(mode.toUtf8().constData()));
         STEP(dialogShows("Bilder zeigen?"));
         const qint64 before = heldKiB();
         QVERIFY(before > 0);
         const std::optional<qint64> greyBefore = greyPixels();
         QVERIFY(greyBefore);
         STEP(clickText("Ja", true));
-        STEP(dialogShows("Oft gezeigt"));
-        // The pictures are drawn: 48 squares of the file's grey, each whole
-        // but for its edges.
+        STEP(dialogShows(title));
         std::optional<qint64> grey;
         const bool drawn = PanelDriver::until(
             [&] {
                 grey = greyPixels();
-                return grey && *grey - *greyBefore >= 48 * 38 * 38;
+                return grey && *grey - *greyBefore >= greyAtLeast;
             },
             60000);
-        QVERIFY2(drawn, qPrintable(QStringLiteral("%1 more pixels of the pictures' grey are drawn")
-                                       .arg(grey.value_or(0) - *greyBefore)));
+        QVERIFY2(drawn, qPrintable(QStringLiteral("%1 more pixels of the pictures' grey are drawn, not %2")
+                                       .arg(grey.value_or(0) - *greyBefore)
+                                       .arg(greyAtLeast)));
         const qint64 grown = heldKiB() - before;
-        // Decoded whole, each occurrence would hold 61 MiB.
-        QVERIFY2(grown < 64 * 1024, qPrintable(QStringLiteral("the panel grew by %1 KiB").arg(grown)));
+        QVERIFY2(grownAtMostKiB == 0 || grown < grownAtMostKiB,
+                 qPrintable(QStringLiteral("the panel grew by %1 KiB").arg(grown)));
         STEP(endsWithZero());
     }
 

@@ -220,6 +220,9 @@ class TestOperatorDay : public PanelScenario
     // 120 x 60 pixels, its upper 20 rows foam, the rest beer, drawn at 96 x 48.
     static constexpr QRgb foam = qRgb(0xeb, 0xd9, 0xa4);
     static constexpr QRgb beer = qRgb(0xd9, 0x90, 0x1a);
+    // The message's list: "in Ordnung" and "bald nachfüllen" in colours of their own.
+    static constexpr QRgb lyeColour = qRgb(0x2e, 0x7d, 0x32);
+    static constexpr QRgb acidColour = qRgb(0xc6, 0x28, 0x28);
     static constexpr int foamDrawn = 96 * 16;
     static constexpr int beerDrawn = 96 * 32;
     // Its question's id and colour, its toast's word's colour.
@@ -258,6 +261,25 @@ class TestOperatorDay : public PanelScenario
             }
         }
         return found;
+    }
+
+    // The rows of `picture` in `area` with pixels of exactly `colour`: from
+    // the first to the last, 0 when none.
+    static int rowsOf(const QImage& picture, QRgb colour, const QRect& area)
+    {
+        int first = -1;
+        int last = -1;
+        const QRect inside = area.intersected(picture.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (picture.pixel(x, y) == colour) {
+                    first = first < 0 ? y : first;
+                    last = y;
+                    break;
+                }
+            }
+        }
+        return first < 0 ? 0 : last - first + 1;
     }
 
     // A picture of the page at rest once `drawn` finds in it what it looks
@@ -305,16 +327,19 @@ class TestOperatorDay : public PanelScenario
         if (!openTab("Automatik") || !waitFor("startStopButton", [](const Item&) { return true; }))
             return false;
 
-        // A message with markup and a picture drawn at the size the text gives.
+        // A message with markup, a picture drawn at the size the text gives
+        // and a list whose bullets are each in the colour of their own item.
+        Item dialog;
         if (!post("message")
             || !waitFor(
                 "dialogTitle",
                 [](const Item& i) {
                     return i.shows("Reinigung abgeschlossen") && i.shows("Keg 17") && i.shows("bald nachfüllen");
                 },
-                nullptr, {}, "parent"))
+                &dialog, {}, "parent"))
             return false;
-        const auto glassDrawn = [](const QImage& picture) {
+        const QRect dialogRect = dialog.rect;
+        const auto glassDrawn = [dialogRect](const QImage& picture) {
             QStringList wrong;
             for (const auto& [colour, part, drawn] :
                  {std::tuple {foam, "foam", foamDrawn}, std::tuple {beer, "beer", beerDrawn}}) {
@@ -325,6 +350,14 @@ class TestOperatorDay : public PanelScenario
                                  .arg(part)
                                  .arg(found)
                                  .arg(drawn);
+            }
+            // Each coloured word stays on its line: a bullet of the item below
+            // in its colour would reach a line further down.
+            for (const auto& [colour, words] :
+                 {std::pair {lyeColour, "in Ordnung"}, std::pair {acidColour, "bald nachfüllen"}}) {
+                const int rows = rowsOf(picture, colour, dialogRect);
+                if (rows == 0 || rows > 20)
+                    wrong << QStringLiteral("the colour of '%1' is drawn over %2 rows").arg(words).arg(rows);
             }
             return wrong.isEmpty() ? QString() : "the message's picture: " + wrong.join(", ");
         };

@@ -110,6 +110,17 @@ private Q_SLOTS:
                                            << R"(<span style="font-size:x-large">A</span>)";
         QTest::newRow("size of a font tag") << R"(<font size="7000">B</font><font size="+9">C</font>)"
                                             << R"(<font size="7">B</font><font size="+4">C</font>)";
+        // Qt draws a bullet in the colour the text before it ended in: that
+        // text ends in a character of the item's colour, outside its spans.
+        QTest::newRow("bullets after coloured words")
+            << R"(<ul><li>Lauge: <span style="color:#2e7d32"><b>gut</b></span></li><li>Dauer: <i>71 s</i></li></ul>)"
+            << R"(<ul><li>Lauge: <span style="color:#2e7d32"><b>gut</b></span>&#8203;</li><li>Dauer: <i>71 s</i></li></ul>)";
+        QTest::newRow("bullets in a coloured list")
+            << R"(<font color="red"><ul><li>a <span style="color:blue">b</span></li><li>c</li></ul></font>)"
+            << R"(<font color="#ff0000"><ul><li>a <span style="color:#0000ff">b</span>&#8203;</li><li>c</li></ul></font>)";
+        QTest::newRow("a first bullet after coloured words")
+            << R"(Text <font color="red">rot</font><ul><li>a</li></ul>)"
+            << R"(Text <font color="#ff0000">rot</font>&#8203;<ul><li>a</li></ul>)";
         QTest::newRow("a table's spacing") << R"(<table cellpadding="50000" width="99999999999999999999"><tr><td colspan=900>x</td></tr></table>)"
                                            << R"(<table cellpadding="16" width="2000"><tr><td colspan="16">x</td></tr></table>)";
     }
@@ -121,6 +132,16 @@ private Q_SLOTS:
         QCOMPARE(tavrik::richtext::gated(text), gated);
         // Its own form passes unchanged.
         QCOMPARE(tavrik::richtext::gated(gated), gated);
+    }
+
+    // An item's own colour goes on a span inside it, so that its text block
+    // ends in no colour and the next bullet can take the text's; the bullet
+    // before it takes the colour through the text before it.
+    void itemsOfTheirOwnColour()
+    {
+        QCOMPARE(tavrik::richtext::gated(R"(<ul><li>a</li><li style="color:red; font-weight:bold">b</li><li>c</li></ul>)"),
+                 QStringLiteral(R"(<ul><li>a<span style="color:#ff0000">&#8203;</span></li><li style="font-weight:bold">)"
+                                R"(<span style="color:#ff0000">b</span>&#8203;</li><li>c</li></ul>)"));
     }
 
     // A bound reached cuts the text there with "…"; what was open is closed.

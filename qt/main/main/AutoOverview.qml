@@ -215,6 +215,8 @@ TavrikFlickable {
     }
 
     Label {
+        id: status3
+
         objectName: "status3"
 
         text: Gui.shownStatus3
@@ -228,6 +230,10 @@ TavrikFlickable {
         elide: Text.ElideRight
         Layout.fillWidth: true
         Layout.topMargin: 10
+
+        TextPictures {
+            text: status3.text
+        }
     }
 
     RowLayout {

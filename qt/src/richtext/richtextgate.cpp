@@ -178,13 +178,34 @@ private:
     int openCount(Kind kind) const;
     bool placeable(Kind kind) const;
     void closeImplied(Kind kind);
-    QString attributes(const Element& element, const QList<html::Attribute>& attributes);
+    // The allowed attributes as written; `colour` gets the text colour the
+    // element sets, if any. An item's colour is left out: openItem gives it.
+    QString attributes(const Element& element, const QList<html::Attribute>& attributes, QString* colour);
     std::optional<QString> image(const QList<html::Attribute>& attributes);
     void lineBreak();
+    void opened(const Element* element, const QString& ownColour);
+    // The colour Qt draws text in where the open elements are: the innermost
+    // one set, or none (the text item's own).
+    QString colourHere() const { return m_colours.isEmpty() ? QString() : m_colours.last(); }
+    // Writes a tag that ends the text block before it.
+    void writeBlockTag(const QString& tag);
+    // An item starts: its bullet takes its own colour.
+    void openItem(const QString& ownColour);
+    // Text Qt draws (not only blanks, which it drops between blocks) was written.
+    void wroteText(QStringView text);
 
     QString m_out;
     StackedMarks m_marks;
     QList<const Element*> m_open;
+    QList<QString> m_colours; // by m_open: the colour each one's content is drawn in
+    // Qt draws a list item's bullet in the colour of the last text before it,
+    // not in the item's own. The colour of the last text written; where the
+    // last text block ended (the position in m_out, -1 before any) and the
+    // colour drawn there.
+    QString m_lastColour;
+    qsizetype m_blockEnd = -1;
+    QString m_blockEndColour;
+    bool m_contentSinceBlockTag = false;
     qsizetype m_shown = 0;
     int m_tags = 0;
     int m_lines = 0;
@@ -251,6 +272,8 @@ void Rewriter::lineBreak()
     ++m_tags;
     ++m_shown;
     m_out += QLatin1String("<br>");
+    m_lastColour = colourHere();
+    m_contentSinceBlockTag = true;
 }
 
 void Rewriter::text(QStringView given)
@@ -274,6 +297,7 @@ void Rewriter::text(QStringView given)
         --take;
     m_out += escapedText(run.left(take));
     m_shown += take;
+    wroteText(run.left(take));
     if (full)
         cut();
 }
@@ -291,6 +315,8 @@ void Rewriter::reference(QStringView reference)
         return;
     ++m_shown;
     m_out += reference;
+    m_lastColour = colourHere();
+    m_contentSinceBlockTag = true;
 }
 
 void Rewriter::cut()
@@ -319,7 +345,61 @@ int Rewriter::openCount(Kind kind) const
 void Rewriter::closeDownTo(qsizetype index)
 {
     while (m_open.size() > std::max<qsizetype>(index, 0)) {
-        m_out += QLatin1String("</") + QLatin1String(m_open.takeLast()->name) + u'>';
+        const Element* element = m_open.last();
+        const QString tag = QLatin1String("</") + QLatin1String(element->name) + u'>';
+        if (element->kind == Kind::Inline)
+            m_out += tag;
+        else
+            writeBlockTag(tag);
+        m_open.removeLast();
+        m_colours.removeLast();
+    }
+}
+
+void Rewriter::writeBlockTag(const QString& tag)
+{
+    if (m_contentSinceBlockTag) {
+        m_blockEnd = m_out.size();
+        m_blockEndColour = colourHere();
+        m_contentSinceBlockTag = false;
+    }
+    m_out += tag;
+}
+
+void Rewriter::opened(const Element* element, const QString& ownColour)
+{
+    m_open.append(element);
+    m_colours.append(ownColour.isEmpty() ? colourHere() : ownColour);
+}
+
+void Rewriter::wroteText(QStringView text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    m_lastColour = colourHere();
+    m_contentSinceBlockTag = true;
+}
+
+// The bullet is drawn in the colour the text before it ended in: that text
+// gets a last, empty-looking character in the item's colour, written where
+// its block ended, outside the coloured spans within it. Where that block
+// itself is drawn in a colour and the item in none (the text item's own,
+// which markup cannot name), the bullet keeps the block's colour. An item's
+// own colour is set on a span within it, so that its block ends uncoloured.
+void Rewriter::openItem(const QString& ownColour)
+{
+    const QString itemColour = ownColour.isEmpty() ? colourHere() : ownColour;
+    if (m_blockEnd >= 0 && m_lastColour != itemColour && (m_blockEndColour == itemColour || !itemColour.isEmpty())) {
+        const QString marker = itemColour == m_blockEndColour
+                                   ? QStringLiteral("&#8203;")
+                                   : QStringLiteral("<span style=\"color:%1\">&#8203;</span>").arg(itemColour);
+        m_out.insert(m_blockEnd, marker);
+        m_lastColour = itemColour;
+    }
+    static const Element span{"span", Kind::Inline, Style};
+    if (!ownColour.isEmpty()) {
+        m_out += QStringLiteral("<span style=\"color:%1\">").arg(ownColour);
+        opened(&span, ownColour);
     }
 }
 
@@ -406,12 +486,24 @@ void Rewriter::startTag(const html::Token& token)
         cut();
         return;
     }
-    m_out += written + attributes(*element, token.attributes) + u'>';
+    QString ownColour;
+    written += attributes(*element, token.attributes, &ownColour) + u'>';
+    if (kind == Kind::Inline || kind == Kind::Image || kind == Kind::Break)
+        m_out += written;
+    else
+        writeBlockTag(written);
     ++m_tags;
-    if (shows)
+    if (shows) {
         ++m_shown;
+        m_contentSinceBlockTag = true;
+        // A line break is a character drawn in the colour here; a picture sets none.
+        if (kind == Kind::Break)
+            m_lastColour = colourHere();
+    }
     if (!isVoid(kind))
-        m_open.append(element);
+        opened(element, kind == Kind::Item ? QString() : ownColour);
+    if (kind == Kind::Item)
+        openItem(ownColour);
 }
 
 void Rewriter::endTag(const QString& name)
@@ -440,7 +532,7 @@ void Rewriter::endTag(const QString& name)
     }
 }
 
-QString Rewriter::attributes(const Element& element, const QList<html::Attribute>& given)
+QString Rewriter::attributes(const Element& element, const QList<html::Attribute>& given, QString* colour)
 {
     QString written;
     QSet<QString> seen;
@@ -452,13 +544,23 @@ QString Rewriter::attributes(const Element& element, const QList<html::Attribute
         const auto allows = [&](unsigned flag) { return (element.attributes & flag) != 0; };
         std::optional<QString> kept;
         if (name == QLatin1String("style") && allows(Style)) {
-            const QString declarations = style(value);
+            QStringList declarations = style(value).split(QLatin1String("; "), Qt::SkipEmptyParts);
+            for (qsizetype i = 0; i < declarations.size(); ++i) {
+                if (declarations.at(i).startsWith(QLatin1String("color:"))) {
+                    *colour = declarations.at(i).mid(6);
+                    if (element.kind == Kind::Item)
+                        declarations.removeAt(i);
+                    break;
+                }
+            }
             if (!declarations.isEmpty())
-                kept = declarations;
+                kept = declarations.join(QLatin1String("; "));
         } else if (name == QLatin1String("align") && allows(Align)) {
             kept = oneOf(value, element.kind == Kind::Image ? u"left|right|middle|top|bottom" : u"left|right|center|justify");
         } else if (name == QLatin1String("color") && allows(FontColor)) {
             kept = color(value);
+            if (kept && colour->isEmpty())
+                *colour = *kept;
         } else if (name == QLatin1String("size") && allows(FontSize)) {
             kept = fontTagSize(value);
         } else if (name == QLatin1String("bgcolor") && allows(BackgroundColor)) {

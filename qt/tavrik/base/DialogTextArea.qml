@@ -29,5 +29,9 @@ Flickable {
         width: area.width
         wrapMode: Text.WordWrap
         textFormat: Text.RichText
+
+        TextPictures {
+            text: label.text
+        }
     }
 }

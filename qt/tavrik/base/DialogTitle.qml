@@ -7,6 +7,8 @@ import QtQuick.Layouts
 // breaks where it must) onto at most three lines, the last ending in "…", so
 // that the text and the buttons below keep their room.
 Label {
+    id: title
+
     property alias fill: background.color
 
     Layout.fillWidth: true
@@ -18,5 +20,9 @@ Label {
     color: "white"
     background: Rectangle {
         id: background
+    }
+
+    TextPictures {
+        text: title.text
     }
 }

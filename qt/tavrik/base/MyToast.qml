@@ -139,6 +139,10 @@ Popup {
                     clip: true
                     Layout.fillWidth: true
                     Layout.alignment: Qt.AlignVCenter
+
+                    TextPictures {
+                        text: label.text
+                    }
                 }
 
                 // Rich text does not elide: this shows where the width cuts it.
