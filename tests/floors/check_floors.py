@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that every include and QML import below qt/ stays on its floor.
+"""Checks that every include, QML import and qrc:/ path below qt/ stays on its floor.
 
 usage: check_floors.py QT_ROOT FOLDERS_JSON [--expect-faults FILE]
 
@@ -8,14 +8,18 @@ import from its own folder, and from another folder only where that folder is
 on the same floor or one below and a target of the including folder links a
 target of it (directly or through others): a module includes another module
 only where its CMake target links it. Read are `#include "…"`, `#include <…>`
-where the name is found below qt/ (or among the generated headers), and in
-QML documents and scripts `import tavrik.<module>` and `.import
-tavrik.<module>`. The links come from FOLDERS_JSON, which the build writes
-(tests/floors/CMakeLists.txt); a target that links a folder on a higher
-floor is a fault too, and so are two folders of one floor that include,
-import or link each other. CROSSINGS names the few imports the panel's
-design makes across those rules. Prints one line a fault, naming the file,
-the include and both floors, and fails when there is any.
+where the name is found below qt/ (or among the generated headers); in QML
+documents and scripts `import <uri>` and `.import <uri>` of the project's
+QML modules, and `import "…"` and `.import "…"` of folders and files; and in
+every file a `qrc:/` path into one of the project's QML modules (a Loader's
+source, an icon). The links, and each QML module's URI and qrc:/ path, come
+from FOLDERS_JSON, which the build writes (tests/floors/CMakeLists.txt); a
+target that links a folder on a higher floor is a fault too, and so are
+folders of one floor that include, import, load or link each other in a
+circle of any length. CROSSINGS names the few places where the panel's
+design crosses those rules; an entry that nothing uses any more is a fault.
+Prints one line a fault, naming the file, the line and both floors, and
+fails when there is any.
 
 With --expect-faults the fault lines must be exactly those of FILE (paths
 relative to QT_ROOT's parent), which tests the check itself.
@@ -38,19 +42,23 @@ FLOORS = [
     ("program", ["src"]),
 ]
 
-# Imports that cross the rules by design: (importing document, imported
-# folder) and why. A crossing needs no link and makes no circle.
+# Files that cross the rules by design: (file, folder it reaches) and why.
+# A crossing needs no link and makes no circle.
 CROSSINGS = {
     ("tavrik/base/table/MyTableUrgencyDelegate.qml", "tavrik/shell"):
         "the urgency cell of the kit's table reads Shell's list of updates",
     ("tavrik/simulator/SimulatorOptionsWindow.qml", "tavrik/sensor"):
         "the simulator window drives Sensor, whose backend writes Simulator",
+    ("tavrik/gui/gui.cpp", "tavrik/base"):
+        "Gui's toasts show icons of the kit, which itself links Gui",
 }
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".h.in")
 QML_SUFFIXES = (".qml", ".js", ".mjs")
 INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
-IMPORT = re.compile(r'^\s*\.?import\s+(tavrik\.[A-Za-z0-9_]+)\b')
+IMPORT_URI = re.compile(r'^\s*(\.?import)\s+([A-Za-z_][A-Za-z0-9_]*(?:\.[A-Za-z_][A-Za-z0-9_]*)*)')
+IMPORT_PATH = re.compile(r'^\s*(\.?import)\s+"([^"]+)"')
+QRC = re.compile(r'qrc:(/[^"\'\s)]*)')
 
 
 def floor_of(folder):
@@ -75,6 +83,55 @@ def linked_closure(graph, folder):
     return seen
 
 
+def circles(edges):
+    """One circle through each group of nodes that reach each other along
+    edges ((from, to) pairs): the shortest from the group's first node, in
+    the order of its steps."""
+    following = {}
+    for first, second in edges:
+        following.setdefault(first, set()).add(second)
+
+    def reachable(start):
+        seen = {start}
+        todo = [start]
+        while todo:
+            for node in following.get(todo.pop(), ()):
+                if node not in seen:
+                    seen.add(node)
+                    todo.append(node)
+        return seen
+
+    reach = {node: reachable(node) for node in following}
+    found = []
+    grouped = set()
+    for start in sorted(following):
+        if start in grouped:
+            continue
+        group = {node for node in reach[start] if start in reach.get(node, ())}
+        if len(group) < 2:
+            continue
+        grouped |= group
+        # Breadth first from start back to it, inside the group.
+        before = {start: None}
+        todo = [start]
+        end = None
+        while todo and end is None:
+            node = todo.pop(0)
+            for nxt in sorted(following[node] & group):
+                if nxt == start:
+                    end = node
+                    break
+                if nxt not in before:
+                    before[nxt] = node
+                    todo.append(nxt)
+        circle = []
+        while end is not None:
+            circle.append(end)
+            end = before[end]
+        found.append(circle[::-1])
+    return found
+
+
 class Tree:
     def __init__(self, qt_root, graph):
         self.qt_root = os.path.realpath(qt_root)
@@ -83,6 +140,16 @@ class Tree:
         # Generated include folders and the folder whose targets make them.
         self.generated = [(os.path.realpath(path), folder)
                           for folder, row in graph.items() for path in row.get("generated", [])]
+        # QML modules: the folder of each URI, and of each module's path under
+        # qrc:/, the longest first.
+        self.modules = {uri: folder for folder, row in graph.items() for uri in row.get("modules", {})}
+        self.qrc_paths = sorted(((path, folder) for folder, row in graph.items()
+                                 for path in row.get("modules", {}).values()),
+                                key=lambda entry: -len(entry[0]))
+        # The first part of the project's URIs and qrc:/ paths (tavrik, main):
+        # what starts with one of them and is no module is a fault.
+        self.module_roots = ({uri.split(".")[0] for uri in self.modules}
+                             | {path.strip("/").split("/")[0] for path, _ in self.qrc_paths})
 
     def shown(self, path):
         if path.startswith(self.qt_root + os.sep):
@@ -91,12 +158,16 @@ class Tree:
 
     def owner(self, path):
         """The folder of targets a file belongs to, or None."""
+        return self.folder_owner(os.path.dirname(path))
+
+    def folder_owner(self, directory):
+        """The folder of targets a folder belongs to, or None."""
         for root, folder in self.generated:
-            if path.startswith(root + os.sep):
+            if (directory + os.sep).startswith(root + os.sep):
                 return folder
-        if not path.startswith(self.qt_root + os.sep):
+        if not (directory + os.sep).startswith(self.qt_root + os.sep):
             return None
-        relative = os.path.relpath(os.path.dirname(path), self.qt_root)
+        relative = os.path.relpath(directory, self.qt_root)
         while True:
             if relative in self.graph:
                 return relative
@@ -121,10 +192,16 @@ class Tree:
                     if name.endswith(suffixes):
                         yield os.path.join(directory, name)
 
-    def module_folder(self, uri):
-        """The folder of a QML module's URI (tavrik.base: tavrik/base), or None."""
-        folder = uri.replace(".", "/")
-        return folder if folder in self.graph else None
+    def is_project_module(self, name, separator):
+        """Whether a URI or qrc:/ path names one of the project's modules or none."""
+        return name.lstrip("/").split(separator)[0] in self.module_roots
+
+    def qrc_folder(self, path):
+        """The folder of the QML module a qrc:/ path lies in, or None."""
+        for prefix, folder in self.qrc_paths:
+            if (path + "/").startswith(prefix):
+                return folder
+        return None
 
 
 def check(qt_root, graph):
@@ -143,12 +220,13 @@ def check(qt_root, graph):
                               f"floor {floor_name(linked)} above it")
 
     closures = {folder: linked_closure(graph, folder) for folder in graph}
-    # The first include, import or link from one folder into another of its floor.
+    # The first include, import, load or link from one folder into another of its floor.
     sideways = {}
     for folder in sorted(graph):
         for linked in graph[folder].get("links", []):
             if linked in graph and floor_of(linked) == floor_of(folder):
                 sideways.setdefault((folder, linked), f"qt/{folder}/CMakeLists.txt links it")
+    crossings_used = set()
 
     def reached(path, where, includer, included, what):
         if included == includer:
@@ -156,7 +234,9 @@ def check(qt_root, graph):
         if floor_of(included) > floor_of(includer):
             faults.append(f"{where}: floor {floor_name(includer)} {what} from floor {floor_name(included)} above it")
             return
-        if (os.path.relpath(path, tree.qt_root), included) in CROSSINGS:
+        crossing = (os.path.relpath(path, tree.qt_root), included)
+        if crossing in CROSSINGS:
+            crossings_used.add(crossing)
             return
         if included not in closures[includer]:
             faults.append(f"{where}: floor {floor_name(includer)} {what} from floor {floor_name(included)}, "
@@ -165,59 +245,88 @@ def check(qt_root, graph):
             sideways.setdefault((includer, included), where)
 
     files = 0
+    includes = 0
 
-    def matches(suffixes, pattern):
-        """Each line of the files with these suffixes that matches: the file,
-        the folder of targets it belongs to, its line number and the match."""
+    def lines(suffixes):
+        """Each line of the files with these suffixes: the file, the folder of
+        targets it belongs to, its line number and the line."""
         nonlocal files
         for path in sorted(set(tree.files(suffixes))):
             owner = tree.owner(path)
             files += 1
             with open(path, encoding="utf-8", errors="replace") as source:
                 for number, line in enumerate(source, 1):
-                    match = pattern.match(line)
-                    if match:
-                        yield path, owner, number, match
+                    yield path, owner, number, line
 
-    includes = 0
-    for path, includer, number, match in matches(SOURCE_SUFFIXES, INCLUDE):
+    def reach(path, owner, where, folder, what, unknown):
+        """One include, import or load from path into folder (None: unknown)."""
+        nonlocal includes
+        includes += 1
+        if owner is None:
+            faults.append(f"{where}: no CMake target builds the folder of {tree.shown(path)}")
+        elif folder is None:
+            faults.append(f"{where}: {unknown}")
+        else:
+            reached(path, where, owner, folder, what)
+
+    def qrc_loads(path, owner, number, line):
+        for qrc_path in QRC.findall(line):
+            if tree.is_project_module(qrc_path, "/"):
+                reach(path, owner, f"{tree.shown(path)}:{number}: qrc:{qrc_path}", tree.qrc_folder(qrc_path),
+                      "loads", "no QML module of qt/ lies there")
+
+    for path, includer, number, line in lines(SOURCE_SUFFIXES):
+        qrc_loads(path, includer, number, line)
+        match = INCLUDE.match(line)
+        if not match:
+            continue
         quoted = match.group(1) is not None
         name = match.group(1) if quoted else match.group(2)
         target = tree.resolve(path, name, quoted)
         if target is None and not quoted:
             continue  # a system or library header
-        includes += 1
         shown_name = f'"{name}"' if quoted else f"<{name}>"
         where = f"{tree.shown(path)}:{number}: #include {shown_name}"
-        if includer is None:
-            faults.append(f"{where}: no CMake target builds the folder of {tree.shown(path)}")
-            continue
         if target is None:
-            faults.append(f"{where}: found neither below qt/ nor among the generated headers")
+            reach(path, includer, where, None, "includes", "found neither below qt/ nor among the generated headers")
             continue
         included = tree.owner(target)
-        if included is None:
-            faults.append(f"{where}: {tree.shown(target)} belongs to no folder of targets")
-            continue
-        reached(path, where, includer, included, "includes")
+        reach(path, includer, where, included, "includes", f"{tree.shown(target)} belongs to no folder of targets")
 
-    for path, importer, number, match in matches(QML_SUFFIXES, IMPORT):
-        includes += 1
-        uri = match.group(1)
-        where = f"{tree.shown(path)}:{number}: import {uri}"
-        if importer is None:
-            faults.append(f"{where}: no CMake target builds the folder of {tree.shown(path)}")
+    for path, importer, number, line in lines(QML_SUFFIXES):
+        qrc_loads(path, importer, number, line)
+        match = IMPORT_PATH.match(line)
+        if match:
+            keyword, name = match.groups()
+            where = f'{tree.shown(path)}:{number}: {keyword} "{name}"'
+            if name.startswith("qrc:"):
+                if tree.is_project_module(name[4:], "/"):
+                    reach(path, importer, where, tree.qrc_folder(name[4:]), "imports",
+                          "no QML module of qt/ lies there")
+                continue
+            if re.match(r"^[a-z]+:", name):
+                continue  # another scheme: nothing of qt/
+            target = os.path.realpath(os.path.join(os.path.dirname(path), name))
+            if not os.path.exists(target):
+                reach(path, importer, where, None, "imports", "found nowhere")
+                continue
+            imported = tree.folder_owner(target) if os.path.isdir(target) else tree.owner(target)
+            reach(path, importer, where, imported, "imports", f"{tree.shown(target)} belongs to no folder of targets")
             continue
-        imported = tree.module_folder(uri)
-        if imported is None:
-            faults.append(f"{where}: no folder of targets below qt/ is that module")
-            continue
-        reached(path, where, importer, imported, "imports")
+        match = IMPORT_URI.match(line)
+        if match and (match.group(2) in tree.modules or tree.is_project_module(match.group(2), ".")):
+            keyword, uri = match.groups()
+            reach(path, importer, f"{tree.shown(path)}:{number}: {keyword} {uri}", tree.modules.get(uri), "imports",
+                  "no folder of targets below qt/ is that module")
 
-    for (first, second), where in sorted(sideways.items()):
-        if first < second and (second, first) in sideways:
-            faults.append(f"qt/{first} and qt/{second}: two folders of floor {FLOORS[floor_of(first)][0]} "
-                          f"reach each other ({where}; {sideways[(second, first)]})")
+    for document, folder in sorted(set(CROSSINGS) - crossings_used):
+        faults.append(f"CROSSINGS: qt/{document} reaches qt/{folder} no more; drop its entry")
+
+    for circle in circles(sideways):
+        shown = [f"qt/{folder}" for folder in circle]
+        steps = "; ".join(sideways[(circle[at], circle[(at + 1) % len(circle)])] for at in range(len(circle)))
+        faults.append(f"{', '.join(shown[:-1])} and {shown[-1]}: folders of floor {FLOORS[floor_of(circle[0])][0]} "
+                      f"reach each other in a circle ({steps})")
     return faults, files, includes
 
 

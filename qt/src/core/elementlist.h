@@ -10,6 +10,16 @@
 // with a Maker): a copy of a backend's list that the controller reads, of
 // which it mostly reads one element, then costs what it reads, not one new
 // object per element each time.
+//
+// Threads: the list alone is not safe to use from two threads at once. Its
+// mutex only keeps each making of an element (which changes the list where
+// it is only read) whole. `at`, `element` and `begin` hand out a reference
+// or an iterator into the list after that mutex is released, valid until the
+// list is next changed (appended to, removed from, sorted, assigned,
+// cleared). That is safe because the callers use each list from one thread
+// at a time: a backend's own list under its owner lock (its backend and the
+// Python binding, qlistbinding.h, both take it), a list only Python holds
+// under the interpreter lock, which every call into the binding holds.
 
 #include <QList>
 #include <QRecursiveMutex>
@@ -28,7 +38,11 @@ public:
     using Element = std::shared_ptr<T>;
     using const_iterator = typename QList<Element>::const_iterator;
     // Makes a new element for a position of the list, as it was when the
-    // list was made; it must read nothing that changes afterwards.
+    // list was made: whenever it is called, an element of the same value
+    // (what T's operator== compares, what a list's reader takes from it).
+    // What else an element takes may be read when it is made, as a copy of
+    // T takes it when copied: Shell's maker colours an entry by the urgency
+    // colours of that moment, as copying an entry does.
     using Maker = std::function<Element(qsizetype)>;
 
     ElementList() = default;
