@@ -364,7 +364,7 @@ Item {
     }
 
     // Outside text for a place that shows markup: as written (the rich-text
-    // gate's escaping, its line breaks kept and its length bounded).
+    // gate's escaping; a line break shows as a space, its length bounded).
     function escapeHtml(text) {
         return Gui.escapedRichText(String(text))
     }

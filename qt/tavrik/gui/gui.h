@@ -118,7 +118,7 @@ public:
     {
         Markup,     // read as markup (a dialog's body)
         AutoMarkup, // read as markup where it looks like it, else plain and cut (titles, toasts, status3)
-        Plain,      // shown as written: escaped, its line breaks kept (an exception's type and text)
+        Plain,      // escaped only: its characters shown as written, a line break as a space (outside text)
     };
     // The one way a text from the controller reaches a rich-text item: through
     // the rich-text gate, bounded as it bounds rich text. Markup is read off
