@@ -140,7 +140,7 @@ public:
     void beginReady() {}
     // Start-up, once the controller has handled Ready: shows every message,
     // then every exception report, then the questions and close requests in
-    // the order posted (a close acts on the question posted before it).
+    // the order posted, so that a close meets the question it names.
     void setReady();
 
     void questionFromPy(const QString& title, const QString& text, const QVariantMap& options);
