@@ -174,9 +174,14 @@ void Gui::postMessage(const QString& fullTitle, const QString& fullText, const Q
     showOrHold(m_pendingMessages, [this, title, text, category] { Q_EMIT message(title, text, category, 0); });
 }
 
-void Gui::postException(const QVariantMap& error)
+void Gui::postException(const QVariantMap& report)
 {
-    showOrHold(m_pendingExceptions, [this, error] { Q_EMIT exception(error); });
+    // Type and text come from Python: escaped here, on the poster's thread,
+    // so that the window shows them as written.
+    QVariantMap shown = report;
+    for (const QString& key : {QStringLiteral("type"), QStringLiteral("text")})
+        shown.insert(key, shownRichText(report.value(key).toString(), RichText::Plain));
+    showOrHold(m_pendingExceptions, [this, shown] { Q_EMIT exception(shown); });
 }
 
 void Gui::showOrHold(Posts& waiting, const std::function<void()>& post)

@@ -133,7 +133,8 @@ public:
     // Messages, questions, close requests and exception reports wait until
     // setReady: the controller hears Ready before any dialog opens.
     void postMessage(const QString& title, const QString& text, const QString& category);
-    void postException(const QVariantMap& error);
+    // An exception report: emitted with its type and text escaped for rich text.
+    void postException(const QVariantMap& report);
     // Start-up calls it right before the window reports Ready. What the
     // controller posts while it handles Ready waits as what it posted before,
     // each by its kind: there is nothing to begin.
