@@ -222,7 +222,8 @@ Item {
                                                           && line.includes('"type":"ValueError"')))
         }
 
-        // Type and text come from Python: markup in them is shown, never applied.
+        // Type and text come from Python: markup in them is shown, never applied;
+        // a line break shows as rich text shows it, as a space.
         function test_exceptionTextIsShownLiterally_data() {
             const image = "<img src=\"file:///usr/share/bootstrap-icons/svg/x.svg\" width=\"300\" height=\"300\">"
             return [
@@ -230,7 +231,8 @@ Item {
                 { tag: "local image", type: "Error " + image, text: image + " & <b>fett</b>" },
                 { tag: "network image", type: "<img src=\"http://example.com/a.png\" width=\"300\" height=\"300\">",
                   text: "<img src=\"http://example.com/a.png\" width=\"300\" height=\"300\">" },
-                { tag: "ampersand only", type: "A & B", text: "a &amp; b\nzweite Zeile" },
+                { tag: "ampersand and line break", type: "A & B", text: "a &amp; b\nzweite Zeile",
+                  shows: "a &amp; b zweite Zeile" },
             ]
         }
 
@@ -238,7 +240,7 @@ Item {
             BackendControl.postException({ type: data.type, text: data.text, root: "", withTraceback: false })
             const dialog = currentDialog()
             compare(shownText(titleLabel(dialog)), data.type)
-            compare(shownText(dialog.textArea.label).replace("\u2028", "\n"), data.text)
+            compare(shownText(dialog.textArea.label), data.shows ?? data.text)
             const lineHeight = dialog.okButton.height
             verify(dialog.textArea.label.implicitHeight < 2.5 * lineHeight, "no picture in the text")
             verify(titleLabel(dialog).implicitHeight < 2.5 * lineHeight, "no picture in the title")

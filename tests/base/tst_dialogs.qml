@@ -38,6 +38,9 @@ Item {
             property string no
             property string extra
             property int openings: 0
+            property int timeout: 0
+            property real level: 0
+            property real x: 0
 
             signal accepted()
             signal rejected()
@@ -584,17 +587,42 @@ Item {
             compare([dialog.yes, dialog.no, dialog.title], ["Ja", "Nein", "Frage"], "the known ones are taken")
         }
 
-        // A number option beyond the window's larger side, or not finite, is
-        // left out with one line; the dialog is drawn.
-        function test_numberOptionsBeyondTheWindow() {
+        // A number for a size or place beyond the window's larger side, or not
+        // finite, is left out with one line; the dialog is drawn. Other numbers,
+        // a custom component's own, are taken as they are.
+        function test_numberOptionsBeyondTheWindow_data() {
+            return [
+                { tag: "sizes and places", options: { height: 1e15, width: Infinity, x: -1e6, y: 10 },
+                  leftOut: "(3): height, width, x", taken: { y: 10 } },
+                { tag: "a custom component's timeout", component: "Zaehler",
+                  options: { timeout: 30000, level: -5e6, x: 1e15 }, leftOut: "(1): x",
+                  taken: { timeout: 30000, level: -5e6, x: 0 } },
+            ]
+        }
+
+        function test_numberOptionsBeyondTheWindow(data) {
             const limit = Math.max(Dialogs.overlay.width, Dialogs.overlay.height)
+            verify(limit < 30000, "the window is smaller than the numbers that are taken")
+            if (data.component)
+                verify(Dialogs.addCustomQuestionComponent(data.component, customQuestion))
             BackendControl.captureMessages()
-            objects.q = Dialogs.question("Frage", "Text", { height: 1e15, width: Infinity, x: -limit - 1, y: 10 })
+            const options = Object.assign(data.component ? { component: data.component } : {}, data.options)
+            objects.q = Dialogs.question("Frage", "Text", options)
+            const got = {}
+            for (const key in data.taken)
+                got[key] = objects.q[key]
+            if (data.component) {
+                // Off the stack before anything is compared: a custom one has no close().
+                objects.q.closed()
+                verify(Dialogs.delCustomQuestionComponent(data.component))
+            }
             compare(BackendControl.capturedMessages(),
-                    ["question: Optionen mit Zahlen außerhalb ±" + limit + " (3): height, width, x"])
-            compare(objects.q.y, 10)
-            verify(objects.q.height < limit && objects.q.width < limit)
-            waitForRendering(Dialogs.overlay)
+                    ["question: Optionen mit Zahlen außerhalb ±" + limit + " " + data.leftOut])
+            compare(got, data.taken)
+            if (!data.component) {
+                verify(objects.q.height < limit && objects.q.width < limit)
+                waitForRendering(Dialogs.overlay)
+            }
         }
 
         // A number property reads a text as a number: "nan" as y made an

@@ -224,17 +224,17 @@ private Q_SLOTS:
 
     // What the controller sends in its Ready handler, before the pages exist,
     // shows once they do: the WLAN login page, the scan, the console lines.
-    // The controller hears Ready before any dialog: first what it posted in
-    // init (the message, then the question), then what it posted at Ready, in
-    // the order it posted them. What it wrote for pages made later is shown
-    // on them.
+    // The controller hears Ready before any dialog. Then come its messages
+    // (from init, then from Ready), its report, and its questions and closes
+    // in the order posted: the question it closed in init ends unseen. Each
+    // comes on top of the one before, so the operator closes them in reverse.
+    // What it wrote for pages made later is shown on them.
     void dataSentAtReady()
     {
         QVERIFY(start("at_ready"));
-        STEP(logged(QStringLiteral("hostile: dialog"), endMs));
         const QRegularExpression onTop(QStringLiteral("hostile: (Ready|dialog (-?\\d+) on top, after Ready: (\\w+))"));
         QStringList order;
-        QVERIFY(PanelDriver::until(
+        const bool allOnTop = PanelDriver::until(
             [&] {
                 order.clear();
                 for (auto match = onTop.globalMatch(panel.log()); match.hasNext();) {
@@ -242,16 +242,25 @@ private Q_SLOTS:
                     order.append(line.captured(2).isEmpty() ? QStringLiteral("Ready")
                                                             : line.captured(2) + u'/' + line.captured(3));
                 }
-                return order.size() == 5;
+                return order.size() == 7;
             },
-            shownMs));
-        QCOMPARE(order.at(0), QStringLiteral("Ready"));
-        QCOMPARE(order.at(2), QStringLiteral("71/True"));
-        QCOMPARE(order.at(3), QStringLiteral("72/True"));
-        for (const int message : {1, 4}) {
-            QVERIFY2(order.at(message).endsWith(QLatin1String("/True")), qPrintable(order.join(u' ')));
-            // A message has an automatic id, below 0.
-            QVERIFY2(order.at(message).startsWith(u'-'), qPrintable(order.join(u' ')));
+            endMs);
+        QVERIFY2(allOnTop, qPrintable(order.join(u' ') + "\n" + panel.logTail()));
+        // Automatic ids count down from -1 in the order the dialogs were put on the stack.
+        QCOMPARE(order, (QStringList{"Ready", "-1/True", "-2/True", "-3/True", "70/True", "71/True", "72/True"}));
+        STEP(logged(QStringLiteral("hostile: dialog 70 ended, accepted: False")));
+        const struct
+        {
+            const char* text;
+            const char* button;
+        } fromTheTop[] = {{"im Ready gestellt", "Weiter"},
+                          {"im init gestellt", "Weiter"},
+                          {"Fehler im init", "OK"},
+                          {"im Ready gemeldet", "OK"},
+                          {"im init gemeldet", "OK"}};
+        for (const auto& dialog : fromTheTop) {
+            QVERIFY2(dialogShows(dialog.text), dialog.text);
+            STEP(clickText(dialog.button, true));
         }
         STEP(pagesUncovered());
         STEP(openTab("Settings"));

@@ -223,7 +223,8 @@ private Q_SLOTS:
             << "type('E', (Exception,), {'__str__': lambda self: 'ersatz'})("
                "type('B', (), {'__str__': lambda self: 1 / 0})())"
             << "ersatz" << argsWarning + "ZeroDivisionError";
-        QTest::newRow("unencodable text") << "ValueError('\\udcff')" << "<KONVERTIERUNGSFEHLER_PY->QT>" << "";
+        // As the window gets it: escaped for its rich text.
+        QTest::newRow("unencodable text") << "ValueError('\\udcff')" << "&lt;KONVERTIERUNGSFEHLER_PY-&gt;QT&gt;" << "";
     }
 
     void textComesFromTheFirstArgument()

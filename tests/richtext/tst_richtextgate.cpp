@@ -236,15 +236,35 @@ private Q_SLOTS:
         QCOMPARE(gatedAuto(text), gated);
     }
 
-    // Plain text for a rich-text place: escaped, lines kept within the bound.
+    // Plain text for a rich-text place: escaped only, so rich text shows it as
+    // its characters, a line break as a space; bounded as a gated text.
+    void escapedPlainText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("escaped");
+        QTest::addColumn<QString>("shows");
+
+        QTest::newRow("markup characters") << "a <b> & c" << "a &lt;b&gt; &amp; c" << "a <b> & c";
+        QTest::newRow("markup and a reference") << "<img src=\"x\"> &amp;" << "&lt;img src=\"x\"&gt; &amp;amp;"
+                                                << "<img src=\"x\"> &amp;";
+        QTest::newRow("line breaks") << "eth0\nWLAN\r\n<1>\n" << "eth0\nWLAN\r\n&lt;1&gt;\n" << "eth0 WLAN <1> ";
+        QTest::newRow("more lines than a gated text keeps") << repeated("z\n", lineLimit + 10)
+                                                            << repeated("z\n", lineLimit + 10)
+                                                            << repeated("z ", lineLimit + 10);
+        QTest::newRow("marks across a line break") << "a" + marks(40) + "\nb" + marks(40)
+                                                   << "a" + marks(30) + "\nb" + marks(30)
+                                                   << "a" + marks(30) + " b" + marks(30);
+        const QString x = QString(characterLimit, u'x');
+        QTest::newRow("cut") << x + "\ny" << x + "…" << x + "…";
+    }
+
     void escapedPlainText()
     {
-        QCOMPARE(escaped("a <b> & c\r\nd\n"), "a &lt;b&gt; &amp; c<br>d<br>");
-        const QString many = escaped(repeated("z\n", lineLimit + 10));
-        QVERIFY(many.endsWith("z<br>z…"));
-        QCOMPARE(many.count("<br>"), lineLimit);
-        QCOMPARE(shown(escaped("<img src=\"x\"> &amp;")), "<img src=\"x\"> &amp;");
-        QCOMPARE(escaped("a" + marks(40) + "\nb" + marks(40)), "a" + marks(30) + "<br>b" + marks(30));
+        QFETCH(QString, text);
+        QFETCH(QString, escaped);
+        QFETCH(QString, shows);
+        QCOMPARE(tavrik::richtext::escaped(text), escaped);
+        QCOMPARE(shown(escaped), shows);
     }
 
     // A debug build stops at the gate on the thread start-up forbids (the GUI

@@ -313,8 +313,9 @@ Item {
         // Each column shows its key of the row; the changelog buttons follow the
         // truth Python gives their key (empty lists, maps and byte strings are
         // false, NaN is true) and forward its value unchanged, then show the changelog. A row
-        // without urgency shows "?".
+        // without urgency shows "?". A value longer than a cell shows is sent back whole.
         function test_tables_data() {
+            const longValue = "lang-" + "x".repeat(12000) + "-ende"
             return [
                 { tag: "Verfügbar", tab: 1, backend: "Shell.upgradables", request: Shell.Changelog,
                   headers: ["Paketname", "Version", "installiert", "Priorität", "Änderungen", "Changelog einsehen"],
@@ -330,6 +331,7 @@ Item {
                       upgradable(8, { changelogAvailable: [0], urgency: null }),
                       upgradable(9, { changelogAvailable: NaN }),
                       withoutUrgency(upgradable(10, { changelogAvailable: { name: "" } })),
+                      upgradable(11, { changelogAvailable: longValue }),
                   ],
                   shows: [
                       ["paket0", "2.0", "1.0", "Hoch", ["eins", "zwei"], true],
@@ -343,8 +345,9 @@ Item {
                       ["paket8", "2.8", "1.8", "?", ["Änderung 8"], true],
                       ["paket9", "2.9", "1.9", "Niedrig", ["Änderung 9"], true],
                       ["paket10", "2.10", "1.10", "?", ["Änderung 10"], true],
+                      ["paket11", "2.11", "1.11", "Niedrig", ["Änderung 11"], true],
                   ],
-                  payloads: ["lavorix", 7, true] },
+                  payloads: { 0: "lavorix", 1: 7, 2: true, 11: longValue } },
                 { tag: "Installiert", tab: 2, backend: "Shell.installed", request: Shell.LocalChangelog,
                   headers: ["Paketname", "Version", "Architektur", "Beschreibung", "Changelog einsehen"],
                   rows: [
@@ -358,6 +361,7 @@ Item {
                       installedRow(7, { name2: [""] }),
                       installedRow(8, { name2: new ArrayBuffer(0) }),
                       installedRow(9, { name2: { length: 0 } }),
+                      installedRow(10, { name2: longValue }),
                   ],
                   shows: [
                       ["paket0", "1.0", "armhf", "Beschreibung 0", true],
@@ -370,8 +374,9 @@ Item {
                       ["paket7", "1.7", "armhf", "Beschreibung 7", true],
                       ["paket8", "1.8", "armhf", "Beschreibung 8", false],
                       ["paket9", "1.9", "armhf", "Beschreibung 9", true],
+                      ["paket10", "1.10", "armhf", "Beschreibung 10", true],
                   ],
-                  payloads: ["lavorix", 3] },
+                  payloads: { 0: "lavorix", 1: 3, 10: longValue } },
             ]
         }
 
@@ -382,12 +387,15 @@ Item {
             compare(packageTab.packageTable.headerModel, data.headers)
             tryCompare(packageTab.table, "rows", data.rows.length)
             for (let row = 0; row < data.rows.length; ++row) {
+                packageTab.table.positionViewAtRow(row, TableView.Contain)
                 const cells = data.headers.map((_, column) => shown(cell(packageTab, row, column)))
                 compare(cells, data.shows[row], "row " + row)
             }
 
-            for (let row = 0; row < data.payloads.length; ++row) {
+            for (const key in data.payloads) {
+                const row = Number(key)
                 root.requests = []
+                packageTab.table.positionViewAtRow(row, TableView.Contain)
                 mouseClick(cell(packageTab, row, data.headers.length - 1).btn)
                 compare(root.requests.length, 1)
                 compare(root.requests[0][0], data.request)

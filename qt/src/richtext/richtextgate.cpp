@@ -182,7 +182,6 @@ private:
     // element sets, if any. An item's colour is left out: openItem gives it.
     QString attributes(const Element& element, const QList<html::Attribute>& attributes, QString* colour);
     std::optional<QString> image(const QList<html::Attribute>& attributes);
-    void lineBreak();
     void opened(const Element* element, const QString& ownColour);
     // The colour Qt draws text in where the open elements are: the innermost
     // one set, or none (the text item's own).
@@ -247,33 +246,9 @@ QString Rewriter::rich(QStringView input)
 
 QString Rewriter::plain(QStringView input)
 {
-    qsizetype start = 0;
-    while (!m_full && start <= input.size()) {
-        qsizetype end = input.indexOf(u'\n', start);
-        if (end < 0)
-            end = input.size();
-        QStringView line = input.mid(start, end - start);
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        text(line);
-        if (end < input.size() && !m_full)
-            lineBreak();
-        start = end + 1;
-    }
+    // Escaped only: a line break stays as written, which rich text shows as a space.
+    text(input);
     return m_out;
-}
-
-void Rewriter::lineBreak()
-{
-    if (m_tags >= tagLimit || ++m_lines > lineLimit || m_shown >= characterLimit) {
-        cut();
-        return;
-    }
-    ++m_tags;
-    ++m_shown;
-    m_out += QLatin1String("<br>");
-    m_lastColour = colourHere();
-    m_contentSinceBlockTag = true;
 }
 
 void Rewriter::text(QStringView given)

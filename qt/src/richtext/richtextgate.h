@@ -37,8 +37,9 @@ QString gated(const QString& text);
 // otherwise plain, cut to the plain-text limit.
 QString gatedAuto(const QString& text);
 
-// Plain text for a place that shows rich text: escaped, its line breaks kept
-// (within the line bound), cut like a gated text.
+// Plain text for a place that shows rich text: escaped only, its markup
+// characters shown as written and a line break left as it is (rich text shows
+// it as a space); cut like a gated text.
 QString escaped(const QString& plain);
 
 } // namespace tavrik::richtext

@@ -63,13 +63,12 @@ ApplicationWindow {
             Dialogs.postQuestion(title, text, options)
         }
 
-        // Type and text come from Python: escaped, so they show literally. The
-        // title label picks rich text only when it sees markup, so it gets a span.
+        // Type and text come escaped (Gui), so they show literally. The title
+        // label picks rich text only when it sees markup, so it gets a span.
         // The report comes bounded (its texts and frames), and so does its log line.
         function onException(e) {
             console.log("onException: " + JSON.stringify(e))
-            Dialogs.postMessage("<span>" + Gui.escapedRichText(e.type ?? "") + "</span>", Gui.escapedRichText(e.text ?? ""),
-                                "error", { traceback: e.withTraceback ? e.trace : null, tracebackCut: !!e.traceCut })
+            Dialogs.postMessage("<span>" + (e.type ?? "") + "</span>", e.text ?? "", "error", { traceback: e.withTraceback ? e.trace : null, tracebackCut: !!e.traceCut })
         }
     }
 

@@ -346,7 +346,7 @@ Item {
                     component = customComponents[String(componentName)]
                 } else {
                     opts.text = "<span style=\"color:red; font-weight:bold;\">Für das Bilden dieses Dialogs wurde die Komponente '"
-                        + escapeHtml(componentName) + "' angefragt, welche jedoch nicht zur Verfügung steht. "
+                        + Gui.escapedRichText(String(componentName)) + "' angefragt, welche jedoch nicht zur Verfügung steht. "
                         + "Dabei handelt es sich um einen Programmfehler. Bitte melden Sie diesen der Firma Tavrik (Foto). "
                         + "Es wird ein normaler Dialog gebildet.</span><br>" + text
                 }
@@ -361,12 +361,6 @@ Item {
                 open: open
             }
         }
-    }
-
-    // Outside text for a place that shows markup: as written (the rich-text
-    // gate's escaping, its line breaks kept and its length bounded).
-    function escapeHtml(text) {
-        return Gui.escapedRichText(String(text))
     }
 
     function colorFromCategory(category, defaultColor = "gray") {

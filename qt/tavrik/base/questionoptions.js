@@ -8,11 +8,19 @@
 // past a full table).
 const propertyTypes = new Map()
 
+// The properties that size or place a dialog: x, y, width, height, margins,
+// padding, spacing, and every name that ends in one of these (implicitWidth,
+// contentHeight, minimumWidth, preferredHeight, topMargin, leftPadding,
+// topInset, popupWidth, contentX). Other numbers (a custom component's
+// timeout or count) are the component's own.
+const sizeOrPlace = /^(x|y|width|height|margins|padding|spacing)$|[a-z](X|Y|Width|Height|Margin|Padding|Inset|Spacing)$/
+
 // The options that name a property of the component's dialogs. The others
-// are left out with one console line for all of them; so is a number that is
-// not finite or beyond `limit` (the window's larger side), also one a number
-// property would read from a text ("nan", "1e30") or could not read at all: a
-// dialog of such a size or place stops Qt's drawing in an endless loop.
+// are left out with one console line for all of them; so is a number for a
+// size or place (sizeOrPlace) that is not finite or beyond `limit` (the
+// window's larger side), also one its number property would read from a text
+// ("nan", "1e30") or could not read at all: a dialog of such a size or place
+// stops Qt's drawing in an endless loop.
 function known(component, options, limit) {
     const types = propertyTypesOf(component)
     if (!types)
@@ -22,10 +30,10 @@ function known(component, options, limit) {
     const outOfRange = []
     for (const key of Object.keys(options)) {
         const value = options[key]
-        const isNumber = typeof value === "number" || types[key] === "number"
+        const bounded = sizeOrPlace.test(key) && (typeof value === "number" || types[key] === "number")
         if (!(key in types))
             unknown.push(key)
-        else if (isNumber && !(Math.abs(Number(value)) <= limit))
+        else if (bounded && !(Math.abs(Number(value)) <= limit))
             outOfRange.push(key)
         else
             taken[key] = value

@@ -2,6 +2,7 @@ pragma Singleton
 import QtQuick
 import tavrik.base
 import tavrik.chart
+import tavrik.gui
 
 // The name checks of the chart dialogs.
 QtObject {
@@ -9,7 +10,7 @@ QtObject {
     // runs of blanks kept (markup collapses them; a no-break space stays).
     // The span makes the line read as markup also where it holds no tag.
     function literal(text) {
-        const escaped = Dialogs.escapeHtml(text).replace(/  +/g, run => "&nbsp;".repeat(run.length - 1) + " ")
+        const escaped = Gui.escapedRichText(String(text)).replace(/  +/g, run => "&nbsp;".repeat(run.length - 1) + " ")
         return "<span>" + escaped + "</span>"
     }
 

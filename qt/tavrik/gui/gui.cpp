@@ -174,43 +174,42 @@ void Gui::postMessage(const QString& fullTitle, const QString& fullText, const Q
     showOrHold(m_pendingMessages, [this, title, text, category] { Q_EMIT message(title, text, category, 0); });
 }
 
-void Gui::postException(const QVariantMap& error)
+void Gui::postException(const QVariantMap& report)
 {
-    showOrHold(m_pendingExceptions, [this, error] { Q_EMIT exception(error); });
+    // Type and text come from Python: escaped here, on the poster's thread,
+    // so that the window shows them as written.
+    QVariantMap shown = report;
+    for (const QString& key : {QStringLiteral("type"), QStringLiteral("text")})
+        shown.insert(key, shownRichText(report.value(key).toString(), RichText::Plain));
+    showOrHold(m_pendingExceptions, [this, shown] { Q_EMIT exception(shown); });
 }
 
-void Gui::showOrHold(Posts& beforeReady, const std::function<void()>& post)
+void Gui::showOrHold(Posts& waiting, const std::function<void()>& post)
 {
     {
         QMutexLocker lock(&m_mutex);
         if (!m_ready) {
-            (m_reportingReady ? m_held : beforeReady).append(post);
+            waiting.append(post);
             return;
         }
     }
     tavrik::deliverTo(this, post);
 }
 
-void Gui::beginReady()
-{
-    QMutexLocker lock(&m_mutex);
-    m_reportingReady = true;
-}
-
 void Gui::setReady()
 {
     Posts messages;
     Posts exceptions;
-    Posts held;
+    Posts dialogRequests;
     {
         QMutexLocker lock(&m_mutex);
         m_ready = true;
         messages.swap(m_pendingMessages);
         exceptions.swap(m_pendingExceptions);
-        held.swap(m_held);
+        dialogRequests.swap(m_pendingDialogRequests);
     }
     // Outside the lock: the handlers open dialogs and may call the controller.
-    for (const Posts* posts : {&messages, &exceptions, &held})
+    for (const Posts* posts : {&messages, &exceptions, &dialogRequests})
         for (const std::function<void()>& post : *posts)
             post();
 }
@@ -218,9 +217,20 @@ void Gui::setReady()
 void Gui::questionFromPy(const QString& fullTitle, const QString& fullText, const QVariantMap& options)
 {
     // The options' texts (the buttons') are plain and bounded like every other.
-    showOrHold(m_held, [this, title = shownRichText(fullTitle, RichText::AutoMarkup),
-                        text = shownRichText(fullText, RichText::Markup),
-                        options = tavrik::boundedForShow(options)] { Q_EMIT question(title, text, QVariant(options)); });
+    showOrHold(m_pendingDialogRequests,
+               [this, title = shownRichText(fullTitle, RichText::AutoMarkup),
+                text = shownRichText(fullText, RichText::Markup),
+                options = tavrik::boundedForShow(options)] { Q_EMIT question(title, text, QVariant(options)); });
+}
+
+void Gui::closeDialogFromPy(int id, bool accept)
+{
+    showOrHold(m_pendingDialogRequests, [this, id, accept] { Q_EMIT closeDialog(id, accept); });
+}
+
+void Gui::closeCurrentDialogFromPy(bool accept)
+{
+    showOrHold(m_pendingDialogRequests, [this, accept] { Q_EMIT closeCurrentDialog(accept); });
 }
 
 void Gui::toastNotifyFromPy(const QString& fullText, IconEnum icon, ColorEnum color, int duration)

@@ -118,7 +118,7 @@ public:
     {
         Markup,     // read as markup (a dialog's body)
         AutoMarkup, // read as markup where it looks like it, else plain and cut (titles, toasts, status3)
-        Plain,      // shown as written: escaped, its line breaks kept (an exception's type and text)
+        Plain,      // escaped only: its characters shown as written, a line break as a space (outside text)
     };
     // The one way a text from the controller reaches a rich-text item: through
     // the rich-text gate, bounded as it bounds rich text. Markup is read off
@@ -130,19 +130,23 @@ public:
     // text leaves out a span's style); otherwise as plain text.
     Q_INVOKABLE static bool isMarkup(const QString& text);
 
-    // Messages, questions and exception reports wait until setReady: the
-    // controller hears Ready before any dialog opens.
+    // Messages, questions, close requests and exception reports wait until
+    // setReady: the controller hears Ready before any dialog opens.
     void postMessage(const QString& title, const QString& text, const QString& category);
-    void postException(const QVariantMap& error);
-    // Start-up, on the GUI thread, right before the window reports Ready:
-    // what is posted from now on waits behind everything posted before.
-    void beginReady();
-    // Start-up, once the controller has handled Ready: shows the messages,
-    // then the exception reports posted before beginReady, then the
-    // questions held and everything posted since, in the order posted.
+    // An exception report: emitted with its type and text escaped for rich text.
+    void postException(const QVariantMap& report);
+    // Start-up calls it right before the window reports Ready. What the
+    // controller posts while it handles Ready waits as what it posted before,
+    // each by its kind: there is nothing to begin.
+    void beginReady() {}
+    // Start-up, once the controller has handled Ready: shows every message,
+    // then every exception report, then the questions and close requests in
+    // the order posted, so that a close meets the question it names.
     void setReady();
 
     void questionFromPy(const QString& title, const QString& text, const QVariantMap& options);
+    void closeDialogFromPy(int id, bool accept);
+    void closeCurrentDialogFromPy(bool accept);
     void toastNotifyFromPy(const QString& text, IconEnum icon, ColorEnum color, int duration);
     void toastWarnFromPy(const QString& text, int duration);
 
@@ -203,16 +207,12 @@ private:
     int m_windowHeight = 0;
     double m_logicalDpi = 0;
     bool m_ready = false;
-    bool m_reportingReady = false;
-    // What waits for setReady, shown in this order: the messages and the
-    // exception reports posted before Ready is reported, then the questions
-    // posted before and everything posted while it is reported.
+    // What waits for setReady, each kind in the order posted.
     using Posts = QList<std::function<void()>>;
     Posts m_pendingMessages;
     Posts m_pendingExceptions;
-    Posts m_held;
+    Posts m_pendingDialogRequests; // questions and close requests
 
-    // Shows `post` now, or holds it until setReady: in `beforeReady` until
-    // Ready is reported, from then on behind everything.
-    void showOrHold(Posts& beforeReady, const std::function<void()>& post);
+    // Shows `post` now, or adds it to `waiting` until setReady.
+    void showOrHold(Posts& waiting, const std::function<void()>& post);
 };

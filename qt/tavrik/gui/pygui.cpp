@@ -188,12 +188,10 @@ void initGuiPyModule(py::module_& module)
 
     gui.def(
            "close_dialog",
-           [](Gui& gui, DialogId id, bool accept) {
-               tavrik::deliverTo(&gui, [&gui, id, accept] { Q_EMIT gui.closeDialog(id.value, accept); });
-           },
+           [](Gui& gui, DialogId id, bool accept) { gui.closeDialogFromPy(id.value, accept); },
            "closes the open dialog with this id, accepted or not (an unknown id changes nothing)", py::arg("id_"),
            py::arg("accept") = false)
-        .def("close_current_dialog", emitter(&Gui::closeCurrentDialog),
+        .def("close_current_dialog", &Gui::closeCurrentDialogFromPy,
              "closes the topmost dialog, accepted or not", py::arg("accept"))
         .def("toast_notify", &Gui::toastNotifyFromPy,
              "shows a short notice at the window's top left for `duration` ms (rich text)", py::arg("text"),

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import tavrik.base
+import tavrik.gui
 import tavrik.shell
 
 // The changelog the controller fetched last: one block per entry, its heading
@@ -15,7 +16,7 @@ ColumnLayout {
     // The entry's texts are the package maker's: shown as they are, the
     // markup around them is ours.
     function heading(entry) {
-        const text = Dialogs.escapeHtml
+        const text = value => Gui.escapedRichText(String(value))
         return "<b>" + text(entry.name) + "</b> / " + text(entry.distribution) + " - " + text(entry.version)
             + " - " + text(entry.date) + " - Dringlichkeit: <font color=\"" + entry.color + "\">"
             + text(entry.urgencyStr) + "</font>"

@@ -16,10 +16,17 @@ bool Shell::setPackages(Packages& packages, const QList<QVariantMap>& rows, void
 {
     // The tables' part is taken here, on the writer's thread, not on the GUI thread.
     const QList<QVariantMap> stored = tavrik::boundedForShow(rows);
-    if (tavrik::lockedRead(m_mutex, packages.rows) == stored)
-        return false;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (packages.rows == stored) {
+            // Shown as before; a request hands back what was written last.
+            packages.written = rows;
+            return false;
+        }
+    }
     QList<QVariantMap> shown = tavrik::shownpackages::shown(stored, packages.keys);
     QMutexLocker lock(&m_mutex);
+    packages.written = rows;
     if (packages.rows == stored)
         return false;
     packages.rows = stored;
@@ -31,9 +38,9 @@ bool Shell::setPackages(Packages& packages, const QList<QVariantMap>& rows, void
 QVariantMap Shell::entry(const Packages& packages, int row, const QString& key) const
 {
     QMutexLocker lock(&m_mutex);
-    if (row < 0 || row >= packages.rows.size())
+    if (row < 0 || row >= packages.written.size())
         return {};
-    const QVariantMap& values = packages.rows.at(row);
+    const QVariantMap& values = packages.written.at(row);
     const auto found = values.constFind(key);
     return found == values.cend() ? QVariantMap() : QVariantMap{{key, found.value()}};
 }

@@ -81,8 +81,9 @@ public:
 
     // Exact and case-sensitive: "low", "medium", "high"; anything else is "other".
     Q_INVOKABLE QColor getUrgencyColor(const QString& urgency) const;
-    // A map of the row's value under `key` alone (none where the row has no
-    // such key): an operator's request hands the controller's own value back.
+    // A map of the row's value under `key` alone, as the controller wrote it,
+    // whole (none where the row has no such key): an operator's request hands
+    // the controller's own value back.
     Q_INVOKABLE QVariantMap installedEntry(int row, const QString& key) const { return entry(m_installed, row, key); }
     Q_INVOKABLE QVariantMap upgradableEntry(int row, const QString& key) const
     {
@@ -114,9 +115,11 @@ Q_SIGNALS:
 private:
     Shell();
 
-    // A package list as written and as the tables read it.
+    // A package list as written (whole: what a request hands back), as read
+    // back (each text bounded), and as the tables read it.
     struct Packages
     {
+        QList<QVariantMap> written;
         QList<QVariantMap> rows;
         QList<QVariantMap> shown;
         QStringList keys;

@@ -55,9 +55,9 @@ TavrikFlickable {
             maximumLineCount: 3
             elide: Text.ElideRight
             textFormat: Text.StyledText
-            text: "<b>" + Dialogs.escapeHtml(row.name) + "</b>"
-                  + (row.type !== "" ? " (" + Dialogs.escapeHtml(row.type) + ")" : "")
-                  + ": " + Dialogs.escapeHtml(row.ip)
+            text: "<b>" + Gui.escapedRichText(String(row.name)) + "</b>"
+                  + (row.type !== "" ? " (" + Gui.escapedRichText(String(row.type)) + ")" : "")
+                  + ": " + Gui.escapedRichText(String(row.ip))
         }
 
         Button {
