@@ -89,10 +89,10 @@ void reportReadyAfterFirstFrame(QQuickWindow* window, const std::function<void()
     const QPointer<QQuickWindow> shown(window);
     tavrik::afterFirstFrame(window, window, [shown, then] {
         // The controller hears Ready before any dialog opens: what it posted
-        // before comes after Ready, and what it posts while it handles Ready
-        // after that, in order.
+        // before, and what it posts while it handles Ready, comes after Ready,
+        // the messages first, then the reports, then the questions and closes
+        // in the order posted.
         Gui* gui = Gui::instance();
-        gui->beginReady();
         // A main document without the window base has no report to make.
         if (shown && shown->metaObject()->indexOfMethod("reportReady()") >= 0)
             QMetaObject::invokeMethod(shown, "reportReady");

@@ -48,7 +48,6 @@ private Q_SLOTS:
         QVERIFY(order.isEmpty());
 
         // While the controller handles Ready: each post joins its kind.
-        gui->beginReady();
         std::thread([gui] {
             gui->questionFromPy(QStringLiteral("at Ready"), QString(), {});
             gui->postMessage(QStringLiteral("at Ready"), QString(), QStringLiteral("info"));

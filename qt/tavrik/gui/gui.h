@@ -135,11 +135,8 @@ public:
     void postMessage(const QString& title, const QString& text, const QString& category);
     // An exception report: emitted with its type and text escaped for rich text.
     void postException(const QVariantMap& report);
-    // Start-up calls it right before the window reports Ready. What the
-    // controller posts while it handles Ready waits as what it posted before,
-    // each by its kind: there is nothing to begin.
-    void beginReady() {}
-    // Start-up, once the controller has handled Ready: shows every message,
+    // Start-up, once the controller has handled Ready: shows every message
+    // (what it posted while it handled Ready joins its kind),
     // then every exception report, then the questions and close requests in
     // the order posted, so that a close meets the question it names.
     void setReady();
