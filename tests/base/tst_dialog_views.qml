@@ -253,7 +253,8 @@ Item {
             tryVerify(() => !power.visible)
             compare(messageSpy.count, 0)
             mouseClick(question.yesButton)
-            compare(messageSpy.count, 1)
+            // The command's result comes through the event loop.
+            tryCompare(messageSpy, "count", 1)
             compare(Array.from(messageSpy.signalArguments[0]).slice(0, 3), data.report)
         }
 
