@@ -84,7 +84,7 @@ private Q_SLOTS:
         // Every entry function the panel called was there and raised nothing
         // (the venv's interpreter, which no test machine has, aside).
         QString entryLog = log;
-        entryLog.remove(QRegularExpression(QStringLiteral("[^\n]*\(sys\.executable\) nicht gefunden[^\n]*")));
+        entryLog.remove(QRegularExpression(QStringLiteral(R"([^\n]*\(sys\.executable\) nicht gefunden[^\n]*)")));
         QVERIFY2(!entryLog.contains("nicht gefunden") && !entryLog.contains("Traceback"), qPrintable(panel.logTail()));
     }
 };
