@@ -6,13 +6,14 @@
 #include "app/networkguard.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
-#include "app/terminationsignals.h"
 #include "core/log.h"
-#include "core/panelsignals.h"
 #include "host/hoststop.h"
 #include "host/interpr_worker.h"
 #include "richtext/richtextgate.h"
 #include "richtext/textimageprovider.h"
+#include "signals/panelsignals.h"
+#include "signals/stopstate.h"
+#include "signals/terminationsignals.h"
 #include "tavrik/gpio/gpio.h"
 #include "tavrik/gui/gui.h"
 
@@ -264,7 +265,7 @@ int runPanel(int argc, char* argv[], const QUrl& mainDocument)
         displayloss::setControllerStop(nullptr);
         if (!stubMode)
             logInfo("Die Anwendung wird beendet (Code %d)", exitCode);
-        TerminationSignals::shutdownBegun();
+        StopState::process().begunOtherwise();
         Gui::instance()->endPanel = nullptr;
         // The engine's teardown may still call the controller: it waits no
         // longer than the stop does.

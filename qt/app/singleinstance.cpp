@@ -1,7 +1,7 @@
 #include "app/singleinstance.h"
 
 #include "core/log.h"
-#include "core/panelsignals.h"
+#include "signals/children.h"
 
 #include <QLocalSocket>
 #include <QProcess>

@@ -1,10 +1,11 @@
 #include "host/interpr_worker.h"
 
 #include "core/log.h"
-#include "core/panelsignals.h"
 #include "host/blocking_call.h"
 #include "host/hoststop.h"
 #include "py/error_guard.h"
+#include "signals/interpreterguard.h"
+#include "signals/panelsignals.h"
 #include "tavrik/gui/gui.h"
 
 #include <pybind11/embed.h>
@@ -51,37 +52,6 @@ sys.stdout = _StdxxxCatcher(_std_redirects.stdout_redirect, 1)
 sys.stderr = _StdxxxCatcher(_std_redirects.stderr_redirect, 2)
 )";
 
-// The panel's termination signals are blocked in every thread, the
-// interpreter's included, and unblocked in the processes they start.
-// Unblocking them through Python's signal module leaves them blocked (the
-// start of multiprocessing's resource tracker unblocks SIGINT and SIGTERM in
-// its thread). A child made by fork() gets them unblocked, and so does one
-// made by posix_spawn() (core/panelsignals.h, core/childsignals.cpp); one
-// made by vfork() would keep them blocked: subprocess, and multiprocessing,
-// which reads the same switch, go by fork() where they would take vfork().
-constexpr char panelSignalsInPython[] = R"(
-import _signal
-import subprocess
-
-def _keeping_panel_signals(pthread_sigmask):
-    panel = frozenset({_signal.SIGHUP, _signal.SIGINT, _signal.SIGTERM})
-
-    def kept(how, mask, /):
-        mask = list(mask)
-        if how == _signal.SIG_UNBLOCK:
-            mask = [number for number in mask if number not in panel]
-        elif how == _signal.SIG_SETMASK:
-            mask += panel
-        return pthread_sigmask(how, mask)
-
-    kept.__name__ = pthread_sigmask.__name__
-    kept.__doc__ = pthread_sigmask.__doc__
-    return kept
-
-_signal.pthread_sigmask = _keeping_panel_signals(_signal.pthread_sigmask)
-subprocess._USE_VFORK = False
-)";
-
 constexpr char insertScriptDirectory[] =
     "import sys, os.path\n"
     "sys.path.insert(0, os.path.abspath(os.path.dirname(sys.argv[0])) "
@@ -114,9 +84,11 @@ void redirectStandardStreams()
     py::exec(redirectStreams, py::module_::import("__main__").attr("__dict__"));
 }
 
+// The panel's signals stay blocked in the interpreter's threads and are
+// unblocked in the processes it starts (signals/interpreterguard.h).
 void keepPanelSignalsInPython()
 {
-    py::exec(panelSignalsInPython, py::dict());
+    py::exec(interpreterGuardSource(), py::dict());
 }
 
 // With the interpreter lock held: the end of the interpreter, and the threads

@@ -101,6 +101,30 @@ bool PanelDriver::start(const QString& workDir, const QSize& screen, QString* er
     return true;
 }
 
+bool PanelDriver::startOffscreen(const QString& workDir, QString* error)
+{
+    m_workDir = workDir;
+    m_log = QDir(workDir).filePath(QStringLiteral("panel.log"));
+    m_output = QDir(workDir).filePath(QStringLiteral("panel.out"));
+    QFile::remove(m_log);
+    QFile::remove(m_output);
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    m_panel.setProcessEnvironment(env);
+    m_panel.setWorkingDirectory(workDir);
+    m_panel.setProcessChannelMode(QProcess::SeparateChannels);
+    m_panel.setStandardOutputFile(m_output);
+    m_panel.setStandardErrorFile(m_log);
+    endWithTheTest(m_panel);
+    m_panel.start(attribute(QStringLiteral("LAVORIX_BIN")), {});
+    if (!m_panel.waitForStarted()) {
+        *error = QStringLiteral("the panel did not start");
+        return false;
+    }
+    return true;
+}
+
 void PanelDriver::stop()
 {
     m_probe.abort();
@@ -167,6 +191,12 @@ QString PanelDriver::log() const
     if (!log.open(QIODevice::ReadOnly))
         return {};
     return QString::fromUtf8(log.readAll());
+}
+
+QByteArray PanelDriver::standardOutput() const
+{
+    QFile output(m_output);
+    return output.open(QIODevice::ReadOnly) ? output.readAll() : QByteArray();
 }
 
 QString PanelDriver::logTail() const { return log().right(3000); }

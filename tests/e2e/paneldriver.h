@@ -59,6 +59,10 @@ public:
 
     // Starts the display and the panel; false with `error` set when either fails.
     bool start(const QString& workDir, const QSize& screen, QString* error);
+    // Starts the program as shipped (LAVORIX_BIN) offscreen, with neither a
+    // display nor the probe: its standard error is the log, its standard
+    // output a file of its own (standardOutput()).
+    bool startOffscreen(const QString& workDir, QString* error);
     void stop();
     // Ends the panel with SIGTERM; its exit code, or nothing when it did not
     // end by itself within `ms` (it is killed then) or crashed.
@@ -76,6 +80,8 @@ public:
     std::optional<int> waitForExit(int ms);
     QString display() const { return m_display; }
     QString log() const;
+    // What an offscreen start wrote to its standard output.
+    QByteArray standardOutput() const;
     QString logTail() const;
     // The first lines of a sanitizer's report in the panel's log, if any.
     QString sanitizerReport() const;
@@ -136,6 +142,7 @@ private:
     QString m_workDir;
     QString m_record;
     QString m_log;
+    QString m_output;
     qint64 m_mark = 0;
     qint64 m_serial = 0;
 };

@@ -10,6 +10,14 @@
 #include <cmath>
 #include <csignal>
 
+// verifyEnd(), and the case ends there when it failed.
+#define VERIFY_END(...)                                                                                                \
+    do {                                                                                                               \
+        verifyEnd(__VA_ARGS__);                                                                                        \
+        if (QTest::currentTestFailed())                                                                                \
+            return;                                                                                                    \
+    } while (false)
+
 // A controller that keeps the interpreter from ending (a thread that is no
 // daemon, an init or an entry function that never returns): the program ends
 // all the same once the stop's bound of 10 s has passed, names what still
@@ -87,73 +95,103 @@ class TestControllerStop : public PanelScenario
         return text.mid(at + start.size(), end < 0 ? -1 : end - at - start.size());
     }
 
-    // The program as shipped, offscreen, with the fixture controller in
-    // `mode` (and `pathFirst` first on PATH, if given).
-    struct Lavorix
+    // Where a case starts the panel: the program as shipped, offscreen, or
+    // the test build with the item probe on an X display of its own, for the
+    // cases that touch the window, close it or end the display (a first start,
+    // or one with the panel's size stored).
+    enum class Window { Offscreen, FirstOnDisplay, StoredOnDisplay };
+
+    // The one way every case starts the panel: the fixture controller in
+    // `mode`, `pathFirst` first on PATH (if given). Offscreen and on a
+    // display's first start nothing is stored before.
+    bool launch(const QString& mode, Window window = Window::Offscreen, const QString& pathFirst = {})
     {
-        QProcess process;
-        QByteArray err;
+        qputenv("LAVORIX_HOSTILE_MODE", mode.toUtf8());
+        const QByteArray path = qgetenv("PATH");
+        if (!pathFirst.isEmpty())
+            qputenv("PATH", QFile::encodeName(pathFirst) + ':' + path);
+        bool started = false;
+        if (window == Window::Offscreen) {
+            QDir(qEnvironmentVariable("XDG_CONFIG_HOME")).removeRecursively();
+            QString error;
+            started = panel.startOffscreen(QDir::currentPath(), &error);
+            if (!started)
+                QTest::qFail(qPrintable(error), __FILE__, __LINE__);
+        } else {
+            started = launchPanel(QSize(1340, 1200), window == Window::FirstOnDisplay);
+        }
+        qputenv("PATH", path);
+        m_offscreen = window == Window::Offscreen;
+        return started;
+    }
 
-        explicit Lavorix(const QString& mode, const QString& pathFirst = {})
-        {
-            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-            environment.insert(QStringLiteral("LAVORIX_HOSTILE_MODE"), mode);
-            if (!pathFirst.isEmpty())
-                environment.insert(QStringLiteral("PATH"), pathFirst + QLatin1Char(':') + environment.value(QStringLiteral("PATH")));
-            process.setProcessEnvironment(environment);
-            QObject::connect(&process, &QProcess::readyReadStandardError, &process,
-                             [this] { err += process.readAllStandardError(); });
-            process.start(qEnvironmentVariable("LAVORIX_BIN"), {});
-        }
-        ~Lavorix()
-        {
-            if (process.state() != QProcess::NotRunning) {
-                process.kill();
-                process.waitForFinished();
-            }
-        }
+    QByteArray log() const { return panel.log().toUtf8(); }
 
-        // The controller has logged `line` (and has got that far).
-        bool logged(const QByteArray& line)
-        {
-            return QTest::qWaitFor([&] { return err.contains(line); }, startMs);
-        }
+    // The controller has logged `line` (and has got that far).
+    bool logged(const QByteArray& line)
+    {
+        return PanelDriver::until([&] { return log().contains(line); }, startMs);
+    }
 
-        // The controller has logged a whole line that starts with `start`; false
-        // at once when the program has ended without it.
-        bool loggedLine(const QByteArray& start)
-        {
-            const auto whole = [&] {
-                const qsizetype at = err.indexOf(start);
-                return at >= 0 && err.indexOf('\n', at) > at;
-            };
-            QTest::qWaitFor([&] { return whole() || process.state() == QProcess::NotRunning; }, startMs);
-            err += process.readAllStandardError();
-            return whole();
-        }
+    // The controller has logged a whole line that starts with `start`; false
+    // at once when the program has ended without it.
+    bool loggedLine(const QByteArray& start)
+    {
+        const auto whole = [&] {
+            const QByteArray text = log();
+            const qsizetype at = text.indexOf(start);
+            return at >= 0 && text.indexOf('\n', at) > at;
+        };
+        PanelDriver::until([&] { return whole() || !panel.running(); }, startMs);
+        return whole();
+    }
 
-        // Sends the signal and waits for the end: the milliseconds it took, or -1.
-        qint64 terminate(int signal = SIGTERM)
-        {
-            QElapsedTimer sinceSignal;
-            sinceSignal.start();
-            ::kill(process.processId(), signal);
-            if (!process.waitForFinished(boundMs + marginMs))
-                return -1;
-            err += process.readAllStandardError();
-            return sinceSignal.elapsed();
-        }
+    // Sends the signal and waits for the end within the stop's bound: the
+    // exit code, nothing when the panel did not end by itself; `ms` gets how
+    // long it took.
+    std::optional<int> endBySignal(int signal = SIGTERM, qint64* ms = nullptr)
+    {
+        QElapsedTimer sinceSignal;
+        sinceSignal.start();
+        panel.sendSignal(signal);
+        const std::optional<int> exitCode = panel.waitForExit(boundMs + marginMs);
+        if (ms)
+            *ms = sinceSignal.elapsed();
+        return exitCode;
+    }
 
-        QByteArrayList lines(const QByteArray& tag) const
-        {
-            QByteArrayList found;
-            for (const QByteArray& line : err.split('\n')) {
-                if (line.contains(tag))
-                    found << line;
-            }
-            return found;
+    QByteArrayList lines(const QByteArray& tag) const
+    {
+        QByteArrayList found;
+        for (const QByteArray& line : log().split('\n')) {
+            if (line.contains(tag))
+                found << line;
         }
-    };
+        return found;
+    }
+
+    // How the panel ended, written once for every case: by itself with
+    // `exitCode`; as many critical lines as `critical` names, each with its
+    // text (none by default: neither the stop's bound nor the fallback for a
+    // GUI thread that never returns); with `windowStored`, the window's
+    // settings of a first start stored as it closed.
+    void verifyEnd(const std::optional<int>& ended, int exitCode = 0, const QByteArrayList& critical = {},
+                   bool windowStored = true)
+    {
+        QVERIFY2(ended.has_value(), qPrintable(panel.logTail()));
+        QCOMPARE(*ended, exitCode);
+        const QByteArrayList criticalLines = lines("[CRIT ]");
+        QVERIFY2(criticalLines.size() == critical.size(), log().constData());
+        for (qsizetype at = 0; at < critical.size(); ++at)
+            QVERIFY2(criticalLines[at].contains(critical[at]), criticalLines[at].constData());
+        if (!windowStored)
+            return;
+        const QSettings stored(settingsFile(), QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
+        QCOMPARE(stored.value(QStringLiteral("window/y")).toInt(), 70);
+    }
+
+    bool m_offscreen = false;
 
 private Q_SLOTS:
     void terminatedWhileTheControllerHangs_data()
@@ -178,27 +216,17 @@ private Q_SLOTS:
         QFETCH(QString, mode);
         QFETCH(QByteArray, hanging);
         QFETCH(QByteArray, named);
-        QFile::remove(settingsFile());
-        Lavorix lavorix(mode);
-        QVERIFY2(lavorix.logged(hanging), lavorix.err.constData());
+        QVERIFY(launch(mode));
+        QVERIFY2(logged(hanging), log().constData());
 
-        const qint64 ms = lavorix.terminate();
+        qint64 ms = 0;
+        const std::optional<int> ended = endBySignal(SIGTERM, &ms);
 
-        QVERIFY2(ms >= 0, lavorix.err.constData());
         qInfo("%s: ended %lld ms after SIGTERM", qPrintable(mode), static_cast<long long>(ms));
-        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(lavorix.process.exitCode(), 0);
-        QVERIFY2(lavorix.err.contains("SIGTERM empfangen: die Anwendung wird beendet"), lavorix.err.constData());
-        const QByteArrayList critical = lavorix.lines("[CRIT ]");
-        QCOMPARE(critical.size(), 1);
-        QVERIFY2(critical.first().contains("Python-Interpreter nach 10 s nicht beendet, er bleibt ungestoppt. "
-                                           "Es läuft noch: "
-                                           + named),
-                 critical.first().constData());
-        QVERIFY(lavorix.lines("[FATAL]").isEmpty());
         // The window closed as in any shutdown and stored its geometry.
-        const QSettings stored(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
+        VERIFY_END(ended, 0, {"Python-Interpreter nach 10 s nicht beendet, er bleibt ungestoppt. Es läuft noch: " + named});
+        QVERIFY2(log().contains("SIGTERM empfangen: die Anwendung wird beendet"), log().constData());
+        QVERIFY(lines("[FATAL]").isEmpty());
     }
 
     // Threads that are daemons keep nothing waiting: the interpreter is
@@ -207,28 +235,24 @@ private Q_SLOTS:
     // from inside the panel's code with the interpreter lock let go.
     void daemonThreadsLetTheInterpreterEnd()
     {
-        Lavorix lavorix(QStringLiteral("daemon_threads"));
-        QVERIFY2(lavorix.logged("hostile: daemon threads run")
-                     && lavorix.logged("Interpreter mit Modul 'controller' initialisiert"),
-                 lavorix.err.constData());
+        QVERIFY(launch(QStringLiteral("daemon_threads")));
+        QVERIFY2(logged("hostile: daemon threads run") && logged("Interpreter mit Modul 'controller' initialisiert"),
+                 log().constData());
 
-        const qint64 ms = lavorix.terminate();
+        qint64 ms = 0;
+        const std::optional<int> ended = endBySignal(SIGTERM, &ms);
 
-        QVERIFY2(ms >= 0, lavorix.err.constData());
         qInfo("ended %lld ms after SIGTERM", static_cast<long long>(ms));
-        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(lavorix.process.exitCode(), 0);
-        QVERIFY2(lavorix.err.contains("hostile: the interpreter ends"), lavorix.err.constData());
-        QVERIFY2(lavorix.lines("[CRIT ]").isEmpty(), lavorix.err.constData());
+        VERIFY_END(ended, 0, {}, false);
+        QVERIFY2(log().contains("hostile: the interpreter ends"), log().constData());
     }
 
     // The operator powers the machine off while a thread that is no daemon
     // runs: after the bound the command runs and the program ends with 0.
     void poweroffAfterTheBoundRunsTheCommand()
     {
-        qputenv("LAVORIX_HOSTILE_MODE", "endless_thread");
         QFile::remove(qEnvironmentVariable("LAVORIX_FAKE_LOG"));
-        QVERIFY(launchPanel());
+        QVERIFY(launch(QStringLiteral("endless_thread"), Window::StoredOnDisplay));
         QVERIFY2(PanelDriver::until([&] { return panel.log().contains("hostile: endless-worker runs"); }, startMs),
                  qPrintable(panel.logTail()));
 
@@ -295,25 +319,18 @@ private Q_SLOTS:
         QFETCH(QByteArray, name);
         QFETCH(QByteArray, changed);
         QFETCH(QByteArray, taken);
-        QFile::remove(settingsFile());
-        Lavorix lavorix(mode);
-        QVERIFY2(lavorix.logged(changed) && lavorix.logged("Interpreter mit Modul 'controller' initialisiert"),
-                 lavorix.err.constData());
+        QVERIFY(launch(mode));
+        QVERIFY2(logged(changed) && logged("Interpreter mit Modul 'controller' initialisiert"), log().constData());
 
-        const qint64 ms = lavorix.terminate(signal);
+        qint64 ms = 0;
+        const std::optional<int> ended = endBySignal(signal, &ms);
 
-        QVERIFY2(ms >= 0, lavorix.err.constData());
         qInfo("%s, %s: ended %lld ms after the signal", qPrintable(mode), name.constData(), static_cast<long long>(ms));
-        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(lavorix.process.exitCode(), 0);
-        QVERIFY2(lavorix.err.contains(name + " empfangen: die Anwendung wird beendet"), lavorix.err.constData());
+        VERIFY_END(ended);
+        QVERIFY2(log().contains(name + " empfangen: die Anwendung wird beendet"), log().constData());
         if (!taken.isEmpty())
-            QVERIFY2(!lavorix.err.contains(taken), lavorix.err.constData());
-        // Neither the stop's bound nor the fallback for a GUI thread that never returns.
-        QVERIFY2(lavorix.lines("[CRIT ]").isEmpty(), lavorix.err.constData());
-        QVERIFY2(lavorix.err.contains("hostile: the interpreter ends"), lavorix.err.constData());
-        const QSettings stored(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
+            QVERIFY2(!log().contains(taken), log().constData());
+        QVERIFY2(log().contains("hostile: the interpreter ends"), log().constData());
     }
 
     // The termination signals are blocked in every thread of the panel, the
@@ -321,19 +338,18 @@ private Q_SLOTS:
     // starts with them unblocked, as from a shell.
     void signalMasks()
     {
-        Lavorix lavorix(QStringLiteral("child_processes"));
-        QVERIFY2(lavorix.logged("hostile: threads run")
-                     && lavorix.logged("Interpreter mit Modul 'controller' initialisiert"),
-                 lavorix.err.constData());
+        QVERIFY(launch(QStringLiteral("child_processes")));
+        QVERIFY2(logged("hostile: threads run") && logged("Interpreter mit Modul 'controller' initialisiert"),
+                 log().constData());
 
-        const QDir tasks(QStringLiteral("/proc/%1/task").arg(lavorix.process.processId()));
+        const QDir tasks(QStringLiteral("/proc/%1/task").arg(panel.pid()));
         const QStringList threads = tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
         QVERIFY(threads.size() > 3);
         // The other signals: blocked in the panel's threads, not in the
         // interpreter's (the worker and the controller's "idle"), beyond what
         // this test itself was started with.
         const QStringList interpreterThreads =
-            QString::fromLatin1(lineAfter(lavorix.err, "hostile: interpreter threads ")).split(QLatin1Char(' '));
+            QString::fromLatin1(lineAfter(log(), "hostile: interpreter threads ")).split(QLatin1Char(' '));
         QCOMPARE(interpreterThreads.size(), 2);
         const quint64 others = otherSignalBits() & ~statusMask(QStringLiteral("/proc/self/status"));
         for (const QString& thread : threads) {
@@ -348,14 +364,15 @@ private Q_SLOTS:
                 QVERIFY2((mask & others) == others, qPrintable(what));
         }
         for (const char* way : {"Popen", "Popen without close_fds", "os.fork"}) {
-            const QByteArrayList reported = lavorix.lines(QByteArray("hostile: child by ") + way + " blocks ");
+            const QByteArrayList reported = lines(QByteArray("hostile: child by ") + way + " blocks ");
             QCOMPARE(reported.size(), 1);
             const QByteArray mask = reported.first().mid(reported.first().lastIndexOf(' ') + 1);
             QVERIFY2(blocksNone(mask.toULongLong(nullptr, 16)), reported.first().constData());
         }
 
-        QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
-        QCOMPARE(lavorix.process.exitCode(), 0);
+        const std::optional<int> ended = endBySignal();
+        QVERIFY2(ended.has_value(), log().constData());
+        QCOMPARE(*ended, 0);
     }
 
     // Other signals are the interpreter's, as in a plain python3 running the
@@ -380,19 +397,19 @@ private Q_SLOTS:
         QFETCH(QByteArray, line);
         const QByteArray plain = lineAfter(plainPython(function), line);
         QVERIFY2(!plain.isEmpty(), qPrintable(function));
-        Lavorix lavorix(mode);
-        QVERIFY2(lavorix.loggedLine("hostile: " + line), lavorix.err.constData());
+        QVERIFY(launch(mode));
+        QVERIFY2(loggedLine("hostile: " + line), log().constData());
 
-        const QByteArray inPanel = lineAfter(lavorix.err, "hostile: " + line);
+        const QByteArray inPanel = lineAfter(log(), "hostile: " + line);
         qInfo("%s: panel %s, plain python3 %s", qPrintable(mode), inPanel.constData(), plain.constData());
         if (function == QStringLiteral("itimer"))
             QVERIFY2(std::abs(inPanel.split(' ').first().toDouble() - plain.split(' ').first().toDouble()) <= 0.1,
                      inPanel.constData());
         else
             QCOMPARE(inPanel, plain);
-        QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
-        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(lavorix.process.exitCode(), 0);
+        const std::optional<int> ended = endBySignal();
+        QVERIFY2(ended.has_value(), log().constData());
+        QCOMPARE(*ended, 0);
     }
 
     // Each route of the standard library starts its child with the mask and
@@ -413,27 +430,28 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, route);
         static QByteArray plain;
-        static QByteArray panel;
-        if (panel.isEmpty()) {
+        static QByteArray inPanel;
+        if (inPanel.isEmpty()) {
             plain = plainPython(QStringLiteral("children"));
-            Lavorix lavorix(QStringLiteral("child_routes"));
-            QVERIFY2(lavorix.logged("hostile: children reported"), lavorix.err.constData());
-            QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
-            QCOMPARE(lavorix.process.exitCode(), 0);
-            panel = lavorix.err;
+            QVERIFY(launch(QStringLiteral("child_routes")));
+            QVERIFY2(logged("hostile: children reported"), log().constData());
+            const std::optional<int> ended = endBySignal();
+            QVERIFY2(ended.has_value(), log().constData());
+            QCOMPARE(*ended, 0);
+            inPanel = log();
         }
         const QByteArray start = "child by " + route + ": ";
-        const QByteArrayList inPanel = lineAfter(panel, "hostile: " + start).split(' ');
+        const QByteArrayList child = lineAfter(inPanel, "hostile: " + start).split(' ');
         const QByteArrayList fromPlain = lineAfter(plain, start).split(' ');
-        qInfo("panel: %s; plain python3: %s", inPanel.join(' ').constData(), fromPlain.join(' ').constData());
-        QVERIFY2(inPanel.size() == 4 && inPanel[0] == "SigBlk" && inPanel[2] == "SigIgn", panel.constData());
+        qInfo("panel: %s; plain python3: %s", child.join(' ').constData(), fromPlain.join(' ').constData());
+        QVERIFY2(child.size() == 4 && child[0] == "SigBlk" && child[2] == "SigIgn", inPanel.constData());
         QVERIFY2(fromPlain.size() == 4, plain.constData());
-        QVERIFY(blocksNone(inPanel[1].toULongLong(nullptr, 16)));
-        QCOMPARE(inPanel[1], fromPlain[1]);
+        QVERIFY(blocksNone(child[1].toULongLong(nullptr, 16)));
+        QCOMPARE(child[1], fromPlain[1]);
         // What this test was started with ignored stays so or not by the way
         // subprocess starts (vfork() resets it, fork() does not).
         const quint64 inherited = statusMask(QStringLiteral("/proc/self/status"), "SigIgn");
-        QCOMPARE(inPanel[3].toULongLong(nullptr, 16) & ~inherited, fromPlain[3].toULongLong(nullptr, 16) & ~inherited);
+        QCOMPARE(child[3].toULongLong(nullptr, 16) & ~inherited, fromPlain[3].toULongLong(nullptr, 16) & ~inherited);
     }
 
     // faulthandler.enable() in init, as many programs start: init succeeds,
@@ -441,19 +459,16 @@ private Q_SLOTS:
     // reaches the program's standard error and output.
     void faulthandlerInInit()
     {
-        Lavorix lavorix(QStringLiteral("faulthandler_enable"));
-        QVERIFY2(lavorix.logged("hostile: faulthandler enabled: True")
-                     && lavorix.logged("Interpreter mit Modul 'controller' initialisiert"),
-                 lavorix.err.constData());
+        QVERIFY(launch(QStringLiteral("faulthandler_enable")));
+        QVERIFY2(logged("hostile: faulthandler enabled: True") && logged("Interpreter mit Modul 'controller' initialisiert"),
+                 log().constData());
         QVERIFY2(QRegularExpression(QStringLiteral("\n  File \"[^\"]*/faulthandler_enable\\.py\", line \\d+ in init\n"))
-                     .match(QString::fromUtf8(lavorix.err))
+                     .match(panel.log())
                      .hasMatch(),
-                 lavorix.err.constData());
+                 log().constData());
 
-        QVERIFY2(lavorix.terminate() >= 0, lavorix.err.constData());
-        QCOMPARE(lavorix.process.exitCode(), 0);
-        QVERIFY(lavorix.process.readAllStandardOutput().contains("hostile: written to the standard output's descriptor\n"));
-        QVERIFY2(lavorix.lines("[CRIT ]").isEmpty(), lavorix.err.constData());
+        VERIFY_END(endBySignal(), 0, {}, false);
+        QVERIFY(panel.standardOutput().contains("hostile: written to the standard output's descriptor\n"));
     }
 
     // A controller that ignores SIGCHLD (against zombies) and whose power-off
@@ -462,7 +477,6 @@ private Q_SLOTS:
     // The command starts with the termination signals unblocked.
     void poweroffWhileTheControllerIgnoresChildren()
     {
-        QFile::remove(settingsFile());
         const QString commandLog = qEnvironmentVariable("LAVORIX_FAKE_LOG");
         QFile::remove(commandLog);
         QTemporaryDir bin;
@@ -475,17 +489,15 @@ private Q_SLOTS:
                        "open(os.environ['LAVORIX_FAKE_LOG'], 'a').write(f'poweroff {mask}\\n')\n");
         poweroff.close();
         poweroff.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        Lavorix lavorix(QStringLiteral("poweroff_sigchld_ignored"), bin.path());
-        QVERIFY2(lavorix.logged("hostile: SIGCHLD ignored"), lavorix.err.constData());
+        QVERIFY(launch(QStringLiteral("poweroff_sigchld_ignored"), Window::Offscreen, bin.path()));
+        QVERIFY2(logged("hostile: SIGCHLD ignored"), log().constData());
 
-        QVERIFY2(lavorix.process.waitForFinished(startMs + boundMs + marginMs), lavorix.err.constData());
-        lavorix.err += lavorix.process.readAllStandardError();
+        const std::optional<int> ended = panel.waitForExit(startMs + boundMs + marginMs);
 
-        QVERIFY2(lavorix.err.contains("hostile: power-off confirmed"), lavorix.err.constData());
-        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(lavorix.process.exitCode(), 0);
-        QVERIFY2(!lavorix.err.contains("Fehlercode"), lavorix.err.constData());
-        QVERIFY2(lavorix.err.contains("hostile: the interpreter ends"), lavorix.err.constData());
+        QVERIFY2(log().contains("hostile: power-off confirmed"), log().constData());
+        VERIFY_END(ended);
+        QVERIFY2(!log().contains("Fehlercode"), log().constData());
+        QVERIFY2(log().contains("hostile: the interpreter ends"), log().constData());
         QFile commands(commandLog);
         QVERIFY(commands.open(QIODevice::ReadOnly));
         // Beside the window manager's list, which the panel asks for.
@@ -493,8 +505,6 @@ private Q_SLOTS:
         ran.removeIf([](const QByteArray& command) { return !command.startsWith("poweroff "); });
         QCOMPARE(ran.size(), 1);
         QVERIFY2(blocksNone(ran.first().mid(9).toULongLong(nullptr, 16)), ran.first().constData());
-        const QSettings stored(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
     }
 
     // A power command that takes its time (30 s): the window stays drawn
@@ -517,30 +527,26 @@ private Q_SLOTS:
         QFETCH(QByteArray, seconds);
         QFETCH(QByteArray, exitCode);
         QFETCH(QByteArray, logged);
-        QFile::remove(settingsFile());
         const QString commandLog = qEnvironmentVariable("LAVORIX_FAKE_LOG");
         QFile::remove(commandLog);
         qputenv("LAVORIX_FAKE_POWEROFF_SECONDS", seconds);
         qputenv("LAVORIX_FAKE_EXIT_POWEROFF", exitCode);
-        Lavorix lavorix(QStringLiteral("poweroff_sigchld_ignored"));
+        const bool launched = launch(QStringLiteral("poweroff_sigchld_ignored"));
         qunsetenv("LAVORIX_FAKE_POWEROFF_SECONDS");
         qunsetenv("LAVORIX_FAKE_EXIT_POWEROFF");
-        QVERIFY2(lavorix.logged("Befehl 'poweroff' läuft"), lavorix.err.constData());
+        QVERIFY(launched);
+        QVERIFY2(this->logged("Befehl 'poweroff' läuft"), log().constData());
         if (!logged.isEmpty()) {
-            QVERIFY2(lavorix.logged(logged), lavorix.err.constData());
-            QVERIFY2(lavorix.lines(logged).first().startsWith("[WARN ]"), lavorix.err.constData());
+            QVERIFY2(this->logged(logged), log().constData());
+            QVERIFY2(lines(logged).first().startsWith("[WARN ]"), log().constData());
         }
 
-        const qint64 ms = lavorix.terminate();
+        qint64 ms = 0;
+        const std::optional<int> ended = endBySignal(SIGTERM, &ms);
 
-        QVERIFY2(ms >= 0, lavorix.err.constData());
         qInfo("ended %lld ms after SIGTERM", static_cast<long long>(ms));
-        QCOMPARE(lavorix.process.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(lavorix.process.exitCode(), 0);
-        QVERIFY2(lavorix.err.contains("SIGTERM empfangen: die Anwendung wird beendet"), lavorix.err.constData());
-        QVERIFY2(lavorix.lines("[CRIT ]").isEmpty(), lavorix.err.constData());
-        const QSettings stored(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
+        VERIFY_END(ended);
+        QVERIFY2(log().contains("SIGTERM empfangen: die Anwendung wird beendet"), log().constData());
         QFile commands(commandLog);
         QVERIFY(commands.open(QIODevice::ReadOnly));
         const QByteArray ran = commands.readAll();
@@ -553,7 +559,7 @@ private Q_SLOTS:
         QVERIFY(command > 0);
         QCOMPARE(::kill(command, 0), 0);
         ::kill(command, SIGKILL);
-        QVERIFY2(!lavorix.err.contains("Befehl 'poweroff' hat"), lavorix.err.constData());
+        QVERIFY2(!log().contains("Befehl 'poweroff' hat"), log().constData());
     }
 
     // A signal during a stop begun otherwise (the window closed) lets the
@@ -579,8 +585,7 @@ private Q_SLOTS:
         QFETCH(bool, closeFirst);
         QFETCH(int, exitCode);
         QFETCH(QByteArray, logged);
-        qputenv("LAVORIX_HOSTILE_MODE", "endless_thread");
-        QVERIFY(launchPanel(QSize(1340, 1200), true));
+        QVERIFY(launch(QStringLiteral("endless_thread"), Window::FirstOnDisplay));
         QVERIFY2(PanelDriver::until([&] { return panel.log().contains("hostile: endless-worker runs"); }, startMs),
                  qPrintable(panel.logTail()));
 
@@ -595,16 +600,16 @@ private Q_SLOTS:
 
         const std::optional<int> ended = panel.waitForExit(boundMs + marginMs);
         QVERIFY2(!panel.running(), qPrintable(panel.logTail()));
+        QVERIFY2(panel.log().contains(QString::fromUtf8(logged)), qPrintable(panel.logTail()));
+        // The window stored its geometry as it closed: a first start stores it here.
         if (exitCode < 0) {
             QVERIFY(!ended.has_value());
             QVERIFY(panel.endedBySignal());
+            const QSettings stored(settingsFile(), QSettings::IniFormat);
+            QCOMPARE(stored.value(QStringLiteral("window/y")).toInt(), 70);
         } else {
-            QCOMPARE(ended, std::optional<int>(exitCode));
+            VERIFY_END(ended, exitCode, {"Python-Interpreter nach 10 s nicht beendet"});
         }
-        QVERIFY2(panel.log().contains(QString::fromUtf8(logged)), qPrintable(panel.logTail()));
-        // The window stored its geometry as it closed: a first start stores it here.
-        const QSettings stored(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(stored.value(QStringLiteral("window/y")).toInt(), 70);
     }
 
     // The display server ends under the running panel: the panel ends with 1,
@@ -612,31 +617,29 @@ private Q_SLOTS:
     // window's geometry stored and the controller stopped.
     void displayServerEnds()
     {
-        qputenv("LAVORIX_HOSTILE_MODE", "daemon_threads");
         // The window is up and drawn: a display that ends while the window is
         // being made takes the graphics library down first.
-        QVERIFY(startPanel(QSize(1340, 1200), true, QStringLiteral("hostile: daemon_threads")));
+        QVERIFY(launch(QStringLiteral("daemon_threads"), Window::FirstOnDisplay));
+        STEP(waitShows("statusLine", QStringLiteral("hostile: daemon_threads"), 30000));
         QVERIFY2(PanelDriver::until([&] { return panel.log().contains("hostile: daemon threads run"); }, startMs),
                  qPrintable(panel.logTail()));
 
         panel.endDisplay();
 
         const std::optional<int> exitCode = panel.waitForExit(boundMs + marginMs);
-        QVERIFY2(exitCode.has_value(), qPrintable(panel.logTail()));
-        QCOMPARE(*exitCode, 1);
-        const QString log = panel.log();
-        QVERIFY2(log.contains(QStringLiteral("[CRIT ]")) && log.contains(QStringLiteral("Die Verbindung zum Display '%1' "
-                                                                                       "ist abgebrochen")
-                                                                            .arg(panel.display())),
-                 qPrintable(panel.logTail()));
-        QVERIFY2(log.contains(QStringLiteral("hostile: the interpreter ends")), qPrintable(panel.logTail()));
-        QVERIFY2(!log.contains(QStringLiteral("[][")), qPrintable(panel.logTail()));
-        const QSettings stored(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(stored.value(QStringLiteral("window/width")).toInt(), 720);
-        QCOMPARE(stored.value(QStringLiteral("window/y")).toInt(), 70);
+        VERIFY_END(exitCode, 1, {QStringLiteral("Die Verbindung zum Display '%1' ist abgebrochen").arg(panel.display()).toUtf8()});
+        QVERIFY2(log().contains("hostile: the interpreter ends"), qPrintable(panel.logTail()));
+        QVERIFY2(!log().contains("[]["), qPrintable(panel.logTail()));
     }
 
-    void cleanup() { stopPanel(); }
+    // The cases on a display check the panel's log for a sanitizer's report too.
+    void cleanup()
+    {
+        if (m_offscreen)
+            panel.stop();
+        else
+            stopPanel();
+    }
 };
 
 QTEST_MAIN(TestControllerStop)

@@ -33,7 +33,7 @@ import sys
 
 # Folders below qt/, by floor from the ground up.
 FLOORS = [
-    ("core", ["src/core"]),
+    ("core", ["src/core", "src/signals"]),
     ("py", ["src/py", "src/richtext"]),
     ("modules", ["tavrik/*"]),
     ("host", ["host"]),

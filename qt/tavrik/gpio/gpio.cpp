@@ -1,7 +1,7 @@
 #include "tavrik/gpio/gpio.h"
 
 #include "core/log.h"
-#include "core/panelsignals.h"
+#include "signals/panelsignals.h"
 #include "tavrik/gpio/gpioworker.h"
 
 using tavrik::detail::GPIOWorker;

@@ -1,6 +1,7 @@
 #include "tavrik/gui/gui.h"
-#include "core/panelsignals.h"
 #include "richtext/richtextgate.h"
+#include "signals/children.h"
+#include "signals/waitforchildren.h"
 
 #include <QCoreApplication>
 #include <QTextDocument>
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <csignal>
 
 Gui::Gui()
 {
@@ -253,29 +253,6 @@ void Gui::toastWarnFromPy(const QString& fullText, int duration)
 }
 
 void Gui::deleteWarnings() { Q_EMIT _toPyQVar(DeleteWarnings, QVariant()); }
-
-namespace {
-
-// A controller that set SIGCHLD to be ignored (against zombies) has the
-// kernel reap every child as it ends, and a command's exit code is lost
-// (waiting for it fails): such a disposition goes back to the default.
-void waitForChildrenAgain()
-{
-    struct sigaction action = {};
-    if (sigaction(SIGCHLD, nullptr, &action) != 0)
-        return;
-    const bool ignored = action.sa_handler == SIG_IGN;
-    if (!ignored && !(action.sa_flags & SA_NOCLDWAIT))
-        return;
-    if (ignored) {
-        action.sa_handler = SIG_DFL;
-        action.sa_flags &= ~SA_SIGINFO;
-    }
-    action.sa_flags &= ~SA_NOCLDWAIT;
-    sigaction(SIGCHLD, &action, nullptr);
-}
-
-} // namespace
 
 void Gui::poweroff() { runPowerCommand(QStringLiteral("poweroff"), QStringLiteral("Poweroff")); }
 

@@ -1,9 +1,10 @@
-#include "app/terminationsignals.h"
+#include "signals/terminationsignals.h"
 
 #include "core/log.h"
+#include "signals/panelsignals.h"
+#include "signals/stopstate.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -16,11 +17,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A signal began the stop: the next one ends the process at once.
-std::atomic<bool> signalBeganStop{false};
-// The stop was begun otherwise (the window closed): signals let it go on.
-std::atomic<bool> stopBegunOtherwise{false};
 
 // By the signal's default action, whatever anyone set for it: the process
 // ends as if the signal had never been blocked.
@@ -51,8 +47,6 @@ TerminationSignals::TerminationSignals(std::function<void(int)> onSignal, std::f
                                        std::chrono::milliseconds deadline, QObject* parent)
     : QObject(parent), m_onSignal(std::move(onSignal)), m_onFirst(std::move(onFirst)), m_deadline(deadline)
 {
-    signalBeganStop = false;
-    stopBegunOtherwise = false;
     const sigset_t set = panelSignalSet();
     m_signalFd = signalfd(-1, &set, SFD_CLOEXEC | SFD_NONBLOCK);
     m_endFd = eventfd(0, EFD_CLOEXEC);
@@ -75,8 +69,6 @@ TerminationSignals::~TerminationSignals()
     if (m_endFd >= 0)
         close(m_endFd);
 }
-
-void TerminationSignals::shutdownBegun() { stopBegunOtherwise = true; }
 
 void TerminationSignals::readSignals()
 {
@@ -102,18 +94,17 @@ void TerminationSignals::readSignals()
         signalfd_siginfo info{};
         while (read(m_signalFd, &info, sizeof info) == ssize_t(sizeof info)) {
             const int signal = int(info.ssi_signo);
-            if (signalBeganStop) {
+            const StopState::SignalTakes takes = StopState::process().signalCame();
+            if (takes == StopState::SignalTakes::EndsAtOnce) {
                 logWarning("%s empfangen, während ein Signal die Anwendung schon beendet: sie endet sofort durch "
                            "das Signal",
                            panelSignalName(signal));
                 writeLogRepeats();
                 endAtOnce(signal);
             }
-            const bool letStopGoOn = stopBegunOtherwise;
+            const bool letStopGoOn = takes == StopState::SignalTakes::LetsStopGoOn;
             if (letStopGoOn)
                 logInfo("%s empfangen: die Anwendung wird schon beendet", panelSignalName(signal));
-            else
-                signalBeganStop = true;
             if (taken)
                 continue;
             taken = signal;

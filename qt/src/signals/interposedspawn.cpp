@@ -2,12 +2,12 @@
 // C library's: the interpreter calls them through the dynamic linker, which
 // finds the program's first (os.posix_spawn, os.posix_spawnp, os.system).
 // glibc's start the child without the fork handler that unblocks the panel's
-// signals in it (core/panelsignals.h): here the child gets the caller's mask
+// signals in it (panelsignals.h): here the child gets the caller's mask
 // without the panel's signals, unless the caller chose the child's mask
 // itself. The calling thread's own mask never changes for it, so a signal
 // meanwhile still goes to the panel.
 
-#include "core/panelsignals.h"
+#include "signals/panelsignals.h"
 
 #include <cerrno>
 #include <dlfcn.h>

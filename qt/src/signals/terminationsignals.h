@@ -1,7 +1,5 @@
 #pragma once
 
-#include "core/panelsignals.h"
-
 #include <QObject>
 
 #include <chrono>
@@ -16,8 +14,9 @@
 // whatever the object's thread is waiting for, and hands the signal over to
 // the object's thread, which calls `onSignal` with it. Once a signal has
 // begun the stop, the next one ends the process at once through the signal's
-// default action. A stop begun otherwise (shutdownBegun()) goes on whatever
-// signals come: none of them is taken as the second.
+// default action. A stop begun otherwise (StopState::begunOtherwise()) goes on
+// whatever signals come: none of them is taken as the second. The stop's state
+// is the process's (stopstate.h), not this object's.
 //
 // The orderly shutdown needs the object's thread back in its event loop. A
 // thread that never comes back cannot run it: `deadline` after the first
@@ -36,11 +35,6 @@ public:
 
     TerminationSignals(const TerminationSignals&) = delete;
     TerminationSignals& operator=(const TerminationSignals&) = delete;
-
-    // The orderly shutdown runs, begun without a signal: a signal from now on
-    // lets it go on (the program ends as it would have), unless a signal
-    // began the stop before.
-    static void shutdownBegun();
 
 private:
     void readSignals();

@@ -1,6 +1,4 @@
-#include "core/panelsignals.h"
-
-#include <QProcess>
+#include "signals/panelsignals.h"
 
 #include <mutex>
 #include <pthread.h>
@@ -31,15 +29,6 @@ bool excludedFromOthers(int signal)
             return true;
     }
     return false;
-}
-
-// The start mask without the panel's signals: what a child gets.
-sigset_t childMask()
-{
-    sigset_t mask = startMask;
-    for (const int signal : panelSignals)
-        sigdelset(&mask, signal);
-    return mask;
 }
 
 } // namespace
@@ -119,34 +108,10 @@ OtherSignalsBlocked::OtherSignalsBlocked()
 
 OtherSignalsBlocked::~OtherSignalsBlocked() { pthread_sigmask(SIG_SETMASK, &m_previous, nullptr); }
 
-void unblockPanelSignalsInChild(QProcess& process)
+sigset_t childSignalMask()
 {
-    process.setChildProcessModifier([] {
-        const sigset_t mask = childMask();
-        pthread_sigmask(SIG_SETMASK, &mask, nullptr);
-    });
-}
-
-void startCommand(const QString& program, const QStringList& arguments, QObject* context,
-                  const std::function<void(int result)>& finished)
-{
-    // Never destroyed (~QProcess kills what still runs); reachable, so a leak
-    // check does not count a command the panel left running.
-    static QObject* const runningCommands = new QObject;
-    auto* process = new QProcess(runningCommands);
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    unblockPanelSignalsInChild(*process);
-    const auto ended = [process, finished](int result) {
-        process->disconnect();
-        process->deleteLater();
-        finished(result);
-    };
-    QObject::connect(process, &QProcess::finished, context, [ended](int exitCode, QProcess::ExitStatus status) {
-        ended(status == QProcess::NormalExit ? exitCode : -1);
-    });
-    QObject::connect(process, &QProcess::errorOccurred, context, [ended](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            ended(-2);
-    });
-    process->start(program, arguments);
+    sigset_t mask = startMask;
+    for (const int signal : panelSignals)
+        sigdelset(&mask, signal);
+    return mask;
 }

@@ -1,15 +1,11 @@
 #pragma once
 
 // The signals that end the panel: SIGTERM, SIGINT and SIGHUP. The program
-// blocks them in every thread and reads them itself (app/terminationsignals.h);
-// the processes it starts get them unblocked again, as from a shell.
-
-#include <QStringList>
+// blocks them in every thread and reads them itself (terminationsignals.h);
+// the processes it starts get them unblocked again, as from a shell
+// (children.h).
 
 #include <csignal>
-#include <functional>
-
-class QProcess;
 
 inline constexpr int panelSignals[] = {SIGTERM, SIGINT, SIGHUP};
 // "SIGTERM", "SIGINT", "SIGHUP"; "?" for any other.
@@ -61,16 +57,6 @@ private:
 // process between fork and exec.
 void unblockPanelSignals() noexcept;
 
-// The process starts with the mask the program started with: the panel's
-// signals and the others unblocked, as from a shell.
-void unblockPanelSignalsInChild(QProcess& process);
-
-class QObject;
-
-// Starts the program without waiting for it, its output forwarded and the
-// panel's signals unblocked in the child. Once it has ended, `finished` gets,
-// on `context`'s thread, what QProcess::execute would return: its exit code,
-// −2 when it could not be started, −1 when it crashed. A program still running
-// when the panel ends is left to run: its QProcess is never destroyed before.
-void startCommand(const QString& program, const QStringList& arguments, QObject* context,
-                  const std::function<void(int result)>& finished);
+// The mask the program started with, before it blocked anything, without
+// the panel's signals: what a child gets.
+sigset_t childSignalMask();
